@@ -1,0 +1,18 @@
+# lanesplit_test(NAME SOURCES... LIBS ...): one GoogleTest binary, registered with CTest.
+function(lanesplit_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LANESPLIT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# lanesplit_bench(NAME SOURCES... LIBS ...): one Google Benchmark binary (not run by ctest).
+function(lanesplit_bench name)
+  if(NOT LANESPLIT_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()

@@ -1,0 +1,398 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+#include "engine/core/engine_impl.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() : impl_(std::make_unique<Impl>()) { g_current = this; }
+
+Engine::~Engine() {
+  inFrame_ = false;
+  for (auto& o : impl_->objects)
+    if (o && !o->parent_) DestroyNow(o.get());
+  for (auto& r : impl_->routines)
+    if (r.h) r.h.destroy();
+  impl_->routines.clear();
+  systems_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Current() { return *g_current; }
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------------------------
+// The frame: the one place where the order of a frame is written.
+void Engine::Frame(float realDt) {
+  if (realDt < 0) realDt = 0;
+  inFrame_ = true;
+  TimeState& t = time_;
+  t.realtimeSinceStartup += realDt;
+  t.unscaledDeltaTime = std::min(realDt, t.maximumDeltaTime);
+  t.unscaledTime += t.unscaledDeltaTime;
+  t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+  t.time += t.deltaTime;
+  ++t.frameCount;
+
+  for (auto& s : systems_) s->FrameStart();
+  RunStarts();
+
+  fixedAccumulator_ += t.deltaTime;
+  // A small tolerance keeps 0.1 s of frame time from turning into 4 steps by rounding.
+  while (fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
+    fixedAccumulator_ -= t.fixedDeltaTime;
+    t.fixedTime += t.fixedDeltaTime;
+    t.inFixedStep = true;
+    ForLive([](Component* c) { c->FixedUpdate(); });
+    for (auto& s : systems_) s->FixedStep(t.fixedDeltaTime);
+    t.inFixedStep = false;
+  }
+
+  RunStarts();
+  ForLive([](Component* c) { c->Update(); });
+  RunInvokes();
+  RunRoutines(false);
+  ForLive([](Component* c) { c->LateUpdate(); });
+  for (auto& s : systems_) s->Render();
+
+  RunRoutines(true);
+  for (auto& s : systems_) s->EndFrame();
+  FlushDestroyed();
+  UpdateAsyncLoads();
+  inFrame_ = false;
+  if (impl_->pendingScene >= 0) {
+    int index = std::exchange(impl_->pendingScene, -1);
+    LoadScene(index);
+  }
+  Compact();
+}
+
+template <class F>
+void Engine::ForLive(F&& f) {
+  auto& live = impl_->live;
+  for (size_t i = 0; i < live.size(); ++i) {  // the list may grow while walked
+    Component* c = live[i];
+    if (c && c->started_) f(c);
+  }
+}
+
+void Engine::RunStarts() {
+  auto& pending = impl_->pendingStart;
+  while (!pending.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pending);
+    for (Component* c : batch) {
+      if (c && c->live_ && !c->started_) {
+        c->started_ = true;
+        c->Start();
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Lifecycle
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject(*this));
+  GameObject* g = obj.get();
+  g->name = std::move(name);
+  g->scene_ = activeScene_;
+  g->slot_ = impl_->objects.size();
+  impl_->objects.push_back(std::move(obj));
+  if (parent) {
+    g->parent_ = parent;
+    parent->children_.push_back(g);
+    g->scene_ = parent->scene_;
+    g->building_ = parent->building_;
+    g->activeInHierarchy_ = parent->activeInHierarchy_;
+  }
+  return g;
+}
+
+Component* Engine::AddComponentTo(GameObject& g, const TypeInfo& type) {
+  if (!type.create) {
+    Log::Error("Cannot add component of abstract type " + type.name + " to '" + g.name + "'");
+    return nullptr;
+  }
+  std::unique_ptr<Component> c = type.create();
+  Component* raw = c.get();
+  raw->gameObject_ = &g;
+  g.components_.push_back(std::move(c));
+  RefreshComponent(raw);
+  return raw;
+}
+
+void Engine::RefreshHierarchy(GameObject* g) {
+  RefreshSubtree(g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
+}
+
+void Engine::SetObjectActive(GameObject* g, bool active) {
+  if (g->activeSelf_ == active) return;
+  g->activeSelf_ = active;
+  RefreshSubtree(g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
+}
+
+void Engine::SetComponentEnabled(Component* c, bool enabled) {
+  if (c->enabled_ == enabled) return;
+  c->enabled_ = enabled;
+  RefreshComponent(c);
+}
+
+void Engine::RefreshSubtree(GameObject* g, bool parentActive) {
+  g->activeInHierarchy_ = g->activeSelf_ && parentActive;
+  // Copies: callbacks may add or remove components and children.
+  std::vector<Handle> comps;
+  for (auto& c : g->components_) comps.push_back(c->handle());
+  for (Handle h : comps)
+    if (auto c = static_cast<Component*>(Object::Resolve(h))) RefreshComponent(c);
+  std::vector<Handle> kids;
+  for (auto* ch : g->children_) kids.push_back(ch->handle());
+  for (Handle h : kids)
+    if (auto ch = static_cast<GameObject*>(Object::Resolve(h)); ch && ch->parent_ == g)
+      RefreshSubtree(ch, g->activeInHierarchy_);
+}
+
+void Engine::RefreshComponent(Component* c) {
+  GameObject* g = c->gameObject_;
+  bool objectActive = g->activeInHierarchy_ && !g->building_ && !c->destroying_;
+  if (objectActive && !c->awake_) {
+    c->awake_ = true;
+    Handle h = c->handle();
+    c->Awake();
+    if (!Object::Resolve(h)) return;
+    objectActive = g->activeInHierarchy_ && !g->building_ && !c->destroying_;
+  }
+  bool want = objectActive && c->enabled_;
+  if (want && !c->live_) {
+    c->live_ = true;
+    c->liveIndex_ = static_cast<int>(impl_->live.size());
+    impl_->live.push_back(c);
+    if (!c->started_) impl_->pendingStart.push_back(c);
+    c->OnEnable();
+  } else if (!want && c->live_) {
+    c->live_ = false;
+    impl_->live[c->liveIndex_] = nullptr;
+    ++impl_->liveHoles;
+    c->liveIndex_ = -1;
+    StopRoutine(c->handle(), 0, true);
+    c->OnDisable();
+  }
+}
+
+void Engine::Destroy(GameObject* g) {
+  if (!g || g->destroyed_) return;
+  if (!inFrame_) return DestroyImmediate(g);
+  g->destroyed_ = true;
+  impl_->destroyObjects.push_back(g->handle());
+}
+
+void Engine::Destroy(Component* c) {
+  if (!c || c->destroying_) return;
+  if (!inFrame_) return DestroyComponentNow(c);
+  impl_->destroyComponents.push_back(c->handle());
+}
+
+void Engine::DestroyImmediate(GameObject* g) {
+  if (g) DestroyNow(g);
+}
+
+void Engine::DestroyNow(GameObject* g) {
+  // Switch the whole subtree off first so OnDisable runs before any OnDestroy.
+  std::vector<GameObject*> subtree{g};
+  for (size_t i = 0; i < subtree.size(); ++i)
+    for (auto* ch : subtree[i]->children_) subtree.push_back(ch);
+  for (auto* o : subtree) {
+    o->destroyed_ = true;
+    for (auto& c : o->components_) c->destroying_ = true;
+  }
+  for (auto* o : subtree)
+    for (auto& c : o->components_) RefreshComponent(c.get());
+  for (auto* o : subtree)
+    for (auto& c : o->components_) {
+      CancelInvokes(c.get(), {}, true);
+      if (c->awake_) c->OnDestroy();
+    }
+  if (g->parent_) {
+    auto& sib = g->parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
+    g->parent_ = nullptr;
+  }
+  for (auto& p : impl_->pendingStart)
+    if (p && p->gameObject_->destroyed_) p = nullptr;
+  // Children first, so no destructor sees a dangling parent.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* o = *it;
+    o->children_.clear();
+    size_t slot = o->slot_;
+    impl_->objects[slot].reset();
+    ++impl_->objectHoles;
+  }
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  GameObject* g = c->gameObject_;
+  c->destroying_ = true;
+  RefreshComponent(c);
+  CancelInvokes(c, {}, true);
+  if (c->awake_) c->OnDestroy();
+  for (auto& p : impl_->pendingStart)
+    if (p == c) p = nullptr;
+  auto& list = g->components_;
+  auto it = std::find_if(list.begin(), list.end(), [c](auto& u) { return u.get() == c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Engine::FlushDestroyed() {
+  // Destruction callbacks may request more destruction; loop until quiet.
+  while (!impl_->destroyComponents.empty() || !impl_->destroyObjects.empty()) {
+    auto comps = std::move(impl_->destroyComponents);
+    impl_->destroyComponents.clear();
+    for (Handle h : comps)
+      if (auto c = static_cast<Component*>(Object::Resolve(h))) DestroyComponentNow(c);
+    auto objs = std::move(impl_->destroyObjects);
+    impl_->destroyObjects.clear();
+    for (Handle h : objs)
+      if (auto g = static_cast<GameObject*>(Object::Resolve(h))) DestroyNow(g);
+  }
+}
+
+void Engine::Compact() {
+  if (impl_->liveHoles > 64 || impl_->liveHoles * 4 > impl_->live.size()) {
+    auto& live = impl_->live;
+    size_t n = 0;
+    for (Component* c : live)
+      if (c) {
+        c->liveIndex_ = static_cast<int>(n);
+        live[n++] = c;
+      }
+    live.resize(n);
+    impl_->liveHoles = 0;
+  }
+  if (impl_->objectHoles > 64 || impl_->objectHoles * 4 > impl_->objects.size()) {
+    auto& objs = impl_->objects;
+    size_t n = 0;
+    for (auto& o : objs)
+      if (o) {
+        o->slot_ = n;
+        objs[n++] = std::move(o);
+      }
+    objs.resize(n);
+    impl_->objectHoles = 0;
+  }
+}
+
+void Engine::DontDestroyOnLoad(GameObject* g) {
+  if (!g) return;
+  GameObject* r = g->root();
+  std::vector<GameObject*> stack{r};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->scene_ = -1;
+    for (auto* ch : o->children_) stack.push_back(ch);
+  }
+}
+
+void Engine::RemoveSystem(System* s) {
+  std::erase_if(systems_, [s](auto& u) { return u.get() == s; });
+}
+
+// ---------------------------------------------------------------------------------
+// Finding
+void Engine::ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const {
+  for (auto& o : impl_->objects) {
+    if (!o || o->destroyed_ || o->building_) continue;
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    for (auto& c : o->components_) {
+      if (c->destroying_ || (!includeInactive && !c->enabled_)) continue;
+      if (!visit(c.get())) return;
+    }
+  }
+}
+
+Component* Engine::FindObjectOfType(const TypeInfo& type, bool includeInactive) const {
+  Component* found = nullptr;
+  ForEachComponent(includeInactive, [&](Component* c) {
+    if (type.is(c)) return found = c, false;
+    return true;
+  });
+  return found;
+}
+
+size_t Engine::CountObjectsOfType(const TypeInfo& type, bool includeInactive) const {
+  size_t n = 0;
+  ForEachComponent(includeInactive, [&](Component* c) {
+    n += type.is(c);
+    return true;
+  });
+  return n;
+}
+
+std::vector<GameObject*> Engine::roots() const {
+  std::vector<GameObject*> out;
+  for (auto& o : impl_->objects)
+    if (o && !o->parent_ && !o->destroyed_ && !o->building_) out.push_back(o.get());
+  return out;
+}
+
+size_t Engine::objectCount() const { return impl_->objects.size() - impl_->objectHoles; }
+
+GameObject* Engine::FindRoot(std::string_view name) const {
+  for (auto& o : impl_->objects)
+    if (o && !o->parent_ && !o->destroyed_ && !o->building_ && o->name == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Engine::Find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (path.front() == '/') path.remove_prefix(1);
+  auto slash = path.find('/');
+  if (slash != std::string_view::npos) {
+    GameObject* r = FindRoot(path.substr(0, slash));
+    GameObject* g = r && r->activeInHierarchy_ ? r->Find(path.substr(slash + 1)) : nullptr;
+    return g && g->activeInHierarchy_ ? g : nullptr;
+  }
+  for (auto& o : impl_->objects)
+    if (o && !o->destroyed_ && !o->building_ && o->activeInHierarchy_ && o->name == path) return o.get();
+  return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  for (auto& o : impl_->objects)
+    if (o && !o->destroyed_ && !o->building_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : impl_->objects)
+    if (o && !o->destroyed_ && !o->building_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+  return out;
+}
+
+// ---------------------------------------------------------------------------------
+// Time
+namespace Time {
+float deltaTime() {
+  const TimeState& t = Engine::Current().time();
+  return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
+double time() {
+  const TimeState& t = Engine::Current().time();
+  return t.inFixedStep ? t.fixedTime : t.time;
+}
+float unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
+double unscaledTime() { return Engine::Current().time().unscaledTime; }
+double realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
+float fixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
+float timeScale() { return Engine::Current().time().timeScale; }
+void SetTimeScale(float s) { Engine::Current().time().timeScale = s > 0 ? s : 0; }
+long long frameCount() { return Engine::Current().time().frameCount; }
+}  // namespace Time
+
+}  // namespace engine

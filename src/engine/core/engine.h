@@ -1,0 +1,198 @@
+// Engine: owns the scene objects, runs the frame, loads scenes and templates.
+//
+// One frame (Frame), phase after phase:
+//   1. time advances (real frame time clamped to maximumDeltaTime, then scaled)
+//   2. systems' FrameStart (input)
+//   3. Start for components that have not started
+//   4. fixed steps, as many as the accumulated scaled time needs (0.02 s each):
+//      FixedUpdate, then systems' FixedStep (physics, trigger and collision callbacks)
+//   5. Start for components added during the fixed steps, then Update
+//   6. due delayed calls
+//   7. routines
+//   8. LateUpdate
+//   9. systems' Render
+//  10. end-of-frame routines, systems' EndFrame (store commit), deferred destruction,
+//      then a scene load requested during the frame
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/template.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+// A service that hooks into the frame (physics, input, rendering, the store...).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void FrameStart() {}
+  virtual void FixedStep(float /*dt*/) {}
+  virtual void Render() {}
+  virtual void EndFrame() {}
+};
+
+struct SceneInfo {
+  int buildIndex = 0;
+  std::string name;
+  std::filesystem::path file;          // scene file (relative to the content root); may be empty
+  std::function<void(Engine&)> build;  // code that completes the scene after the file; may be empty
+};
+
+// Progress of an asynchronous scene load, for a loading bar.
+struct AsyncOperation {
+  float progress = 0;  // 0..1
+  bool isDone = false;
+  bool allowSceneActivation = true;
+  bool failed = false;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();  // destroys every object (OnDisable and OnDestroy run)
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process (the latest constructed one).
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // --- the frame ---------------------------------------------------------------
+  void Frame(float realDeltaSeconds);
+  TimeState& time() { return time_; }
+  const TimeState& time() const { return time_; }
+  bool inFrame() const { return inFrame_; }
+
+  // --- objects -------------------------------------------------------------------
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  void Destroy(GameObject* object);  // at the end of the frame (at once outside a frame)
+  void Destroy(Component* component);
+  void DestroyImmediate(GameObject* object);
+  void DontDestroyOnLoad(GameObject* object);  // moves its root out of the scenes
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    ForEachComponent(includeInactive, [&](Component* c) {
+      if (auto t = dynamic_cast<T*>(c)) return found = t, false;
+      return true;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    ForEachComponent(includeInactive, [&](Component* c) {
+      if (auto t = dynamic_cast<T*>(c)) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  Component* FindObjectOfType(const TypeInfo& type, bool includeInactive = false) const;
+  size_t CountObjectsOfType(const TypeInfo& type, bool includeInactive = false) const;
+  // Active object by name, or by path from a root ("Canvas/PausePanel").
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindRoot(std::string_view name) const;  // root object by name, active or not
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  std::vector<GameObject*> roots() const;
+  size_t objectCount() const;
+  // Visits live (not yet destroyed) components; stop by returning false.
+  void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const;
+
+  // --- templates and scene files -----------------------------------------------------------
+  void SetContentRoot(std::filesystem::path root);
+  const std::filesystem::path& contentRoot() const { return contentRoot_; }
+  // Parses (once, then cached) a template file relative to the content root.
+  Template LoadTemplate(const std::filesystem::path& file, std::string* error = nullptr);
+  // A fresh tree; nullptr (and a log line) on error.
+  GameObject* Instantiate(const Template& t, GameObject* parent = nullptr);
+  GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  // Builds every object of a scene-format file into the active scene; false with `error` naming
+  // the file and the place.
+  bool LoadObjects(const std::filesystem::path& file, std::string* error = nullptr);
+
+  // --- scenes --------------------------------------------------------------------
+  void RegisterScene(SceneInfo scene);
+  // Replaces the loaded scene: at once outside a frame, else at the end of this frame.
+  bool LoadScene(int buildIndex, std::string* error = nullptr);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  int activeScene() const { return activeScene_; }
+  bool IsSceneRegistered(int buildIndex) const;
+
+  // --- systems -----------------------------------------------------------------------
+  template <class S, class... A>
+  S* AddSystem(A&&... args) {
+    auto s = std::make_unique<S>(std::forward<A>(args)...);
+    S* raw = s.get();
+    systems_.push_back(std::move(s));
+    return raw;
+  }
+  template <class S>
+  S* GetSystem() const {
+    for (auto& s : systems_)
+      if (auto t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
+  void RemoveSystem(System* s);
+
+  // --- used by Component --------------------------------------------------------------
+  void SetComponentEnabled(Component* c, bool enabled);
+  void SetObjectActive(GameObject* g, bool active);
+  void RefreshHierarchy(GameObject* g);  // after re-parenting
+  Component* AddComponentTo(GameObject& g, const TypeInfo& type);
+  void ScheduleInvoke(Component* c, std::string_view op, float delay, float rate, bool repeating);
+  void CancelInvokes(Component* c, std::string_view op, bool all);
+  bool HasInvokes(const Component* c, std::string_view op, bool all) const;
+  size_t pendingInvokeCount() const;
+  RoutineId StartRoutine(Component* owner, Routine routine);
+  RoutineId StartRoutine(Handle owner, Routine::handle_type h);
+  void StopRoutine(Handle owner, RoutineId id, bool all);
+  size_t routineCount() const;
+
+ struct Impl;  // engine_impl.h
+
+ private:
+  friend struct LoaderAccess;
+  void RefreshSubtree(GameObject* g, bool parentActive);
+  void RefreshComponent(Component* c);
+  void RunStarts();
+  void RunInvokes();
+  void RunRoutines(bool endOfFrame);
+  void DestroyNow(GameObject* g);
+  void DestroyComponentNow(Component* c);
+  void FlushDestroyed();
+  void Compact();
+  void UnloadScene();
+  bool BuildScene(int buildIndex, std::string* error);
+  void UpdateAsyncLoads();
+  template <class F>
+  void ForLive(F&& f);
+
+  std::unique_ptr<Impl> impl_;
+  std::vector<std::unique_ptr<System>> systems_;
+  TimeState time_;
+  double fixedAccumulator_ = 0;
+  bool inFrame_ = false;
+  int activeScene_ = -1;
+  std::filesystem::path contentRoot_ = "content";
+};
+
+// Conveniences that act on the current engine.
+inline void Destroy(GameObject* g) {
+  if (g) g->engine().Destroy(g);
+}
+inline void Destroy(Component* c) {
+  if (c && c->gameObject()) c->gameObject()->engine().Destroy(c);
+}
+
+}  // namespace engine

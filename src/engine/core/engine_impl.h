@@ -1,0 +1,73 @@
+// Internal state of the Engine, shared by its .cpp files only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <queue>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/type_info.h"
+
+namespace engine {
+
+struct InvokeSlot {
+  Handle owner;
+  const OpInfo* op = nullptr;
+  std::string name;
+  double due = 0;
+  float rate = 0;
+  bool repeating = false;
+  bool live = false;
+  uint32_t generation = 0;
+};
+
+struct InvokeEntry {
+  double due;
+  uint64_t seq;
+  unsigned slot;
+  uint32_t generation;
+  bool operator>(const InvokeEntry& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+};
+
+struct RoutineSlot {
+  RoutineId id = 0;
+  Handle owner;
+  Routine::handle_type h;
+  bool dead = false;
+};
+
+struct PendingAsyncLoad {
+  int buildIndex;
+  std::shared_ptr<AsyncOperation> op;
+  int framesWaited = 0;
+};
+
+struct Engine::Impl {
+  std::vector<std::unique_ptr<GameObject>> objects;  // creation order; null holes until compaction
+  size_t objectHoles = 0;
+  std::vector<Component*> live;  // enabled and active; null holes until compaction
+  size_t liveHoles = 0;
+  std::vector<Component*> pendingStart;
+  std::vector<Handle> destroyObjects;
+  std::vector<Handle> destroyComponents;
+
+  std::vector<InvokeSlot> invokeSlots{1};  // slot 0 unused
+  std::vector<unsigned> freeInvokeSlots;
+  std::priority_queue<InvokeEntry, std::vector<InvokeEntry>, std::greater<>> invokeQueue;
+  uint64_t invokeSeq = 0;
+  size_t liveInvokes = 0;
+
+  std::vector<RoutineSlot> routines;
+  RoutineId nextRoutineId = 1;
+  Routine::handle_type running{};
+
+  std::map<int, SceneInfo> scenes;
+  int pendingScene = -1;
+  std::vector<PendingAsyncLoad> asyncLoads;
+  std::unordered_map<std::string, Template> templates;
+};
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/type_info.h"
+
+namespace engine {
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) { engine_->SetObjectActive(this, active); }
+
+GameObject* GameObject::root() {
+  GameObject* g = this;
+  while (g->parent_) g = g->parent_;
+  return g;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+  const GameObject* g = this;
+  while (g && !path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (auto* ch : g->children_)
+      if (!ch->destroyed_ && ch->name == part) {
+        next = ch;
+        break;
+      }
+    g = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(g == this ? nullptr : g);
+}
+
+int GameObject::siblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::find(s.begin(), s.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  s.insert(s.begin() + index, this);
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+  for (const GameObject* g = this; g; g = g->parent_)
+    if (g == ancestor) return true;
+  return false;
+}
+
+void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
+  if (p == parent_) return;
+  if (p && p->IsChildOf(this)) {
+    Log::Error("Cannot parent '" + name + "' under '" + p->name + "': it is one of its own children");
+    return;
+  }
+  Vec3 pos = position();
+  Quat rot = rotation();
+  Vec3 scale = lossyScale();
+  if (parent_) {
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  }
+  parent_ = p;
+  if (p) {
+    p->children_.push_back(this);
+    if (scene_ != p->scene_) {
+      std::vector<GameObject*> stack{this};
+      while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = p->scene_;
+        for (auto* c : o->children_) stack.push_back(c);
+      }
+    }
+  }
+  if (worldPositionStays) {
+    SetPosition(pos);
+    SetRotation(rot);
+    Vec3 ps = p ? p->lossyScale() : Vec3(1);
+    localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                       ps.z != 0 ? scale.z / ps.z : scale.z);
+  }
+  engine_->RefreshHierarchy(this);
+}
+
+// --- transform -------------------------------------------------------------------
+Vec3 GameObject::localEulerAngles() const { return Quaternion::EulerAngles(localRotation_); }
+void GameObject::SetLocalEulerAngles(Vec3 d) { localRotation_ = Quaternion::Euler(d); }
+
+Mat4 GameObject::localToWorldMatrix() const {
+  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * m : m;
+}
+Mat4 GameObject::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 GameObject::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+Quat GameObject::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 GameObject::eulerAngles() const { return Quaternion::EulerAngles(rotation()); }
+
+void GameObject::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void GameObject::SetRotation(Quat q) {
+  q = glm::normalize(q);
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+}
+void GameObject::SetEulerAngles(Vec3 d) { SetRotation(Quaternion::Euler(d)); }
+void GameObject::SetPositionAndRotation(Vec3 p, Quat q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Vec3 GameObject::forward() const { return rotation() * Vector3::forward; }
+Vec3 GameObject::right() const { return rotation() * Vector3::right; }
+Vec3 GameObject::up() const { return rotation() * Vector3::up; }
+void GameObject::SetForward(Vec3 dir) { SetRotation(Quaternion::LookRotation(dir)); }
+void GameObject::SetUp(Vec3 dir) { SetRotation(Quaternion::FromToRotation(Vector3::up, dir)); }
+
+Vec3 GameObject::TransformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
+Vec3 GameObject::InverseTransformPoint(Vec3 p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1)); }
+Vec3 GameObject::TransformDirection(Vec3 d) const { return rotation() * d; }
+Vec3 GameObject::InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+Vec3 GameObject::TransformVector(Vec3 v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0)); }
+Vec3 GameObject::InverseTransformVector(Vec3 v) const { return Vec3(worldToLocalMatrix() * Vec4(v, 0)); }
+
+void GameObject::Translate(Vec3 d, Space space) {
+  SetPosition(position() + (space == Space::Self ? TransformDirection(d) : d));
+}
+void GameObject::Rotate(Vec3 e, Space space) {
+  Quat q = Quaternion::Euler(e);
+  if (space == Space::Self)
+    localRotation_ = glm::normalize(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
+}
+void GameObject::LookAt(Vec3 target, Vec3 worldUp) {
+  Vec3 d = target - position();
+  if (glm::length(d) > 1e-6f) SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+// --- components ------------------------------------------------------------------
+Component* GameObject::AddComponent(const TypeInfo& type) { return engine_->AddComponentTo(*this, type); }
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+  for (auto& c : components_)
+    if (!c->destroying_ && type.is(c.get())) return c.get();
+  return nullptr;
+}
+
+}  // namespace engine

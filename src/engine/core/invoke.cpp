@@ -1,0 +1,100 @@
+// Delayed calls: a heap ordered by due time, so thousands of pending calls cost
+// nothing until they are due. Cancelled slots are skipped when they surface.
+#include <algorithm>
+
+#include "engine/core/engine_impl.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+void Engine::ScheduleInvoke(Component* c, std::string_view opName, float delay, float rate, bool repeating) {
+  const TypeInfo& type = c->GetType();
+  const OpInfo* op = type.op(opName);
+  if (!op) {
+    Log::Error("Trying to Invoke method: " + type.name + "." + std::string(opName) + " couldn't be called.");
+    return;
+  }
+  if (op->arg != ArgKind::None) {
+    Log::Error("Trying to Invoke method: " + type.name + "." + std::string(opName) +
+               " couldn't be called: it takes an argument.");
+    return;
+  }
+  if (repeating && rate <= 0.00001f) {
+    Log::Error("Invoke repeat rate has to be larger than 0.00001 (" + type.name + "." + std::string(opName) + ")");
+    return;
+  }
+  unsigned slot;
+  if (!impl_->freeInvokeSlots.empty()) {
+    slot = impl_->freeInvokeSlots.back();
+    impl_->freeInvokeSlots.pop_back();
+  } else {
+    slot = static_cast<unsigned>(impl_->invokeSlots.size());
+    impl_->invokeSlots.emplace_back();
+  }
+  InvokeSlot& s = impl_->invokeSlots[slot];
+  s.owner = c->handle();
+  s.op = op;
+  s.name = std::string(opName);
+  s.due = time_.time + std::max(0.f, delay);
+  s.rate = rate;
+  s.repeating = repeating;
+  s.live = true;
+  ++s.generation;
+  c->invokes_.push_back(slot);
+  impl_->invokeQueue.push({s.due, impl_->invokeSeq++, slot, s.generation});
+  ++impl_->liveInvokes;
+}
+
+static void FreeSlot(Engine::Impl& impl, unsigned slot) {
+  InvokeSlot& s = impl.invokeSlots[slot];
+  s.live = false;
+  s.owner = {};
+  ++s.generation;
+  impl.freeInvokeSlots.push_back(slot);
+  --impl.liveInvokes;
+}
+
+void Engine::CancelInvokes(Component* c, std::string_view op, bool all) {
+  auto& mine = c->invokes_;
+  std::erase_if(mine, [&](unsigned slot) {
+    if (!all && impl_->invokeSlots[slot].name != op) return false;
+    FreeSlot(*impl_, slot);
+    return true;
+  });
+}
+
+bool Engine::HasInvokes(const Component* c, std::string_view op, bool all) const {
+  if (all) return !c->invokes_.empty();
+  return std::any_of(c->invokes_.begin(), c->invokes_.end(),
+                     [&](unsigned slot) { return impl_->invokeSlots[slot].name == op; });
+}
+
+size_t Engine::pendingInvokeCount() const { return impl_->liveInvokes; }
+
+void Engine::RunInvokes() {
+  auto& q = impl_->invokeQueue;
+  const double now = time_.time;
+  while (!q.empty() && q.top().due <= now) {
+    InvokeEntry e = q.top();
+    q.pop();
+    InvokeSlot& s = impl_->invokeSlots[e.slot];
+    if (!s.live || s.generation != e.generation) continue;
+    auto* c = static_cast<Component*>(Object::Resolve(s.owner));
+    if (!c || c->destroying_) {
+      FreeSlot(*impl_, e.slot);
+      continue;
+    }
+    const OpInfo* op = s.op;
+    if (s.repeating) {
+      s.due += s.rate;
+      impl_->invokeQueue.push({s.due, impl_->invokeSeq++, e.slot, s.generation});
+    } else {
+      std::erase(c->invokes_, e.slot);
+      FreeSlot(*impl_, e.slot);
+    }
+    std::string error;
+    op->call(c->GetType().self(c), Value(), error);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,356 @@
+// One loader for scene files and templates. Format:
+//   { "objects": [ OBJECT, ... ] }            (a template has exactly one)
+//   OBJECT = { "name": "Bike", "id": "bike", "tag": "Player", "layer": "Road" or 8, "active": true,
+//              "position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
+//              "template": "bikes/bike.json"   (builds that template here, then applies the keys above),
+//              "components": [ { "type": "Rigidbody", "id": "body", "enabled": true, FIELD: VALUE... } ],
+//              "children": [ OBJECT, ... ] }
+//   VALUE  = number | string | bool | null | [VALUE...] | { FIELD: VALUE } (a record)
+//          | { "ref": "id" }  (an object or component of this file, by id or, failing that, unique name)
+//          | { "template": "path" }
+// Objects are built switched off from callbacks; references resolve once the whole tree exists;
+// then Awake/OnEnable run parent-first. On any error nothing of the file is left behind.
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/engine_impl.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class TemplateData {
+ public:
+  std::string path;
+  Json root;  // the single object
+};
+
+std::string Template::path() const { return data ? data->path : std::string(); }
+
+struct LoaderAccess {
+  static void SetBuilding(GameObject* g, bool b) { g->building_ = b; }
+  static void SetActiveSelf(GameObject* g, bool b) { g->activeSelf_ = b; }
+  static void SetEnabledFlag(Component* c, bool b) { c->enabled_ = b; }
+  static void Refresh(Engine& e, GameObject* g) { e.RefreshHierarchy(g); }
+};
+
+namespace {
+
+struct LoadError {
+  std::string message;
+};
+
+bool ReadFile(const std::filesystem::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// Parses a file; errors carry "file:line:column".
+Json ParseFile(const std::filesystem::path& shown, const std::filesystem::path& real) {
+  std::string text;
+  if (!ReadFile(real, text)) throw LoadError{shown.string() + ": cannot read the file"};
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') ++line, col = 1;
+      else ++col;
+    }
+    std::string what = e.what();
+    if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+    throw LoadError{shown.string() + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what};
+  }
+}
+
+struct PendingFields {
+  Component* component;
+  const Json* json;
+  std::string where;
+};
+
+class Builder {
+ public:
+  Builder(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
+
+  GameObject* BuildObject(const Json& j, GameObject* parent, const std::string& where) {
+    if (!j.is_object()) Fail(where, "an object must be a JSON object");
+    GameObject* g = nullptr;
+    if (auto t = j.find("template"); t != j.end()) {
+      if (!t->is_string()) Fail(where + ".template", "expected a file name");
+      Template tpl = LoadTemplateOrFail(t->get<std::string>(), where + ".template");
+      Builder nested(engine_, tpl.path());
+      g = nested.BuildObject(tpl.data->root, parent, "objects[0]");
+      nested.ResolveFields();
+      Adopt(nested);
+    } else {
+      g = engine_.CreateObject(j.value("name", std::string("GameObject")), parent);
+      LoaderAccess::SetBuilding(g, true);
+      created_.push_back(g->handle());
+    }
+    Register(j, g, where);
+    Properties(j, g, where);
+    if (auto comps = j.find("components"); comps != j.end()) {
+      if (!comps->is_array()) Fail(where + ".components", "expected a list");
+      for (size_t i = 0; i < comps->size(); ++i) BuildComponent((*comps)[i], g, where + ".components[" + std::to_string(i) + "]");
+    }
+    if (auto kids = j.find("children"); kids != j.end()) {
+      if (!kids->is_array()) Fail(where + ".children", "expected a list");
+      for (size_t i = 0; i < kids->size(); ++i) BuildObject((*kids)[i], g, where + ".children[" + std::to_string(i) + "]");
+    }
+    return g;
+  }
+
+  void ResolveFields() {
+    for (auto& p : pending_) {
+      const TypeInfo& type = p.component->GetType();
+      void* self = type.self(p.component);
+      for (auto& [key, val] : p.json->items()) {
+        if (key == "type" || key == "id" || key == "enabled") continue;
+        std::string where = p.where + "." + key;
+        const FieldInfo* f = type.field(key);
+        if (!f) Fail(where, "type " + type.name + " has no field '" + key + "'");
+        Value v = ToValue(val, where);
+        std::string error;
+        if (!f->set(self, v, error)) Fail(where, error);
+      }
+    }
+    pending_.clear();
+  }
+
+  void Finish() {
+    for (Handle h : created_)
+      if (auto g = static_cast<GameObject*>(Object::Resolve(h))) LoaderAccess::SetBuilding(g, false);
+    for (Handle h : created_)
+      if (auto g = static_cast<GameObject*>(Object::Resolve(h)); g && (!g->parent() || !IsCreated(g->parent())))
+        LoaderAccess::Refresh(engine_, g);
+  }
+
+  void Abandon() {
+    for (Handle h : created_)
+      if (auto g = static_cast<GameObject*>(Object::Resolve(h)); g && (!g->parent() || !IsCreated(g->parent())))
+        engine_.DestroyImmediate(g);
+  }
+
+  std::vector<Handle> created_;
+
+ private:
+  [[noreturn]] void Fail(const std::string& where, const std::string& what) {
+    throw LoadError{file_ + ": " + where + ": " + what};
+  }
+  bool IsCreated(GameObject* g) const {
+    for (Handle h : created_)
+      if (h == g->handle()) return true;
+    return false;
+  }
+  void Adopt(Builder& nested) {
+    created_.insert(created_.end(), nested.created_.begin(), nested.created_.end());
+    nested.created_.clear();
+  }
+
+  Template LoadTemplateOrFail(const std::string& path, const std::string& where) {
+    std::string error;
+    Template t = engine_.LoadTemplate(path, &error);
+    if (!t) Fail(where, error);
+    return t;
+  }
+
+  void Register(const Json& j, engine::Object* o, const std::string& where) {
+    if (auto id = j.find("id"); id != j.end()) {
+      if (!id->is_string()) Fail(where + ".id", "expected a string");
+      if (ids_.count(id->get<std::string>())) Fail(where + ".id", "duplicate id '" + id->get<std::string>() + "'");
+      ids_[id->get<std::string>()] = o;
+    }
+    if (auto g = dynamic_cast<GameObject*>(o)) {
+      auto [it, fresh] = names_.emplace(g->name, o);
+      if (!fresh) it->second = nullptr;  // ambiguous: only ids can reach it
+    }
+  }
+
+  void Properties(const Json& j, GameObject* g, const std::string& where) {
+    auto floats = [&](const char* key, float* out) {
+      auto it = j.find(key);
+      if (it == j.end()) return false;
+      if (!it->is_array() || it->size() != 3) Fail(where + "." + key, "expected [x, y, z]");
+      for (int i = 0; i < 3; ++i) {
+        if (!(*it)[i].is_number()) Fail(where + "." + key, "expected [x, y, z]");
+        out[i] = (*it)[i].get<float>();
+      }
+      return true;
+    };
+    try {
+      if (auto n = j.find("name"); n != j.end()) g->name = n->get<std::string>();
+      if (auto t = j.find("tag"); t != j.end()) g->tag = t->get<std::string>();
+      if (auto l = j.find("layer"); l != j.end()) {
+        if (l->is_string()) {
+          int layer = Layers::NameToLayer(l->get<std::string>());
+          if (layer < 0) Fail(where + ".layer", "unknown layer '" + l->get<std::string>() + "'");
+          g->layer = layer;
+        } else {
+          int layer = l->get<int>();
+          if (layer < 0 || layer >= Layers::Count) Fail(where + ".layer", "layer out of range");
+          g->layer = layer;
+        }
+      }
+      if (auto a = j.find("active"); a != j.end()) LoaderAccess::SetActiveSelf(g, a->get<bool>());
+    } catch (const Json::type_error& e) {
+      Fail(where, e.what());
+    }
+    Vec3 v;
+    if (floats("position", &v[0])) g->SetLocalPosition(v);
+    if (floats("rotation", &v[0])) g->SetLocalEulerAngles(v);
+    if (floats("scale", &v[0])) g->SetLocalScale(v);
+  }
+
+  void BuildComponent(const Json& j, GameObject* g, const std::string& where) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+      Fail(where, "a component needs a \"type\"");
+    std::string typeName = j["type"].get<std::string>();
+    const TypeInfo* type = Registry::Find(typeName);
+    if (!type) Fail(where + ".type", "unknown component type '" + typeName + "'");
+    engine::Component* c = engine_.AddComponentTo(*g, *type);
+    if (!c) Fail(where + ".type", "cannot add a " + typeName);
+    if (auto e = j.find("enabled"); e != j.end()) {
+      if (!e->is_boolean()) Fail(where + ".enabled", "expected true or false");
+      LoaderAccess::SetEnabledFlag(c, e->get<bool>());
+    }
+    Register(j, c, where);
+    pending_.push_back({c, &j, where});
+  }
+
+  Value ToValue(const Json& j, const std::string& where) {
+    switch (j.type()) {
+      case Json::value_t::null: return Value();
+      case Json::value_t::boolean: return Value(j.get<bool>());
+      case Json::value_t::number_integer: return Value(j.get<int64_t>());
+      case Json::value_t::number_unsigned: return Value(static_cast<int64_t>(j.get<uint64_t>()));
+      case Json::value_t::number_float: return Value(j.get<double>());
+      case Json::value_t::string: return Value(j.get<std::string>());
+      case Json::value_t::array: {
+        Value::List l;
+        for (size_t i = 0; i < j.size(); ++i) l.push_back(ToValue(j[i], where + "[" + std::to_string(i) + "]"));
+        return Value(std::move(l));
+      }
+      case Json::value_t::object: {
+        if (j.size() == 1 && j.contains("ref")) {
+          if (!j["ref"].is_string()) Fail(where, "a reference names an id");
+          std::string id = j["ref"].get<std::string>();
+          if (auto it = ids_.find(id); it != ids_.end()) return Value(Value::ObjectRef{it->second});
+          if (auto it = names_.find(id); it != names_.end()) {
+            if (!it->second) Fail(where, "reference '" + id + "' is ambiguous: several objects have that name");
+            return Value(Value::ObjectRef{it->second});
+          }
+          Fail(where, "unknown reference '" + id + "'");
+        }
+        if (j.size() == 1 && j.contains("template") && j["template"].is_string()) {
+          Template t = LoadTemplateOrFail(j["template"].get<std::string>(), where);
+          return Value(Value::TemplateRef{t.data});
+        }
+        Value::Record r;
+        for (auto& [k, v] : j.items()) r.emplace_back(k, ToValue(v, where + "." + k));
+        return Value(std::move(r));
+      }
+      default: Fail(where, "unsupported value");
+    }
+  }
+
+  friend struct engine::LoaderAccess;
+  Engine& engine_;
+  std::string file_;
+  std::unordered_map<std::string, engine::Object*> ids_;
+  std::unordered_map<std::string, engine::Object*> names_;
+  std::vector<PendingFields> pending_;
+};
+
+// Builds every object of `objects` under `parent`; the roots built, or throws. `place` runs before
+// any component wakes, so Awake sees the final pose.
+std::vector<GameObject*> BuildAll(Engine& e, const std::string& file, const Json& doc, GameObject* parent,
+                                  const std::function<void(GameObject*)>& place = {}) {
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+    throw LoadError{file + ": expected { \"objects\": [ ... ] }"};
+  Builder b(e, file);
+  std::vector<GameObject*> roots;
+  try {
+    const Json& objs = doc["objects"];
+    for (size_t i = 0; i < objs.size(); ++i)
+      roots.push_back(b.BuildObject(objs[i], parent, "objects[" + std::to_string(i) + "]"));
+    b.ResolveFields();
+  } catch (...) {
+    b.Abandon();
+    throw;
+  }
+  if (place)
+    for (GameObject* r : roots) place(r);
+  b.Finish();
+  return roots;
+}
+
+GameObject* BuildTemplate(Engine& e, const Template& t, GameObject* parent,
+                          const std::function<void(GameObject*)>& place) {
+  if (!t) {
+    Log::Error("Instantiate: the template is empty");
+    return nullptr;
+  }
+  Json doc;
+  doc["objects"] = Json::array({t.data->root});
+  try {
+    return BuildAll(e, t.data->path, doc, parent, place).front();
+  } catch (const LoadError& err) {
+    Log::Error(err.message);
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+Template Engine::LoadTemplate(const std::filesystem::path& file, std::string* error) {
+  std::string key = file.lexically_normal().generic_string();
+  if (auto it = impl_->templates.find(key); it != impl_->templates.end()) return it->second;
+  try {
+    Json doc = ParseFile(file, contentRoot_ / file);
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].size() != 1)
+      throw LoadError{key + ": a template holds exactly one object in \"objects\""};
+    auto data = std::make_shared<TemplateData>();
+    data->path = key;
+    data->root = std::move(doc["objects"][0]);
+    Template t{data};
+    impl_->templates[key] = t;
+    return t;
+  } catch (const LoadError& e) {
+    if (error) *error = e.message;
+    Log::Error(e.message);
+    return {};
+  }
+}
+
+GameObject* Engine::Instantiate(const Template& t, GameObject* parent) {
+  return BuildTemplate(*this, t, parent, {});
+}
+
+GameObject* Engine::Instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
+  return BuildTemplate(*this, t, parent, [&](GameObject* g) { g->SetPositionAndRotation(position, rotation); });
+}
+
+bool Engine::LoadObjects(const std::filesystem::path& file, std::string* error) {
+  try {
+    Json doc = ParseFile(file, contentRoot_ / file);
+    BuildAll(*this, file.generic_string(), doc, nullptr);
+    return true;
+  } catch (const LoadError& e) {
+    if (error) *error = e.message;
+    Log::Error(e.message);
+    return false;
+  }
+}
+
+}  // namespace engine

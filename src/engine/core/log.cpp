@@ -1,0 +1,45 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace engine::Log {
+namespace {
+// Worker threads (downloads) may log; the lock keeps the list whole.
+std::mutex& Mutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<LogLine>& Store() {
+  static std::vector<LogLine> lines;
+  return lines;
+}
+bool g_echo = true;
+}  // namespace
+
+void Write(LogLevel level, std::string_view text) {
+  std::lock_guard lock(Mutex());
+  Store().push_back({level, std::string(text)});
+  if (g_echo) {
+    const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
+    std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
+  }
+}
+void Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+const std::vector<LogLine>& Lines() { return Store(); }
+
+bool Contains(std::string_view part) {
+  std::lock_guard lock(Mutex());
+  for (const auto& l : Store())
+    if (l.text.find(part) != std::string::npos) return true;
+  return false;
+}
+void Clear() {
+  std::lock_guard lock(Mutex());
+  Store().clear();
+}
+void SetEcho(bool echo) { g_echo = echo; }
+}  // namespace engine::Log

@@ -1,0 +1,34 @@
+// Engine log: every line is kept (level and text) so tests and the console can
+// read it back; lines are echoed to standard error unless echo is switched off.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+namespace Log {
+void Info(std::string_view text);
+void Warning(std::string_view text);
+void Error(std::string_view text);
+void Write(LogLevel level, std::string_view text);
+
+// Every line since start (or the last Clear).
+const std::vector<LogLine>& Lines();
+// True when some line so far contains `part` (at any level).
+bool Contains(std::string_view part);
+void Clear();
+// Echo to standard error (default on). Console mode keeps standard output clean anyway.
+void SetEcho(bool echo);
+}  // namespace Log
+
+}  // namespace engine
