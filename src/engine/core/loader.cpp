@@ -98,8 +98,8 @@ class Builder {
       LoaderAccess::SetBuilding(g, true);
       created_.push_back(g->handle());
     }
-    Register(j, g, where);
     Properties(j, g, where);
+    Register(j, g, where);
     if (auto comps = j.find("components"); comps != j.end()) {
       if (!comps->is_array()) Fail(where + ".components", "expected a list");
       for (size_t i = 0; i < comps->size(); ++i) BuildComponent((*comps)[i], g, where + ".components[" + std::to_string(i) + "]");

@@ -73,3 +73,10 @@ void Engine::UpdateAsyncLoads() {
 }
 
 }  // namespace engine
+
+namespace engine {
+void Engine::SetContentRoot(std::filesystem::path root) {
+  contentRoot_ = std::move(root);
+  impl_->templates.clear();
+}
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "recorder.h"
+
+namespace test {
+LS_DEFINE_COMPONENT(Recorder)
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "recorder.h"
+
+using engine::Engine;
+using engine::Routine;
+using test::Recorder;
+
+namespace {
+
+class Timing : public ::testing::Test {
+ protected:
+  void SetUp() override { test::Journal().clear(); }
+  void Run(float seconds, float dt = 0.1f) {
+    for (float t = 0; t < seconds - 1e-4f; t += dt) e.Frame(dt);
+  }
+  Engine e;
+  Recorder* r = e.CreateObject("r")->AddComponent<Recorder>();
+};
+
+TEST_F(Timing, TimeScaleZeroFreezesScaledTimeDelayedCallsAndScaledWaits) {
+  bool scaledDone = false, realDone = false;
+  r->Invoke("Tick", 0.5f);
+  r->StartCoroutine([](bool& flag) -> Routine {
+    co_await engine::WaitForSeconds{0.5f};
+    flag = true;
+  }(scaledDone));
+  r->StartCoroutine([](bool& flag) -> Routine {
+    co_await engine::WaitForSecondsRealtime{0.5f};
+    flag = true;
+  }(realDone));
+  engine::Time::SetTimeScale(0);
+  Run(1.0f);
+  EXPECT_EQ(e.time().time, 0.0);
+  EXPECT_EQ(r->ticks, 0);
+  EXPECT_FALSE(scaledDone);
+  EXPECT_TRUE(realDone);
+  engine::Time::SetTimeScale(1);
+  Run(0.6f);
+  EXPECT_EQ(r->ticks, 1);
+  EXPECT_TRUE(scaledDone);
+}
+
+TEST_F(Timing, RepeatingCallStartedTwiceTicksTwicePerPeriodUntilOneCancel) {
+  r->InvokeRepeating("Tick", 0.5f, 1.0f);
+  r->InvokeRepeating("Tick", 0.5f, 1.0f);
+  Run(0.6f);
+  EXPECT_EQ(r->ticks, 2);
+  Run(1.0f);
+  EXPECT_EQ(r->ticks, 4);
+  EXPECT_TRUE(r->IsInvoking("Tick"));
+  r->CancelInvoke("Tick");
+  EXPECT_FALSE(r->IsInvoking("Tick"));
+  Run(3.0f);
+  EXPECT_EQ(r->ticks, 4);
+  EXPECT_EQ(e.pendingInvokeCount(), 0u);
+}
+
+TEST_F(Timing, DelayedCallOutlivesSwitchingOffButNotDestruction) {
+  r->Invoke("Tick", 0.5f);
+  r->gameObject()->SetActive(false);
+  Run(1.0f);
+  EXPECT_EQ(r->ticks, 1);
+
+  auto* other = e.CreateObject("o")->AddComponent<Recorder>();
+  engine::Ref<Recorder> ref = other;
+  other->Invoke("Tick", 0.5f);
+  e.Destroy(other->gameObject());
+  Run(1.0f);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(test::Only({"Tick"}).size(), 1u);  // only the first one
+  EXPECT_EQ(e.pendingInvokeCount(), 0u);
+}
+
+TEST_F(Timing, UnknownOrArgumentTakingOperationIsLoggedNotCalled) {
+  engine::Log::Clear();
+  r->Invoke("NoSuchOp", 0.1f);
+  r->Invoke("Add", 0.1f);
+  EXPECT_TRUE(engine::Log::Contains("Recorder.NoSuchOp"));
+  EXPECT_TRUE(engine::Log::Contains("Recorder.Add"));
+  EXPECT_EQ(e.pendingInvokeCount(), 0u);
+}
+
+TEST_F(Timing, RoutineStopsWithItsOwner) {
+  struct Case {
+    const char* name;
+    void (*stop)(Engine&, Recorder*);
+  };
+  const Case cases[] = {
+      {"disabled", [](Engine&, Recorder* c) { c->SetEnabled(false); }},
+      {"object switched off", [](Engine&, Recorder* c) { c->gameObject()->SetActive(false); }},
+      {"destroyed", [](Engine& en, Recorder* c) { en.Destroy(c->gameObject()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* owner = e.CreateObject(c.name)->AddComponent<Recorder>();
+    int steps = 0;
+    owner->StartCoroutine([](int& n) -> Routine {
+      for (;;) {
+        ++n;
+        co_await engine::NextFrame{};
+      }
+    }(steps));
+    EXPECT_EQ(steps, 1);  // ran at once up to its first wait
+    e.Frame(0.016f);
+    EXPECT_EQ(steps, 2);
+    c.stop(e, owner);
+    e.Frame(0.016f);
+    e.Frame(0.016f);
+    EXPECT_EQ(steps, 2);
+  }
+  EXPECT_EQ(e.routineCount(), 0u);
+}
+
+TEST_F(Timing, RoutineWaitsChainAndNest) {
+  std::vector<std::string> log;
+  auto child = [](std::vector<std::string>& l) -> Routine {
+    l.push_back("child start");
+    co_await engine::WaitForSeconds{0.2f};
+    l.push_back("child end");
+  };
+  r->StartCoroutine([](std::vector<std::string>& l, auto makeChild) -> Routine {
+    l.push_back("start");
+    co_await engine::WaitForEndOfFrame{};
+    l.push_back("end of frame");
+    co_await makeChild(l);
+    l.push_back("after child");
+    bool flag = true;
+    co_await engine::WaitUntil{[&] { return flag; }};
+    l.push_back("until");
+  }(log, child));
+  e.Frame(0.1f);
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "end of frame", "child start"}));
+  Run(0.5f);
+  EXPECT_EQ(log.back(), "until");
+  EXPECT_EQ(e.routineCount(), 0u);
+}
+
+TEST_F(Timing, StartCoroutineOnInactiveOwnerIsRefused) {
+  r->gameObject()->SetActive(false);
+  int n = 0;
+  EXPECT_EQ(r->StartCoroutine([](int& x) -> Routine {
+    ++x;
+    co_return;
+  }(n)), 0u);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(Timing, FrameTimeIsClampedAndScaled) {
+  e.Frame(5.f);  // a hitch
+  EXPECT_NEAR(e.time().deltaTime, 1.f / 3, 1e-6);
+  engine::Time::SetTimeScale(0.5f);
+  e.Frame(0.1f);
+  EXPECT_NEAR(e.time().deltaTime, 0.05f, 1e-6);
+  EXPECT_NEAR(e.time().realtimeSinceStartup, 5.1, 1e-6);
+}
+
+}  // namespace
