@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/core_types.h"
 #include "engine/core/engine_impl.h"
 #include "engine/core/log.h"
 
@@ -10,7 +11,10 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine() : impl_(std::make_unique<Impl>()) { g_current = this; }
+Engine::Engine() : impl_(std::make_unique<Impl>()) {
+  g_current = this;
+  RegisterCoreTypes();
+}
 
 Engine::~Engine() {
   inFrame_ = false;

@@ -91,6 +91,11 @@ std::string Store::GetString(std::string_view key, std::string_view defaultValue
 
 bool Store::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+const StoreValue* Store::Find(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
 void Store::SetInt(std::string_view key, int value) { Set(key, value); }
 void Store::SetFloat(std::string_view key, float value) { Set(key, value); }
 void Store::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }

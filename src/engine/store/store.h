@@ -35,6 +35,8 @@ class Store {
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
   // True when the key holds a value of any type.
   bool HasKey(std::string_view key) const;
+  // The value under the key whatever its type, or nullptr.
+  const StoreValue* Find(std::string_view key) const;
 
   // Writes replace any value (of any type) under the key; they stay in memory until Commit.
   void SetInt(std::string_view key, int value);

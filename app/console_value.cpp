@@ -1,0 +1,94 @@
+#include "console_value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/template.h"
+
+namespace app {
+using Json = nlohmann::json;
+using engine::Value;
+
+std::string Quote(std::string_view s) { return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+namespace {
+// The shortest text that reads back as the same float (fields are floats); doubles get 9 digits.
+std::string FormatNumber(double d) {
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+  char buf[64];
+  float f = static_cast<float>(d);
+  if (static_cast<double>(f) == d) {
+    for (int p = 1; p <= 9; ++p) {
+      std::snprintf(buf, sizeof buf, "%.*g", p, d);
+      if (std::strtof(buf, nullptr) == f) return buf;
+    }
+  }
+  std::snprintf(buf, sizeof buf, "%.9g", d);
+  return buf;
+}
+
+Value FromJson(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::boolean: return Value(j.get<bool>());
+    case Json::value_t::number_integer: return Value(j.get<int64_t>());
+    case Json::value_t::number_unsigned: return Value(static_cast<int64_t>(j.get<uint64_t>()));
+    case Json::value_t::number_float: return Value(j.get<double>());
+    case Json::value_t::string: return Value(j.get<std::string>());
+    case Json::value_t::array: {
+      Value::List l;
+      for (auto& e : j) l.push_back(FromJson(e));
+      return Value(std::move(l));
+    }
+    case Json::value_t::object: {
+      Value::Record r;
+      for (auto& [k, v] : j.items()) r.emplace_back(k, FromJson(v));
+      return Value(std::move(r));
+    }
+    default: return Value();
+  }
+}
+}  // namespace
+
+std::string FormatValue(const Value& v) {
+  if (v.isNone()) return "none";
+  if (auto i = v.as<int64_t>()) return std::to_string(*i);
+  if (auto d = v.as<double>()) return FormatNumber(*d);
+  if (auto b = v.as<bool>()) return *b ? "true" : "false";
+  if (auto s = v.as<std::string>()) return Quote(*s);
+  if (auto r = v.as<Value::ObjectRef>()) {
+    if (!r->object) return "none";
+    if (auto g = dynamic_cast<engine::GameObject*>(r->object)) return Quote(g->name);
+    if (auto c = dynamic_cast<engine::Component*>(r->object)) return Quote(c->gameObject()->name);
+    return "none";
+  }
+  if (auto t = v.as<Value::TemplateRef>()) return t->data ? Quote(engine::Template{t->data}.path()) : "none";
+  if (auto l = v.as<Value::List>()) {
+    std::string out = "[";
+    for (size_t i = 0; i < l->size(); ++i) out += (i ? "," : "") + FormatValue((*l)[i]);
+    return out + "]";
+  }
+  if (auto r = v.as<Value::Record>()) {
+    std::string out = "{";
+    for (size_t i = 0; i < r->size(); ++i) out += (i ? "," : "") + Quote((*r)[i].first) + ":" + FormatValue((*r)[i].second);
+    return out + "}";
+  }
+  return "none";
+}
+
+bool ParseValue(std::string_view text, Value& out, std::string& error) {
+  if (text == "none" || text == "null") return out = Value(), true;
+  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) {
+    error = "cannot read value " + std::string(text);
+    return false;
+  }
+  out = FromJson(j);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,98 @@
+// lanesplit: the game executable. A window when one can be opened; headless with
+// --headless (null back ends), driven by --console or riding a --demo on its own.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "console.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/store/prefs.h"
+#include "engine/store/store.h"
+#include "options.h"
+#include "scenes.h"
+#include "store_commit.h"
+
+namespace {
+
+std::filesystem::path FindContent(const app::Options& o, const char* argv0) {
+  namespace fs = std::filesystem;
+  if (!o.contentDir.empty()) return o.contentDir;
+  std::error_code ec;
+  fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+  for (fs::path p = exe.parent_path(); !p.empty() && p != p.parent_path(); p = p.parent_path())
+    if (fs::exists(p / "content" / "scenes", ec)) return p / "content";
+  if (fs::exists("content/scenes", ec)) return "content";
+  return LANESPLIT_SOURCE_DIR "/content";
+}
+
+int RunConsole(app::Console& console) {
+  std::string line;
+  while (!console.quitRequested() && std::getline(std::cin, line)) {
+    if (auto answer = console.Execute(line)) {
+      std::fputs(answer->c_str(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
+
+int RunDemo(engine::Engine& engine, float seconds) {
+  const float dt = 1.f / 60;
+  const long frames = static_cast<long>(seconds / dt);
+  auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < frames; ++i) engine.Frame(dt);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("lanesplit: headless ride of %.0f s (%ld frames) in %.0f ms, scene %d, %zu objects\n", seconds,
+              frames, ms, engine.activeScene(), engine.objectCount());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options options;
+  std::string error;
+  if (!app::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "lanesplit: %s\n%s", error.c_str(), app::Usage().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return 0;
+  }
+  engine::Random::InitState(options.seedGiven ? options.seed
+                                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  engine::Engine engine;
+  engine.SetContentRoot(FindContent(options, argv[0]));
+
+  std::error_code ec;
+  std::filesystem::create_directories(options.dataDir, ec);
+  std::unique_ptr<engine::Store> store = engine::Store::Open(options.dataDir / "prefs.db");
+  engine::Prefs::Bind(store.get());
+  engine.AddSystem<app::StoreCommit>(*store);
+
+  app::RegisterScenes(engine);
+  if (!engine.LoadScene(options.scene, &error)) {
+    std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
+    return 1;
+  }
+
+  int rc = 0;
+  if (options.console) {
+    app::Console console(engine);
+    rc = RunConsole(console);
+  } else {
+    if (!options.headless) engine::Log::Warning("No renderer in this build yet: running headless");
+    rc = RunDemo(engine, options.demoSeconds);
+  }
+  store->Flush();
+  engine::Prefs::Bind(nullptr);
+  return rc;
+}

@@ -1,0 +1,86 @@
+#include "options.h"
+
+#include <cstdlib>
+
+namespace app {
+
+std::string Usage() {
+  return "usage: lanesplit [--headless] [--console] [--demo [SECONDS]] [--data-dir DIR] [--content DIR]\n"
+         "                 [--seed N] [--scene N] [--screenshot FILE --after SECONDS] [--set KEY=VALUE]...\n";
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lanesplit";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "lanesplit";
+  return std::filesystem::path(".lanesplit");
+}
+
+namespace {
+bool ToLong(const std::string& s, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return !s.empty() && *end == 0;
+}
+bool ToFloat(const std::string& s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return !s.empty() && *end == 0 && out >= 0;
+}
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+  o.dataDir = DefaultDataDir();
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    long long n;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--console") o.console = true;
+    else if (a == "--demo") {
+      o.demo = true;
+      if (i + 1 < argc && ToFloat(argv[i + 1], o.demoSeconds)) ++i;
+    } else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      o.dataDir = v;
+    } else if (a == "--content") {
+      if (!value(v)) return false;
+      o.contentDir = v;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ToLong(v, n) || n < 0) return error = "--seed needs a non-negative integer", false;
+      o.seed = static_cast<uint64_t>(n);
+      o.seedGiven = true;
+    } else if (a == "--scene") {
+      if (!value(v)) return false;
+      if (!ToLong(v, n) || n < 0 || n > 1000) return error = "--scene needs a build index", false;
+      o.scene = static_cast<int>(n);
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      o.screenshot = v;
+    } else if (a == "--after") {
+      if (!value(v)) return false;
+      if (!ToFloat(v, o.after)) return error = "--after needs seconds", false;
+    } else if (a == "--set") {
+      if (!value(v)) return false;
+      if (v.find('=') == std::string::npos || v.front() == '=') return error = "--set needs KEY=VALUE", false;
+      o.sets.push_back(v);
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (o.console && !o.headless) return error = "--console needs --headless", false;
+  return true;
+}
+
+}  // namespace app

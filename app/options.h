@@ -1,0 +1,32 @@
+// The command line of the lanesplit executable.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;  // no window, no audio
+  bool console = false;   // commands on standard input (with --headless)
+  bool demo = false;      // headless: ride a while on its own, then exit
+  float demoSeconds = 20;
+  std::filesystem::path dataDir;     // default $XDG_DATA_HOME/lanesplit or ~/.local/share/lanesplit
+  std::filesystem::path contentDir;  // default: the content/ folder beside the build
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  int scene = 0;
+  std::filesystem::path screenshot;  // write one PNG after `after` seconds, then exit
+  float after = 1;
+  std::vector<std::string> sets;  // --set key=value setting overrides
+  bool help = false;
+};
+
+// False with `error` for a bad flag or value.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+std::string Usage();
+std::filesystem::path DefaultDataDir();
+
+}  // namespace app

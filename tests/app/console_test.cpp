@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/store/prefs.h"
+#include "engine/store/store.h"
+
+namespace {
+
+struct Tuning {
+  float gain = 1;
+  std::string name;
+  static void Describe(engine::RecordBuilder<Tuning>& b) { b.field("gain", &Tuning::gain).field("name", &Tuning::name); }
+};
+
+// Stands in for a label, an image and a controller with a static instance.
+class Gauge : public engine::Component {
+  LS_COMPONENT(Gauge)
+ public:
+  static inline engine::Ref<Gauge> Instance;
+  std::string label;
+  std::string text;
+  float fillAmount = 1;
+  int count = 0;
+  engine::Ref<engine::GameObject> target;
+  std::vector<int> levels;
+  Tuning tuning;
+  void Awake() override {
+    if (label == "fuel") Instance = this;
+  }
+  void Update() override { ++count; }
+  void Bump(int by) { count += by; }
+  float Half(float v) { return v / 2; }
+  void Rename(std::string s) { label = std::move(s); }
+  void Reset() { count = 0; }
+  static void Describe(engine::TypeBuilder<Gauge>& b) {
+    b.field("label", &Gauge::label)
+        .field("text", &Gauge::text)
+        .field("fillAmount", &Gauge::fillAmount)
+        .field("count", &Gauge::count)
+        .field("target", &Gauge::target)
+        .field("levels", &Gauge::levels)
+        .field("tuning", &Gauge::tuning)
+        .op("Bump", &Gauge::Bump)
+        .op("Half", &Gauge::Half)
+        .op("Rename", &Gauge::Rename)
+        .op("Reset", &Gauge::Reset)
+        .instance(&Gauge::Instance);
+  }
+};
+LS_DEFINE_COMPONENT(Gauge)
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("console_test_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    store = engine::Store::Open(dir / "prefs.db");
+    engine::Prefs::Bind(store.get());
+    e.SetContentRoot("tests/app/data");
+    e.RegisterScene({0, "test", "console_scene.json", {}});
+    e.RegisterScene({1, "empty", {}, {}});
+    ASSERT_TRUE(e.LoadScene(0));
+  }
+  void TearDown() override {
+    engine::Prefs::Bind(nullptr);
+    store.reset();
+    std::filesystem::remove_all(dir);
+  }
+  std::string Say(const std::string& line) { return console.Execute(line).value_or("<none>"); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Store> store;
+  engine::Engine e;
+  std::string pressed;
+  app::Console console{e, app::ConsoleHooks{[this](const std::string& k) {
+                                              pressed = k;
+                                              return k == "Escape";
+                                            },
+                                            [] { return 0.5f; },
+                                            {}}};
+};
+
+TEST_F(ConsoleTest, AnswersEachCommand) {
+  const std::pair<const char*, const char*> script[] = {
+      {"get Gauge.label", "ok \"fuel\""},
+      {"get Gauge.fillAmount", "ok 0.25"},
+      {"get Gauge.target", "ok \"Panel\""},
+      {"get Gauge.levels", "ok [1,2,3]"},
+      {"get Gauge.levels[1]", "ok 2"},
+      {"get Gauge.tuning.gain", "ok 1.5"},
+      {"get Gauge.target/0.Gauge.text", "ok \"Paused\""},
+      {"get @Canvas/Panel/Title.Gauge.text", "ok \"Paused\""},
+      {"get @Canvas/1", "ok \"Speed\""},
+      {"get @Canvas/1.position", "ok [0,0,0]"},
+      {"set Gauge.fillAmount 0.75", "ok"},
+      {"fill Gauge", "ok 0.75"},
+      {"set Gauge.levels[2] 9", "ok"},
+      {"get Gauge.levels", "ok [1,2,9]"},
+      {"set Gauge.tuning.name \"b c\"", "ok"},
+      {"get Gauge.tuning", "ok {\"gain\":1.5,\"name\":\"b c\"}"},
+      {"set Gauge.target @Canvas", "ok"},
+      {"get Gauge.target", "ok \"Canvas\""},
+      {"set Gauge.target none", "ok"},
+      {"get Gauge.target", "ok none"},
+      {"text @Canvas/Panel/Title", "ok \"Paused\""},
+      {"active @Canvas/Panel", "ok 0"},
+      {"active @Canvas", "ok 1"},
+      {"call Gauge.Bump 5", "ok"},
+      {"get Gauge.count", "ok 5"},
+      {"call Gauge.Half 3", "ok 1.5"},
+      {"call Gauge.Rename \"x y\"", "ok"},
+      {"get Gauge.label", "ok \"x y\""},
+      {"call Gauge.Reset", "ok"},
+      {"frames 3", "ok"},
+      {"get Gauge.count", "ok 3"},
+      {"step 1 0.25", "ok"},
+      {"time", "ok 1.05"},
+      {"timescale", "ok 1"},
+      {"volume", "ok 0.5"},
+      {"key Escape", "ok"},
+      {"prefs has GameScore", "ok 0"},
+      {"prefs get GameScore 100", "ok 100"},
+      {"prefs set GameScore 250", "ok"},
+      {"prefs get GameScore", "ok 250"},
+      {"prefs has GameScore", "ok 1"},
+  };
+  for (auto [cmd, answer] : script) EXPECT_EQ(Say(cmd), answer) << cmd;
+  EXPECT_EQ(pressed, "Escape");
+}
+
+TEST_F(ConsoleTest, ErrorsSayWhatWasWrongAndNeverCrash) {
+  const std::pair<const char*, const char*> script[] = {
+      {"dance", "unknown command"},
+      {"get Nope.x", "unknown type 'Nope'"},
+      {"get Gauge.nope", "unknown field Gauge.nope"},
+      {"get Gauge.levels[7]", "out of range"},
+      {"get Gauge.levels[x]", "bad index"},
+      {"get @Nobody", "no root object named 'Nobody'"},
+      {"get @Canvas/5", "no child 5"},
+      {"set Gauge.count \"many\"", "expected an integer"},
+      {"set Gauge.count", "usage"},
+      {"call Gauge.Bump", "needs an argument"},
+      {"call Gauge.Fly", "unknown operation Gauge.Fly"},
+      {"call @Canvas.Fly", "needs a component"},
+      {"key Banana", "unknown key 'Banana'"},
+      {"scene 9", "not in the build"},
+      {"frames -1", "usage"},
+      {"step 1 0", "usage"},
+      {"prefs set GameScore 1.5", "usage"},
+      {"prefs fly x", "unknown prefs command"},
+      {"get Gauge.target/0.Gauge.text.", "missing name"},
+  };
+  for (auto [cmd, part] : script) {
+    std::string answer = Say(cmd);
+    EXPECT_EQ(answer.rfind("error ", 0), 0u) << cmd << " -> " << answer;
+    EXPECT_NE(answer.find(part), std::string::npos) << cmd << " -> " << answer;
+  }
+  // An empty reference where an object is needed.
+  EXPECT_EQ(Say("set Gauge.target none"), "ok");
+  EXPECT_NE(Say("get Gauge.target/0").find("empty reference"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, BlankLinesAndCommentsGetNoAnswerAndLogReturnsNewLines) {
+  EXPECT_FALSE(console.Execute("").has_value());
+  EXPECT_FALSE(console.Execute("   ").has_value());
+  EXPECT_FALSE(console.Execute("# get Gauge.label").has_value());
+  Say("log");
+  engine::Log::Info("first \"quoted\"");
+  engine::Log::Warning("second");
+  EXPECT_EQ(Say("log"), "ok [\"first \\\"quoted\\\"\",\"second\"]");
+  EXPECT_EQ(Say("log"), "ok []");
+}
+
+TEST_F(ConsoleTest, TypeFindsStaticInstanceFirstAndSceneSwitchEmptiesIt) {
+  EXPECT_EQ(Say("get Gauge.label"), "ok \"fuel\"");  // the instance, though "Title" is also a Gauge
+  EXPECT_EQ(Say("scene 1"), "ok");
+  EXPECT_NE(Say("get Gauge.label").find("no live Gauge"), std::string::npos);
+  EXPECT_EQ(Say("scene 0"), "ok");
+  EXPECT_EQ(Say("get Gauge.label"), "ok \"fuel\"");
+}
+
+// The executable itself: flags, and a console session over pipes.
+std::string RunExe(const std::string& args, const std::string& input, int& rc) {
+  auto in = std::filesystem::temp_directory_path() / ("console_in_" + std::to_string(::getpid()));
+  std::ofstream(in) << input;
+  std::string cmd = std::string(LANESPLIT_EXE) + " " + args + " < " + in.string() + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (p && fgets(buf, sizeof buf, p)) out += buf;
+  rc = p ? pclose(p) : -1;
+  std::filesystem::remove(in);
+  return out;
+}
+
+TEST(Executable, BadFlagExitsTwoAndConsoleAnswersLineByLine) {
+  int rc;
+  RunExe("--no-such-flag", "", rc);
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  auto data = std::filesystem::temp_directory_path() / ("exe_data_" + std::to_string(::getpid()));
+  std::string out = RunExe("--headless --console --seed 3 --data-dir " + data.string(),
+                           "prefs set GameScore 7\n\n# nothing\nframes 2\nquit\nprefs get GameScore\n", rc);
+  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  EXPECT_EQ(out, "ok\nok\nok\n");
+  out = RunExe("--headless --console --data-dir " + data.string(), "prefs get GameScore\n", rc);
+  EXPECT_EQ(out, "ok 7\n");  // kept across runs
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
