@@ -52,16 +52,16 @@ void Engine::Frame(float realDt) {
     fixedAccumulator_ -= t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
-    ForLive([](Component* c) { c->FixedUpdate(); });
+    ForLive(0, [](Component* c) { c->FixedUpdate(); });
     for (auto& s : systems_) s->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
   }
 
   RunStarts();
-  ForLive([](Component* c) { c->Update(); });
+  ForLive(1, [](Component* c) { c->Update(); });
   RunInvokes();
   RunRoutines(false);
-  ForLive([](Component* c) { c->LateUpdate(); });
+  ForLive(2, [](Component* c) { c->LateUpdate(); });
   for (auto& s : systems_) s->Render();
 
   RunRoutines(true);
@@ -77,8 +77,8 @@ void Engine::Frame(float realDt) {
 }
 
 template <class F>
-void Engine::ForLive(F&& f) {
-  auto& live = impl_->live;
+void Engine::ForLive(int list, F&& f) {
+  auto& live = impl_->live[list];
   for (size_t i = 0; i < live.size(); ++i) {  // the list may grow while walked
     Component* c = live[i];
     if (c && c->started_) f(c);
@@ -174,15 +174,23 @@ void Engine::RefreshComponent(Component* c) {
   bool want = objectActive && c->enabled_;
   if (want && !c->live_) {
     c->live_ = true;
-    c->liveIndex_ = static_cast<int>(impl_->live.size());
-    impl_->live.push_back(c);
+    const TypeInfo& type = c->GetType();
+    const bool has[3] = {type.hasFixedUpdate, type.hasUpdate, type.hasLateUpdate};
+    for (int k = 0; k < 3; ++k)
+      if (has[k]) {
+        c->liveIndex_[k] = static_cast<int>(impl_->live[k].size());
+        impl_->live[k].push_back(c);
+      }
     if (!c->started_) impl_->pendingStart.push_back(c);
     c->OnEnable();
   } else if (!want && c->live_) {
     c->live_ = false;
-    impl_->live[c->liveIndex_] = nullptr;
-    ++impl_->liveHoles;
-    c->liveIndex_ = -1;
+    for (int k = 0; k < 3; ++k)
+      if (c->liveIndex_[k] >= 0) {
+        impl_->live[k][c->liveIndex_[k]] = nullptr;
+        ++impl_->liveHoles[k];
+        c->liveIndex_[k] = -1;
+      }
     StopRoutine(c->handle(), 0, true);
     c->OnDisable();
   }
@@ -266,16 +274,17 @@ void Engine::FlushDestroyed() {
 }
 
 void Engine::Compact() {
-  if (impl_->liveHoles > 64 || impl_->liveHoles * 4 > impl_->live.size()) {
-    auto& live = impl_->live;
+  for (int k = 0; k < 3; ++k) {
+    auto& live = impl_->live[k];
+    if (impl_->liveHoles[k] <= 64 && impl_->liveHoles[k] * 4 <= live.size()) continue;
     size_t n = 0;
     for (Component* c : live)
       if (c) {
-        c->liveIndex_ = static_cast<int>(n);
+        c->liveIndex_[k] = static_cast<int>(n);
         live[n++] = c;
       }
     live.resize(n);
-    impl_->liveHoles = 0;
+    impl_->liveHoles[k] = 0;
   }
   if (impl_->objectHoles > 64 || impl_->objectHoles * 4 > impl_->objects.size()) {
     auto& objs = impl_->objects;

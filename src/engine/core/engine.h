@@ -176,7 +176,7 @@ class Engine {
   bool BuildScene(int buildIndex, std::string* error);
   void UpdateAsyncLoads();
   template <class F>
-  void ForLive(F&& f);
+  void ForLive(int list, F&& f);
 
   std::unique_ptr<Impl> impl_;
   std::vector<std::unique_ptr<System>> systems_;

@@ -48,8 +48,9 @@ struct PendingAsyncLoad {
 struct Engine::Impl {
   std::vector<std::unique_ptr<GameObject>> objects;  // creation order; null holes until compaction
   size_t objectHoles = 0;
-  std::vector<Component*> live;  // enabled and active; null holes until compaction
-  size_t liveHoles = 0;
+  // Enabled and active components that have a FixedUpdate, Update, LateUpdate; null holes until compaction.
+  std::vector<Component*> live[3];
+  size_t liveHoles[3] = {0, 0, 0};
   std::vector<Component*> pendingStart;
   std::vector<Handle> destroyObjects;
   std::vector<Handle> destroyComponents;

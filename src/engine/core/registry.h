@@ -395,6 +395,9 @@ const TypeInfo& BuildType(const char* name) {
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     info.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
   }
+  info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+  info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   TypeBuilder<T> b(info);
   T::Describe(b);
   Registry::Add(&info);

@@ -39,6 +39,8 @@ struct TypeInfo {
   std::function<Component*()> instance;               // live static single instance, or nullptr
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // Which per-frame callbacks the type overrides: the engine only walks those.
+  bool hasFixedUpdate = true, hasUpdate = true, hasLateUpdate = true;
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;

@@ -1,0 +1,59 @@
+// Frame costs of the engine core: many updating components, many pending delayed calls.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+
+namespace {
+
+class Ticker : public engine::Component {
+  LS_COMPONENT(Ticker)
+ public:
+  int n = 0;
+  void Update() override { ++n; }
+  void Fire() { ++n; }
+  static void Describe(engine::TypeBuilder<Ticker>& b) { b.op("Fire", &Ticker::Fire); }
+};
+LS_DEFINE_COMPONENT(Ticker)
+
+class Idle : public engine::Component {
+  LS_COMPONENT(Idle)
+ public:
+  void Fire() {}
+  static void Describe(engine::TypeBuilder<Idle>& b) { b.op("Fire", &Idle::Fire); }
+};
+LS_DEFINE_COMPONENT(Idle)
+
+// One frame with 10 000 active components, each with an Update (target: 100 us).
+void BM_FrameWith10kUpdates(benchmark::State& state) {
+  engine::Engine e;
+  for (int i = 0; i < 10000; ++i) e.CreateObject("t")->AddComponent<Ticker>();
+  e.Frame(1.f / 60);
+  for (auto _ : state) e.Frame(1.f / 60);
+}
+BENCHMARK(BM_FrameWith10kUpdates)->Unit(benchmark::kMicrosecond);
+
+// Frame overhead with 10 000 delayed calls pending, none due (target: 50 us).
+void BM_FrameWith10kPendingInvokes(benchmark::State& state) {
+  engine::Engine e;
+  for (int i = 0; i < 100; ++i) {
+    auto* c = e.CreateObject("i")->AddComponent<Idle>();
+    for (int k = 0; k < 100; ++k) c->Invoke("Fire", 1e6f + k);
+  }
+  e.Frame(1.f / 60);
+  for (auto _ : state) e.Frame(1.f / 60);
+  state.counters["pending"] = static_cast<double>(e.pendingInvokeCount());
+}
+BENCHMARK(BM_FrameWith10kPendingInvokes)->Unit(benchmark::kMicrosecond);
+
+// The same frame with nothing pending, to read the overhead off.
+void BM_EmptyFrame(benchmark::State& state) {
+  engine::Engine e;
+  for (int i = 0; i < 100; ++i) e.CreateObject("i")->AddComponent<Idle>();
+  for (auto _ : state) e.Frame(1.f / 60);
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
