@@ -1,0 +1,117 @@
+#include "engine/net/image.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "test_images.h"
+
+using engine::Image;
+
+TEST(Image, DecodesPngPixelsExactly) {
+  const auto png = testimg::GradientPng(5, 3);
+  Image image;
+  std::string error;
+  ASSERT_TRUE(image.Decode(png, error)) << error;
+  EXPECT_EQ(image.width(), 5);
+  EXPECT_EQ(image.height(), 3);
+  ASSERT_EQ(image.pixels().size(), 5u * 3u * 4u);
+  EXPECT_EQ(image.PixelAt(0, 0), 0x0000C8FFu);
+  EXPECT_EQ(image.PixelAt(4, 2), 0x4020C8FFu);  // x from the left, y from the top
+  EXPECT_EQ(image.PixelAt(5, 0), 0u);
+}
+
+TEST(Image, DecodesJpegToRgba) {
+  const auto jpg = testimg::SolidJpeg(16, 8, 250, 10, 10);
+  Image image;
+  std::string error;
+  ASSERT_TRUE(image.Decode(jpg, error)) << error;
+  ASSERT_EQ(image.width(), 16);
+  const std::uint32_t p = image.PixelAt(7, 3);
+  EXPECT_NEAR(static_cast<int>(p >> 24), 250, 6);
+  EXPECT_NEAR(static_cast<int>((p >> 16) & 255), 10, 6);
+  EXPECT_EQ(p & 255, 255u);  // opaque
+}
+
+TEST(Image, VersionChangesWithEveryNewPicture) {
+  Image a = Image::Filled(2, 2, 0xFF0000FF);
+  Image b = Image::Filled(2, 2, 0xFF0000FF);
+  EXPECT_NE(a.version(), 0u);
+  EXPECT_NE(a.version(), b.version());
+  const auto before = a.version();
+  std::string error;
+  ASSERT_TRUE(a.Decode(testimg::GradientPng(1, 1), error));
+  EXPECT_NE(a.version(), before);
+}
+
+TEST(Image, RefusesBadDataAndKeepsOldPicture) {
+  const auto png = testimg::GradientPng(4, 4);
+  auto huge = testimg::GradientPng(1, 1);
+  // IHDR width and height (big endian) at bytes 16..23: claim 5000 x 5000 (25 Mpx).
+  for (int i : {16, 20}) {
+    huge[i] = 0x00;
+    huge[i + 1] = 0x00;
+    huge[i + 2] = 0x13;  // 5000
+    huge[i + 3] = 0x88;
+  }
+  const std::vector<unsigned char> garbage = {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4, 5};
+  const std::vector<unsigned char> truncated(png.begin(), png.begin() + png.size() / 2);
+  const auto jpg = testimg::SolidJpeg(8, 8, 1, 2, 3);
+  const std::vector<unsigned char> truncatedJpg(jpg.begin(), jpg.begin() + 20);
+
+  // A Huffman table listing 16 x 255 codes (at most 256 fit).
+  std::vector<unsigned char> badTable = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+  for (int i = 0; i < 16; ++i) badTable.push_back(0xFF);
+  badTable.resize(badTable.size() + 300, 0x01);
+
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    std::size_t maxPixels;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"empty", {}, Image::kDefaultMaxPixels, "no data"},
+      {"not an image", garbage, Image::kDefaultMaxPixels, "not a PNG or JPEG"},
+      {"truncated png", truncated, Image::kDefaultMaxPixels, "image:"},
+      {"truncated jpeg", truncatedJpg, Image::kDefaultMaxPixels, "image:"},
+      {"oversized huffman table", badTable, Image::kDefaultMaxPixels, "image:"},
+      {"huge dimensions", huge, Image::kDefaultMaxPixels, "larger than the limit"},
+      {"over a small cap", png, 15, "larger than the limit"},
+  };
+  for (const auto& c : cases) {
+    Image image = Image::Filled(1, 1, 0x11223344);
+    const auto version = image.version();
+    std::string error;
+    EXPECT_FALSE(image.Decode(c.bytes, error, c.maxPixels)) << c.name;
+    EXPECT_NE(error.find(c.expect), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(image.PixelAt(0, 0), 0x11223344u) << c.name;
+    EXPECT_EQ(image.version(), version) << c.name;
+  }
+}
+
+// Hostile bytes: flipped bytes anywhere in a valid file must give an image or an
+// error, never a crash (the sanitizers watch every decode).
+TEST(Image, SurvivesMutatedFiles) {
+  const std::vector<std::vector<unsigned char>> seeds = {testimg::GradientPng(12, 9),
+                                                         testimg::SolidJpeg(24, 16, 30, 60, 90)};
+  std::mt19937 rng(1234);
+  int decoded = 0;
+  for (const auto& seed : seeds) {
+    for (int round = 0; round < 1500; ++round) {
+      auto bytes = seed;
+      const int flips = 1 + static_cast<int>(rng() % 8);
+      for (int f = 0; f < flips; ++f) bytes[rng() % bytes.size()] = static_cast<unsigned char>(rng());
+      if (rng() % 4 == 0) bytes.resize(rng() % bytes.size());
+      Image image;
+      std::string error;
+      if (image.Decode(bytes, error, 1 << 20)) {
+        ++decoded;
+        EXPECT_EQ(image.pixels().size(), static_cast<size_t>(image.width()) * image.height() * 4);
+      } else {
+        EXPECT_FALSE(error.empty());
+      }
+    }
+  }
+  EXPECT_GT(decoded, 0);  // some mutations only touch pixel data
+}
