@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -11,11 +12,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/host/desktop_host.h"
+#include "engine/host/settings.h"
+#include "engine/net/http.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
 #include "options.h"
 #include "scenes.h"
-#include "store_commit.h"
+#include "frame_services.h"
 
 namespace {
 
@@ -69,12 +73,21 @@ int main(int argc, char** argv) {
   engine::Random::InitState(options.seedGiven ? options.seed
                                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
-  engine::Engine engine;
-  engine.SetContentRoot(FindContent(options, argv[0]));
+  const std::filesystem::path content = FindContent(options, argv[0]);
+  std::optional<engine::Settings> settings = engine::Settings::Load(content / "settings.json", options.sets, error);
+  if (!settings) {
+    std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
+    return 1;
+  }
+  for (const auto& w : settings->Warnings()) engine::Log::Warning(w);
 
-  std::error_code ec;
-  std::filesystem::create_directories(options.dataDir, ec);
-  std::unique_ptr<engine::Store> store = engine::Store::Open(options.dataDir / "prefs.db");
+  engine::Engine engine;
+  engine.SetContentRoot(content);
+  engine::DesktopHost host(engine::DesktopHostConfig::FromSettings(*settings, options.dataDir));
+  engine::Host::SetCurrent(&host);
+  engine.AddSystem<app::HttpPump>();
+
+  std::unique_ptr<engine::Store> store = engine::Store::Open(host.DataFolder() / "prefs.db");
   engine::Prefs::Bind(store.get());
   engine.AddSystem<app::StoreCommit>(*store);
 
@@ -94,5 +107,7 @@ int main(int argc, char** argv) {
   }
   store->Flush();
   engine::Prefs::Bind(nullptr);
+  engine::Http::Shutdown();
+  engine::Host::SetCurrent(nullptr);
   return rc;
 }

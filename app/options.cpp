@@ -9,13 +9,6 @@ std::string Usage() {
          "                 [--seed N] [--scene N] [--screenshot FILE --after SECONDS] [--set KEY=VALUE]...\n";
 }
 
-std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lanesplit";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "lanesplit";
-  return std::filesystem::path(".lanesplit");
-}
-
 namespace {
 bool ToLong(const std::string& s, long long& out) {
   char* end = nullptr;
@@ -30,7 +23,6 @@ bool ToFloat(const std::string& s, float& out) {
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
-  o.dataDir = DefaultDataDir();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {

@@ -13,7 +13,7 @@ struct Options {
   bool console = false;   // commands on standard input (with --headless)
   bool demo = false;      // headless: ride a while on its own, then exit
   float demoSeconds = 20;
-  std::filesystem::path dataDir;     // default $XDG_DATA_HOME/lanesplit or ~/.local/share/lanesplit
+  std::filesystem::path dataDir;     // empty: $XDG_DATA_HOME/lanesplit or ~/.local/share/lanesplit
   std::filesystem::path contentDir;  // default: the content/ folder beside the build
   uint64_t seed = 0;
   bool seedGiven = false;
@@ -27,6 +27,5 @@ struct Options {
 // False with `error` for a bad flag or value.
 bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
 std::string Usage();
-std::filesystem::path DefaultDataDir();
 
 }  // namespace app
