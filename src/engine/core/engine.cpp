@@ -18,8 +18,9 @@ Engine::Engine() : impl_(std::make_unique<Impl>()) {
 
 Engine::~Engine() {
   inFrame_ = false;
-  for (auto& o : impl_->objects)
-    if (o && !o->parent_) DestroyNow(o.get());
+  // By index: OnDestroy may create objects, which grows the list.
+  for (size_t i = 0; i < impl_->objects.size(); ++i)
+    if (auto& o = impl_->objects[i]; o && !o->parent_) DestroyNow(o.get());
   for (auto& r : impl_->routines)
     if (r.h) r.h.destroy();
   impl_->routines.clear();

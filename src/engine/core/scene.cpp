@@ -27,8 +27,8 @@ bool Engine::LoadScene(int buildIndex, std::string* error) {
 }
 
 void Engine::UnloadScene() {
-  for (auto& o : impl_->objects)
-    if (o && !o->parent_ && o->scene_ != -1) DestroyNow(o.get());
+  for (size_t i = 0; i < impl_->objects.size(); ++i)  // OnDestroy may add objects
+    if (auto& o = impl_->objects[i]; o && !o->parent_ && o->scene_ != -1) DestroyNow(o.get());
   Compact();
 }
 
