@@ -185,7 +185,7 @@ struct FieldTraits<std::vector<T>> {
     std::vector<T> result(l->size());
     for (size_t i = 0; i < l->size(); ++i) {
       if (!FieldTraits<T>::From((*l)[i], result[i], error)) {
-        error = "[" + std::to_string(i) + "]: " + error;
+        error.insert(0, "[" + std::to_string(i) + "]: ");
         return false;
       }
     }

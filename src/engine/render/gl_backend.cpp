@@ -1,0 +1,433 @@
+#include "engine/render/gl_backend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/render/window.h"
+
+namespace engine {
+
+namespace {
+unsigned Compile(GLenum type, const char* source) {
+  unsigned s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+    Log::Error(std::string("Render: shader does not compile: ") + log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned Link(const char* vs, const char* fs) {
+  unsigned v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  unsigned p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+    Log::Error(std::string("Render: shader program does not link: ") + log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void Vec3Uniform(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+}  // namespace
+
+GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
+  context_ = Window::CurrentContext();
+  if (context_ == 0) return;
+  meshProgram_ = Link(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment);
+  particleProgram_ = Link(gl_shaders::kParticleVertex, gl_shaders::kParticleFragment);
+  if (!meshProgram_ || !particleProgram_) return;
+  auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
+  mu_ = {u("uViewProjection"), u("uTexture"),        u("uUseTexture"), u("uLightDirection"), u("uLightColor"),
+         u("uAmbient"),        u("uCameraPosition"), u("uFogMode"),    u("uFogColor"),       u("uFogParams")};
+  pu_ = {glGetUniformLocation(particleProgram_, "uViewProjection"),
+         glGetUniformLocation(particleProgram_, "uCameraRight"),
+         glGetUniformLocation(particleProgram_, "uCameraUp")};
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  for (int i = 0; i < 2; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(uintptr_t(i * 4 * sizeof(float))));
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindVertexArray(0);
+  ok_ = glGetError() == GL_NO_ERROR;
+  if (!ok_) Log::Error("Render: GL set-up failed");
+}
+
+GlBackend::~GlBackend() {
+  if (context_ == 0 || Window::CurrentContext() != context_) return;
+  for (auto& [key, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteVertexArrays(1, &particleVao_);
+  if (meshProgram_) glDeleteProgram(meshProgram_);
+  if (particleProgram_) glDeleteProgram(particleProgram_);
+}
+
+const GlBackend::MeshGpu* GlBackend::MeshFor(const Mesh& mesh) {
+  auto it = meshes_.find(mesh.get());
+  if (it != meshes_.end()) {
+    if (it->second.source.lock() == mesh) return &it->second;
+    // Same address, different mesh: the old one died and a new one took its place.
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
+  }
+  const MeshData& d = *mesh;
+  if (d.vertices.empty() || d.indices.empty()) return nullptr;
+  std::vector<Vec3> normals = d.normals;
+  if (normals.size() != d.vertices.size()) {
+    MeshData copy = d;
+    copy.RecalculateNormals();
+    normals = std::move(copy.normals);
+  }
+  std::vector<float> vertices;
+  vertices.reserve(d.vertices.size() * 8);
+  for (size_t i = 0; i < d.vertices.size(); ++i) {
+    const Vec3 p = d.vertices[i], n = normals[i];
+    const Vec2 uv = i < d.uvs.size() ? d.uvs[i] : Vec2(0);
+    vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+  }
+  std::vector<uint32_t> indices;
+  indices.reserve(d.indices.size());
+  for (uint32_t idx : d.indices)
+    if (idx < d.vertices.size()) indices.push_back(idx);  // a broken index would read past the buffer
+  indices.resize(indices.size() / 3 * 3);
+  if (indices.empty()) return nullptr;
+
+  MeshGpu g;
+  g.source = mesh;
+  g.indexCount = int(indices.size());
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  for (int i = 3; i <= 7; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindVertexArray(0);
+  return &meshes_.emplace(mesh.get(), std::move(g)).first->second;
+}
+
+unsigned GlBackend::TextureFor(const Material& m) {
+  if (m.mainTexture) return textures_.Get(*m.mainTexture);
+  if (m.texture.empty()) return 0;
+  auto it = contentTextures_.find(m.texture);
+  if (it == contentTextures_.end())
+    it = contentTextures_.emplace(m.texture, Textures::LoadContent(m.texture)).first;
+  return it->second ? textures_.Get(*it->second) : 0;
+}
+
+void GlBackend::BindTarget(RenderTexture* rt, int screenW, int screenH, int& fullW, int& fullH) {
+  if (!rt) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    fullW = screenW;
+    fullH = screenH;
+    return;
+  }
+  if (rt->context_ != context_) {  // objects of an older context are gone
+    rt->fbo_ = rt->colorTex_ = rt->depthRb_ = 0;
+    rt->allocatedWidth_ = rt->allocatedHeight_ = 0;
+    rt->context_ = context_;
+  }
+  if (!rt->fbo_) {
+    glGenFramebuffers(1, &rt->fbo_);
+    glGenTextures(1, &rt->colorTex_);
+    glGenRenderbuffers(1, &rt->depthRb_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, rt->fbo_);
+  if (rt->allocatedWidth_ != rt->width() || rt->allocatedHeight_ != rt->height()) {
+    glBindTexture(GL_TEXTURE_2D, rt->colorTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt->width(), rt->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, rt->depthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, rt->width(), rt->height());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt->colorTex_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rt->depthRb_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("Render: render texture " + std::to_string(rt->width()) + "x" +
+                 std::to_string(rt->height()) + " is not usable");
+    rt->allocatedWidth_ = rt->width();
+    rt->allocatedHeight_ = rt->height();
+  }
+  fullW = rt->width();
+  fullH = rt->height();
+}
+
+void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std::vector<DrawItem>& items,
+                         int screenW, int screenH, RenderStats& stats) {
+  if (!ok_) return;
+  const Camera& cam = *view.camera;
+  int fullW = 0, fullH = 0;
+  BindTarget(cam.targetTexture.get(), screenW, screenH, fullW, fullH);
+  const int x = int(cam.rect.x * fullW), y = int(cam.rect.y * fullH);
+  const int w = std::max(1, int(cam.rect.z * fullW)), h = std::max(1, int(cam.rect.w * fullH));
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (cam.clearFlags == CameraClearFlags::SolidColor) {
+    const Color& c = cam.backgroundColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (cam.clearFlags == CameraClearFlags::Depth) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  // Group the visible renderers by mesh, texture and blending.
+  for (Group& g : groups_) g.instances.clear();
+  groupIndex_.clear();
+  size_t used = 0;
+  // Front to back, so the depth test rejects hidden fragments before they are shaded.
+  sorted_.clear();
+  for (uint32_t idx : view.visible) sorted_.push_back({DistanceToAabb(items[idx].box, view.position), idx});
+  std::sort(sorted_.begin(), sorted_.end());
+  for (auto [distance, idx] : sorted_) {
+    const DrawItem& it = items[idx];
+    const MeshGpu* mesh = MeshFor(it.mesh);
+    if (!mesh) continue;
+    const Material& mat = *it.material;
+    const unsigned tex = TextureFor(mat);
+    const GroupKey key{mesh, tex, mat.transparent()};
+    auto [pos, fresh] = groupIndex_.try_emplace(key, used);
+    if (fresh) {
+      if (used == groups_.size()) groups_.emplace_back();
+      Group& g = groups_[used++];
+      g.mesh = mesh;
+      g.texture = tex;
+      g.transparent = key.transparent;
+      g.triangles = mesh->indexCount / 3;
+    }
+    Instance inst;
+    std::memcpy(inst.model, &it.model[0][0], sizeof inst.model);
+    inst.color[0] = mat.color.r;
+    inst.color[1] = mat.color.g;
+    inst.color[2] = mat.color.b;
+    inst.color[3] = mat.color.a;
+    groups_[pos->second].instances.push_back(inst);
+  }
+
+  // One upload for the whole view, opaque groups first.
+  upload_.clear();
+  std::vector<size_t> offsets(used);
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < used; ++i)
+      if (groups_[i].transparent == (pass == 1)) {
+        offsets[i] = upload_.size();
+        if (pass == 0)
+          upload_.insert(upload_.end(), groups_[i].instances.begin(), groups_[i].instances.end());
+        else  // blended ones back to front
+          upload_.insert(upload_.end(), groups_[i].instances.rbegin(), groups_[i].instances.rend());
+      }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  if (!upload_.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(upload_.size() * sizeof(Instance)), upload_.data());
+
+  const RenderSettingsData& rs = RenderSettings::Get();
+  const Light* light = Light::Active();
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
+  glUniform1i(mu_.texture, 0);
+  Vec3Uniform(mu_.lightDirection, light ? glm::normalize(light->direction()) : Vec3(0, -1, 0));
+  Vec3Uniform(mu_.lightColor, light ? Rgb(light->color) * light->intensity : Vec3(0));
+  Vec3Uniform(mu_.ambient, Rgb(rs.ambientLight));
+  Vec3Uniform(mu_.cameraPosition, view.position);
+  glUniform1i(mu_.fogMode, rs.fog ? int(rs.fogMode) + 1 : 0);
+  Vec3Uniform(mu_.fogColor, Rgb(rs.fogColor));
+  Vec3Uniform(mu_.fogParams, {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity});
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // our view matrix mirrors Z, so outward faces wind clockwise on screen
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0) {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    } else {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    for (size_t i = 0; i < used; ++i) {
+      const Group& g = groups_[i];
+      if (g.transparent != (pass == 1) || g.instances.empty()) continue;
+      glBindVertexArray(g.mesh->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      const uintptr_t base = offsets[i] * sizeof(Instance);
+      for (int col = 0; col < 4; ++col)
+        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + col * 4 * sizeof(float)));
+      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, color)));
+      glUniform1i(mu_.useTexture, g.texture != 0);
+      glBindTexture(GL_TEXTURE_2D, g.texture);
+      glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              GLsizei(g.instances.size()));
+      ++stats.drawCalls;
+      stats.triangles += g.triangles * int(g.instances.size());
+    }
+  }
+  glDepthMask(GL_TRUE);
+  DrawParticles(engine, view, stats);
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::DrawParticles(const Engine& engine, const CameraView& view, RenderStats& stats) {
+  const Camera& cam = *view.camera;
+  for (int additive = 0; additive < 2; ++additive) {
+    particleUpload_.clear();
+    for (const ParticleSystem* ps : ParticleSystem::AllLive()) {
+      const GameObject* g = ps->gameObject();
+      if (!g || &g->engine() != &engine || ps->additive != bool(additive)) continue;
+      if (!(cam.cullingMask >> (g->layer & 31) & 1u) || ps->particles().empty()) continue;
+      const bool local = ps->simulationSpace == ParticleSimulationSpace::Local;
+      const Vec3 origin = local ? g->position() : Vec3(0);
+      const Quat rot = local ? g->rotation() : Quat(1, 0, 0, 0);
+      for (const Particle& p : ps->particles()) {
+        const Vec3 w = local ? origin + rot * p.position : p.position;
+        particleUpload_.insert(particleUpload_.end(),
+                               {w.x, w.y, w.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+      }
+    }
+    if (particleUpload_.empty()) continue;
+    const GLsizei count = GLsizei(particleUpload_.size() / 8);
+    glUseProgram(particleProgram_);
+    glUniformMatrix4fv(pu_.viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
+    // Rows of the view matrix are the camera's axes in world space.
+    Vec3Uniform(pu_.cameraRight, {view.view[0][0], view.view[1][0], view.view[2][0]});
+    Vec3Uniform(pu_.cameraUp, {view.view[0][1], view.view[1][1], view.view[2][1]});
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleUpload_.size() * sizeof(float)), particleUpload_.data(),
+                 GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    ++stats.drawCalls;
+    stats.particles += count;
+    stats.triangles += 2 * count;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::ClearScreen(int screenW, int screenH) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenW, screenH);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlBackend::BeginOverlay(int screenW, int screenH) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenW, screenH);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void GlBackend::ReadScreen(int screenW, int screenH, std::vector<uint8_t>& rgba) {
+  rgba.assign(size_t(screenW) * screenH * 4, 0);
+  if (screenW <= 0 || screenH <= 0) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<uint8_t> bottomUp(rgba.size());
+  glReadPixels(0, 0, screenW, screenH, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  const size_t row = size_t(screenW) * 4;
+  for (int y = 0; y < screenH; ++y)
+    std::memcpy(&rgba[size_t(y) * row], &bottomUp[size_t(screenH - 1 - y) * row], row);
+}
+
+void GlBackend::Sweep() {
+  if (Window::CurrentContext() != context_) return;
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+// GlBackend: the OpenGL side of the render system (internal). Meshes are uploaded
+// once per mesh; each camera's visible renderers are grouped by mesh and texture and
+// drawn instanced, so a city of thousands of boxes costs a handful of draw calls.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/render_frame.h"
+#include "engine/render/render_stats.h"
+
+namespace engine {
+
+class Engine;
+class RenderTexture;
+class TextureCache;
+struct TextureData;
+
+class GlBackend {
+ public:
+  explicit GlBackend(TextureCache& textures);
+  ~GlBackend();
+  GlBackend(const GlBackend&) = delete;
+  GlBackend& operator=(const GlBackend&) = delete;
+
+  bool ok() const { return ok_; }  // programs compiled and linked
+
+  // Draws one camera's view into its target (the screen of `screenW` x `screenH` pixels or its texture).
+  void DrawView(const Engine& engine, const CameraView& view, const std::vector<DrawItem>& items, int screenW,
+                int screenH, RenderStats& stats);
+  // Binds the screen and sets the state the overlays start from.
+  void BeginOverlay(int screenW, int screenH);
+  // Clears the screen when no camera draws to it.
+  void ClearScreen(int screenW, int screenH);
+  // Reads the screen (rows top to bottom, RGBA8).
+  void ReadScreen(int screenW, int screenH, std::vector<uint8_t>& rgba);
+  // Drops GPU copies of meshes that no longer exist.
+  void Sweep();
+
+ private:
+  struct MeshGpu {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    std::weak_ptr<const MeshData> source;
+  };
+  struct Instance {
+    float model[16];
+    float color[4];
+  };
+  struct Group {
+    const MeshGpu* mesh = nullptr;
+    unsigned texture = 0;
+    bool transparent = false;
+    int triangles = 0;
+    std::vector<Instance> instances;
+  };
+  struct GroupKey {
+    const void* mesh;
+    unsigned texture;
+    bool transparent;
+    bool operator==(const GroupKey&) const = default;
+  };
+  struct GroupKeyHash {
+    size_t operator()(const GroupKey& k) const {
+      return std::hash<const void*>()(k.mesh) ^ (size_t(k.texture) * 0x9e3779b97f4a7c15ull) ^
+             size_t(k.transparent);
+    }
+  };
+
+  const MeshGpu* MeshFor(const Mesh& mesh);
+  unsigned TextureFor(const Material& material);
+  void BindTarget(RenderTexture* target, int screenW, int screenH, int& fullW, int& fullH);
+  void DrawParticles(const Engine& engine, const CameraView& view, RenderStats& stats);
+
+  TextureCache& textures_;
+  bool ok_ = false;
+  unsigned meshProgram_ = 0, particleProgram_ = 0;
+  unsigned instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
+  struct MeshUniforms {
+    int viewProjection, texture, useTexture, lightDirection, lightColor, ambient, cameraPosition, fogMode,
+        fogColor, fogParams;
+  } mu_{};
+  struct ParticleUniforms {
+    int viewProjection, cameraRight, cameraUp;
+  } pu_{};
+  std::unordered_map<const MeshData*, MeshGpu> meshes_;
+  std::unordered_map<std::string, std::shared_ptr<const TextureData>> contentTextures_;
+  std::vector<Group> groups_;
+  std::unordered_map<GroupKey, size_t, GroupKeyHash> groupIndex_;
+  std::vector<Instance> upload_;
+  std::vector<std::pair<float, uint32_t>> sorted_;
+  std::vector<float> particleUpload_;
+  uint64_t context_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/render/gl_shaders.h"
+
+namespace engine::gl_shaders {
+
+// Instanced lit meshes: per-instance model matrix (locations 3-6) and colour (7).
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;  // direction the light travels
+uniform vec3 uLightColor;      // colour times intensity; black without a light
+uniform vec3 uAmbient;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  // Model matrices are rotation times scale: dividing by the squared axis scales gives
+  // the inverse-transpose direction without a matrix inverse per vertex.
+  mat3 m = mat3(iModel);
+  vec3 invScale2 = 1.0 / max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+  vec3 n = normalize(m * (aNormal * invScale2));
+  // Low-poly meshes have flat normals, so lighting per vertex looks the same as per pixel
+  // and leaves the software rasteriser far less to do.
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vColor = vec4(iColor.rgb * (uAmbient + uLightColor * diffuse), iColor.a);
+  vUv = vec2(aUv.x, 1.0 - aUv.y);  // pixel rows are stored top first
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform bool uUseTexture;
+uniform vec3 uCameraPosition;
+uniform int uFogMode;          // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;       // start, end, density
+out vec4 fragColor;
+
+float FogFactor(float d) {
+  if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+  if (uFogMode == 2) return exp(-uFogParams.z * d);
+  if (uFogMode == 3) { float x = uFogParams.z * d; return exp(-x * x); }
+  return 1.0;
+}
+
+void main() {
+  vec4 c = vColor;
+  if (uUseTexture) c *= texture(uTexture, vUv);
+  if (uFogMode != 0) c.rgb = mix(uFogColor, c.rgb, FogFactor(length(vWorld - uCameraPosition)));
+  fragColor = c;
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 iCenterSize;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+  vec2 c = corners[gl_VertexID];
+  vec3 world = iCenterSize.xyz + (uCameraRight * c.x + uCameraUp * c.y) * (0.5 * iCenterSize.w);
+  vCorner = c;
+  vColor = iColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  if (r > 1.0) discard;
+  fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.5, 1.0, r)));
+}
+)";
+
+}  // namespace engine::gl_shaders

@@ -1,0 +1,13 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/core/mesh_filter.h"
+
+namespace engine {
+LS_DEFINE_COMPONENT(MeshRenderer)
+
+Mesh MeshRenderer::mesh() const {
+  auto* filter = GetComponent<MeshFilter>();
+  return filter ? filter->sharedMesh() : nullptr;
+}
+
+}  // namespace engine

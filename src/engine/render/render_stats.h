@@ -1,0 +1,15 @@
+// Counters of the last rendered frame, for the game's debug display and benchmarks.
+#pragma once
+
+namespace engine {
+
+struct RenderStats {
+  int drawCalls = 0;  // GL draw calls of the 3D pass (overlays add theirs via AddDrawCalls)
+  int triangles = 0;
+  int cameras = 0;           // cameras evaluated
+  int renderers = 0;         // renderers of the engine considered
+  int visibleRenderers = 0;  // seen by at least one camera
+  int particles = 0;         // particles drawn
+};
+
+}  // namespace engine

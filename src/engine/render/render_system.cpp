@@ -1,0 +1,199 @@
+#include "engine/render/render_system.h"
+
+#include <stb/stb_image_write.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/ref.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/window.h"
+
+namespace engine {
+
+namespace {
+const Material& DefaultMaterial() {
+  static const Material m;
+  return m;
+}
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine, Window* window) : engine_(engine), window_(window) {
+  if (!window_) return;
+  window_->MakeCurrent();
+  backend_ = std::make_unique<GlBackend>(textures_);
+  if (!backend_->ok()) {
+    Log::Error("Render: the GL renderer could not start; drawing nothing");
+    backend_.reset();
+  }
+}
+
+RenderSystem::~RenderSystem() = default;
+
+int RenderSystem::AddOverlay(Overlay overlay) {
+  overlays_.emplace_back(nextOverlay_, std::move(overlay));
+  return nextOverlay_++;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+  std::erase_if(overlays_, [id](const auto& o) { return o.first == id; });
+}
+
+void RenderSystem::BuildItems() {
+  items_.clear();
+  for (Renderer* r : Renderer::All()) {
+    GameObject* g = r->gameObject();
+    if (!g || &g->engine() != &engine_) continue;
+    DrawItem& it = items_.emplace_back();
+    it.renderer = r;
+    if (!r->isActiveAndEnabled()) continue;
+    it.mesh = r->mesh();
+    if (!it.mesh) continue;
+    it.model = g->localToWorldMatrix();
+    it.box = TransformAabb({it.mesh->boundsMin, it.mesh->boundsMax}, it.model);
+    it.layer = g->layer;
+    it.material = r->sharedMaterials.empty() ? &DefaultMaterial() : &r->sharedMaterials.front();
+  }
+}
+
+void RenderSystem::CullCameras() {
+  views_.clear();
+  for (Camera* cam : Camera::allCameras()) {
+    if (!cam->gameObject() || &cam->gameObject()->engine() != &engine_) continue;
+    CameraView& v = views_.emplace_back();
+    v.camera = cam;
+    v.view = cam->worldToCameraMatrix();
+    v.projection = cam->projectionMatrix();
+    v.viewProjection = v.projection * v.view;
+    v.frustum = Frustum::FromViewProjection(v.viewProjection);
+    v.position = cam->gameObject()->position();
+    float cull[32];
+    for (int l = 0; l < 32; ++l) cull[l] = cam->CullDistanceFor(l);
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+      DrawItem& it = items_[i];
+      if (!it.mesh) continue;
+      const int layer = it.layer & 31;
+      if (!(cam->cullingMask >> layer & 1u)) continue;
+      if (DistanceToAabb(it.box, v.position) > cull[layer]) continue;
+      if (!v.frustum.Intersects(it.box)) continue;
+      it.visible = true;
+      v.visible.push_back(i);
+    }
+  }
+}
+
+void RenderSystem::Draw() {
+  int w = Screen::width(), h = Screen::height();
+  window_->MakeCurrent();
+  window_->DrawableSize(w, h);
+  Screen::SetSize(w, h);
+  bool screenDrawn = false;
+  for (const CameraView& v : views_) {
+    backend_->DrawView(engine_, v, items_, w, h, stats_);
+    screenDrawn = screenDrawn || !v.camera->targetTexture;
+  }
+  if (!screenDrawn) backend_->ClearScreen(w, h);
+  // The list is copied: an overlay may add or remove overlays.
+  auto overlays = overlays_;
+  for (auto& [id, overlay] : overlays) {
+    backend_->BeginOverlay(w, h);
+    overlay(w, h);
+  }
+}
+
+void RenderSystem::DispatchVisibility() {
+  // Callbacks may switch objects off or destroy them: collect first, then call through handles.
+  std::vector<std::pair<Ref<Renderer>, bool>> changed;
+  for (const DrawItem& it : items_) {
+    if (it.renderer->visible_ == it.visible) continue;
+    it.renderer->visible_ = it.visible;
+    changed.emplace_back(it.renderer, it.visible);
+  }
+  std::vector<Ref<Component>> targets;
+  for (auto& [ref, visible] : changed) {
+    Renderer* r = ref.get();
+    if (!r || !r->gameObject() || !r->gameObject()->activeInHierarchy()) continue;
+    targets.clear();
+    for (auto& c : r->gameObject()->components()) targets.emplace_back(c.get());
+    for (auto& t : targets) {
+      Component* c = t.get();
+      if (!c || !c->isActiveAndEnabled()) continue;
+      if (visible)
+        c->OnBecameVisible();
+      else
+        c->OnBecameInvisible();
+    }
+  }
+}
+
+void RenderSystem::Render() {
+  stats_ = RenderStats{};
+  BuildItems();
+  CullCameras();
+  stats_.cameras = int(views_.size());
+  stats_.renderers = int(items_.size());
+  for (const DrawItem& it : items_) stats_.visibleRenderers += it.visible;
+  if (backend_) {
+    Draw();
+    if (autoSwap_) window_->Swap();
+  }
+  DispatchVisibility();
+  items_.clear();  // holds raw pointers: never kept past the frame
+  views_.clear();
+}
+
+void RenderSystem::EndFrame() {
+  if (!backend_) return;
+  textures_.EndFrame();
+  if (--sweepCountdown_ <= 0) {
+    backend_->Sweep();
+    sweepCountdown_ = 120;
+  }
+}
+
+bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!backend_) {
+    Log::Error("Render: no window, nothing to read back (headless)");
+    return false;
+  }
+  RenderStats saved = stats_;
+  BuildItems();
+  CullCameras();
+  Draw();
+  window_->DrawableSize(width, height);
+  backend_->ReadScreen(width, height, rgba);
+  items_.clear();
+  views_.clear();
+  stats_ = saved;
+  return true;
+}
+
+bool RenderSystem::Screenshot(const std::filesystem::path& path) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!backend_) {
+    Log::Error("Render: screenshot '" + path.string() + "' not taken: no window (headless)");
+    return false;
+  }
+  if (!ReadPixels(rgba, w, h)) return false;
+  if (!stbi_write_png(path.string().c_str(), w, h, 4, rgba.data(), w * 4)) {
+    Log::Error("Render: cannot write screenshot '" + path.string() + "'");
+    return false;
+  }
+  Log::Info("Render: screenshot saved to '" + path.string() + "'");
+  return true;
+}
+
+bool Renderer::Screenshot(const std::filesystem::path& path) {
+  RenderSystem* rs = Engine::HasCurrent() ? Engine::Current().GetSystem<RenderSystem>() : nullptr;
+  if (!rs) {
+    Log::Error("Render: screenshot '" + path.string() + "' not taken: no render system");
+    return false;
+  }
+  return rs->Screenshot(path);
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/render/renderer.h"
+
+#include "engine/render/culling.h"
+
+namespace engine {
+LS_DEFINE_COMPONENT(Renderer)
+
+namespace {
+std::vector<Renderer*>& AllRenderers() {
+  static std::vector<Renderer*> all;
+  return all;
+}
+constexpr std::string_view kInstanceSuffix = " (Instance)";
+}  // namespace
+
+Renderer::Renderer() {
+  registryIndex_ = AllRenderers().size();
+  AllRenderers().push_back(this);
+}
+
+Renderer::~Renderer() {
+  auto& all = AllRenderers();
+  all[registryIndex_] = all.back();
+  all[registryIndex_]->registryIndex_ = registryIndex_;
+  all.pop_back();
+}
+
+const std::vector<Renderer*>& Renderer::All() { return AllRenderers(); }
+
+std::vector<Material>& Renderer::materials() {
+  if (sharedMaterials.empty()) sharedMaterials.emplace_back();
+  for (Material& m : sharedMaterials)
+    if (!m.name.ends_with(kInstanceSuffix)) m.name += kInstanceSuffix;
+  return sharedMaterials;
+}
+
+bool Renderer::GetWorldBounds(Vec3& min, Vec3& max) const {
+  Mesh m = mesh();
+  if (!m || !gameObject()) return false;
+  Aabb box = TransformAabb({m->boundsMin, m->boundsMax}, gameObject()->localToWorldMatrix());
+  min = box.min;
+  max = box.max;
+  return true;
+}
+
+void Renderer::Describe(TypeBuilder<Renderer>& b) {
+  b.field("materials", &Renderer::sharedMaterials).property("isVisible", [](const Renderer& r) {
+    return r.isVisible();
+  });
+}
+
+}  // namespace engine

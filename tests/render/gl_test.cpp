@@ -1,0 +1,247 @@
+// Drawing through a real GL context: under xvfb-run, or SDL's offscreen driver (EGL)
+// when there is no display. Skips when neither gives a GL 3.3 context.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/render/light.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/system_info.h"
+#include "engine/render/window.h"
+#include "scene_fixture.h"
+
+namespace {
+using namespace engine;
+
+constexpr int kW = 160, kH = 120;
+
+// One window for the whole run, never closed: closing unloads Mesa's driver, which
+// leaves a few allocations behind that LeakSanitizer would report.
+Window* SharedWindow() {
+  static Window* window = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.resizable = false;
+    o.vsync = false;
+    window = Window::Create(o).release();
+  }
+  return window;
+}
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+class GlScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = SharedWindow();
+    if (!window) GTEST_SKIP() << "no display or GL 3.3 context here";
+    RenderSettings::Reset();
+    RenderSettings::Get().ambientLight = {1, 1, 1, 1};  // unlit look: colours come out as authored
+    render = engine.AddSystem<RenderSystem>(engine, window);
+    ASSERT_FALSE(render->headless());
+    render->SetAutoSwap(false);
+    auto* cam = engine.CreateObject("Camera");
+    camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 1, 1};
+  }
+  void TearDown() override { RenderSettings::Reset(); }
+
+  GameObject* Box(Vec3 pos, Color color, Vec3 scale = Vec3(2)) {
+    auto* g = engine.CreateObject("box");
+    g->SetPosition(pos);
+    g->SetLocalScale(scale);
+    g->AddComponent<MeshFilter>();
+    Material m;
+    m.color = color;
+    g->AddComponent<MeshRenderer>()->sharedMaterials = {m};
+    return g;
+  }
+  Rgba At(int x, int y) {  // y from the top
+    size_t i = (size_t(y) * w + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+  }
+  void Read() { ASSERT_TRUE(render->ReadPixels(pixels, w, h)); }
+  static void ExpectNear(Rgba got, Rgba want, const char* where) {
+    EXPECT_NEAR(got.r, want.r, 1) << where;
+    EXPECT_NEAR(got.g, want.g, 1) << where;
+    EXPECT_NEAR(got.b, want.b, 1) << where;
+  }
+
+  Window* window = nullptr;
+  Engine engine;
+  RenderSystem* render = nullptr;
+  Camera* camera = nullptr;
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+};
+
+TEST_F(GlScene, BoxOnClearColour) {
+  Box({0, 0, 5}, {1, 0, 0, 1});
+  engine.Frame(1.f / 60);
+  EXPECT_GE(render->stats().drawCalls, 1);
+  Read();
+  ASSERT_EQ(w, kW);
+  ASSERT_EQ(h, kH);
+  ExpectNear(At(w / 2, h / 2), {255, 0, 0, 255}, "centre");
+  ExpectNear(At(2, 2), {0, 0, 255, 255}, "corner");
+  EXPECT_FALSE(SystemInfo::graphicsDeviceName().empty());
+}
+
+TEST_F(GlScene, OffCentreBoxLandsWhereTheCameraProjectsIt) {
+  Box({1.5f, 0, 5}, {0, 1, 0, 1}, Vec3(0.5f));
+  engine.Frame(1.f / 60);
+  Read();
+  const Vec3 s = camera->WorldToScreenPoint({1.5f, 0, 5});
+  ExpectNear(At(int(s.x), h - 1 - int(s.y)), {0, 255, 0, 255}, "projected centre");
+  ExpectNear(At(w - 1 - int(s.x), h - 1 - int(s.y)), {0, 0, 255, 255}, "mirror side");
+}
+
+TEST_F(GlScene, LightFogAndTexture) {
+  auto* textured = Box({0, 0, 5}, {1, 1, 1, 1});
+  Material& m = textured->GetComponent<MeshRenderer>()->sharedMaterials[0];
+  m.mainTexture = std::make_shared<TextureData>(2, 2, std::vector<uint8_t>(16, 0));
+  auto tex = std::const_pointer_cast<TextureData>(m.mainTexture);
+  for (int i = 0; i < 4; ++i)
+    tex->pixels[i * 4 + 0] = tex->pixels[i * 4 + 1] = 255, tex->pixels[i * 4 + 3] = 255;
+  tex->Touch();
+  engine.Frame(1.f / 60);
+  Read();
+  ExpectNear(At(w / 2, h / 2), {255, 255, 0, 255}, "yellow texture");
+  const size_t uploads = render->textures().uploads();
+  engine.Frame(1.f / 60);
+  EXPECT_EQ(render->textures().uploads(), uploads);  // cached while the version holds
+  tex->pixels[0] = 0;
+  tex->Touch();
+  engine.Frame(1.f / 60);
+  EXPECT_EQ(render->textures().uploads(), uploads + 1);
+  tex->pixels[0] = 255;
+  tex->Touch();
+
+  // Thick linear fog ending before the box paints it the fog colour.
+  RenderSettings::Get().fog = true;
+  RenderSettings::Get().fogColor = {0, 1, 0, 1};
+  RenderSettings::Get().fogStartDistance = 0;
+  RenderSettings::Get().fogEndDistance = 1;
+  Read();
+  ExpectNear(At(w / 2, h / 2), {0, 255, 0, 255}, "fogged");
+  RenderSettings::Get().fog = false;
+
+  // No ambient, a light from behind the camera: the facing side is lit, full strength.
+  RenderSettings::Get().ambientLight = {0, 0, 0, 1};
+  auto* sun = engine.CreateObject("Sun");
+  sun->AddComponent<Light>()->intensity = 1;
+  sun->GetComponent<Light>()->color = {1, 1, 1, 1};
+  Read();
+  ExpectNear(At(w / 2, h / 2), {255, 255, 0, 255}, "lit face");
+  sun->SetRotation(Quaternion::Euler(0, 180, 0));  // now shining at the camera
+  Read();
+  ExpectNear(At(w / 2, h / 2), {0, 0, 0, 255}, "unlit face");
+}
+
+TEST_F(GlScene, OverlayRunsAfterThe3DPass) {
+  Box({0, 0, 5}, {1, 0, 0, 1});
+  int calls = 0, seenW = 0, seenH = 0;
+  const int id = render->AddOverlay([&](int ow, int oh) {
+    ++calls;
+    seenW = ow;
+    seenH = oh;
+    // A green square in the bottom-left corner, over whatever the cameras drew.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 10, 10);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    render->AddDrawCalls(1);
+  });
+  engine.Frame(1.f / 60);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seenW, kW);
+  EXPECT_EQ(seenH, kH);
+  const int drawCalls = render->stats().drawCalls;
+  EXPECT_GE(drawCalls, 2);
+  Read();
+  ExpectNear(At(3, h - 3), {0, 255, 0, 255}, "overlay square");
+  ExpectNear(At(w / 2, h / 2), {255, 0, 0, 255}, "scene under it");
+  render->RemoveOverlay(id);
+  engine.Frame(1.f / 60);
+  EXPECT_EQ(calls, 2);  // the Read above drew once more; nothing since removal
+}
+
+TEST_F(GlScene, CameraIntoRenderTexture) {
+  auto target = std::make_shared<RenderTexture>(32, 16);
+  auto* mini = engine.CreateObject("Minimap")->AddComponent<Camera>();
+  mini->targetTexture = target;
+  mini->backgroundColor = {1, 0, 1, 1};
+  mini->cullingMask = 0;  // draws only its clear colour
+  Box({0, 0, 5}, {1, 0, 0, 1});
+  engine.Frame(1.f / 60);
+  ASSERT_NE(target->textureId(), 0u);
+  std::vector<uint8_t> texels(32 * 16 * 4);
+  glBindTexture(GL_TEXTURE_2D, target->textureId());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  EXPECT_NEAR(texels[0], 255, 1);
+  EXPECT_NEAR(texels[1], 0, 1);
+  EXPECT_NEAR(texels[2], 255, 1);
+  Read();  // the screen camera is unaffected
+  ExpectNear(At(w / 2, h / 2), {255, 0, 0, 255}, "screen");
+}
+
+TEST_F(GlScene, ParticlesDrawOneCallForAll) {
+  for (int i = 0; i < 3; ++i) {
+    auto* fx = engine.CreateObject("fx");
+    fx->SetPosition({float(i) - 1, 0, 6});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->startColor = {1, 1, 1, 1};
+    ps->shape = ParticleShape::Point;
+    ps->startSpeed = 0;
+    ps->Emit(4);
+  }
+  engine.Frame(1.f / 60);
+  EXPECT_EQ(render->stats().particles, 12);
+  EXPECT_EQ(render->stats().drawCalls, 1);
+  Read();
+  const Rgba c = At(w / 2, h / 2);
+  EXPECT_GT(c.r, 200);  // white particle over the blue clear colour
+}
+
+TEST_F(GlScene, ScreenshotWritesAPng) {
+  Box({0, 0, 5}, {1, 0, 0, 1});
+  engine.Frame(1.f / 60);
+  const auto path = std::filesystem::temp_directory_path() / "lanesplit_render_test_shot.png";
+  std::filesystem::remove(path);
+  ASSERT_TRUE(Renderer::Screenshot(path));
+  Textures::ClearCache();
+  auto image = Textures::Load(path);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, kW);
+  EXPECT_EQ(image->height, kH);
+  const uint8_t* centre = &image->pixels[(size_t(kH / 2) * kW + kW / 2) * 4];
+  EXPECT_NEAR(centre[0], 255, 1);
+  EXPECT_NEAR(centre[2], 0, 1);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(render->Screenshot("/nonexistent-folder/shot.png"));
+  EXPECT_TRUE(Log::Contains("cannot write screenshot"));
+}
+
+TEST_F(GlScene, ManyBoxesFewDrawCalls) {
+  for (int i = 0; i < 500; ++i)
+    Box({float(i % 25) - 12, float(i / 25) - 10, 40}, {float(i % 3) / 2, 0.5f, 0.5f, 1}, Vec3(0.5f));
+  engine.Frame(1.f / 60);
+  EXPECT_GT(render->stats().visibleRenderers, 400);
+  EXPECT_EQ(render->stats().drawCalls, 1);  // one mesh, no texture: one instanced draw
+}
+
+}  // namespace
