@@ -44,7 +44,7 @@ void Engine::Frame(float realDt) {
   t.time += t.deltaTime;
   ++t.frameCount;
 
-  for (auto& s : systems_) s->FrameStart();
+  ForSystems([](System& s) { s.FrameStart(); });
   RunStarts();
 
   fixedAccumulator_ += t.deltaTime;
@@ -54,7 +54,7 @@ void Engine::Frame(float realDt) {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
     ForLive(0, [](Component* c) { c->FixedUpdate(); });
-    for (auto& s : systems_) s->FixedStep(t.fixedDeltaTime);
+    ForSystems([&](System& s) { s.FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
   }
 
@@ -63,10 +63,10 @@ void Engine::Frame(float realDt) {
   RunInvokes();
   RunRoutines(false);
   ForLive(2, [](Component* c) { c->LateUpdate(); });
-  for (auto& s : systems_) s->Render();
+  ForSystems([](System& s) { s.Render(); });
 
   RunRoutines(true);
-  for (auto& s : systems_) s->EndFrame();
+  ForSystems([](System& s) { s.EndFrame(); });
   FlushDestroyed();
   UpdateAsyncLoads();
   inFrame_ = false;
@@ -75,6 +75,12 @@ void Engine::Frame(float realDt) {
     LoadScene(index);
   }
   Compact();
+}
+
+// By index: a system may be added while the others run (physics starts on first use).
+template <class F>
+void Engine::ForSystems(F&& f) {
+  for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
 }
 
 template <class F>

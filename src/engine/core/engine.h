@@ -177,6 +177,8 @@ class Engine {
   void UpdateAsyncLoads();
   template <class F>
   void ForLive(int list, F&& f);
+  template <class F>
+  void ForSystems(F&& f);
 
   std::unique_ptr<Impl> impl_;
   std::vector<std::unique_ptr<System>> systems_;

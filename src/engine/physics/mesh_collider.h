@@ -1,0 +1,31 @@
+// MeshCollider: a triangle mesh, from the object's MeshFilter or set by code. A non-convex mesh
+// is static scenery (roads, buildings); on a moving body use `convex`, which wraps the vertices
+// in a hull. Meshes shared by many objects share one Bullet tree.
+#pragma once
+
+#include "engine/core/mesh.h"
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+class MeshCollider : public Collider {
+  LS_COMPONENT(MeshCollider)
+ public:
+  bool convex = false;
+
+  // The mesh in use: the one set by code, else the object's MeshFilter mesh (nullptr if none).
+  Mesh sharedMesh() const;
+  void SetMesh(Mesh mesh) { mesh_ = std::move(mesh); }
+
+  static void Describe(TypeBuilder<MeshCollider>& b) { b.base<Collider>().field("convex", &MeshCollider::convex); }
+
+ protected:
+  std::shared_ptr<btCollisionShape> BuildShape(Vec3 scale, PhysicsWorld& world) override;
+  ShapeKey Key(Vec3 scale) const override;
+  float Volume(Vec3 scale) const override;
+
+ private:
+  Mesh mesh_;
+};
+
+}  // namespace engine

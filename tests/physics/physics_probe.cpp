@@ -1,0 +1,5 @@
+#include "physics_fixture.h"
+
+namespace test {
+LS_DEFINE_COMPONENT(PhysicsProbe)
+}
