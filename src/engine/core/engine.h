@@ -38,6 +38,7 @@ class System {
   virtual void FixedStep(float /*dt*/) {}
   virtual void Render() {}
   virtual void EndFrame() {}
+  virtual void SceneLoaded(int /*buildIndex*/) {}  // after a scene's file and code have built it
 };
 
 struct SceneInfo {

@@ -38,6 +38,7 @@ bool Engine::BuildScene(int buildIndex, std::string* error) {
   bool ok = true;
   if (!info.file.empty()) ok = LoadObjects(info.file, error);
   if (info.build) info.build(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded(buildIndex);
   Log::Info("Loaded scene " + std::to_string(buildIndex) + (info.name.empty() ? "" : " (" + info.name + ")"));
   return ok;
 }

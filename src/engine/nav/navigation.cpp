@@ -1,0 +1,42 @@
+#include "engine/nav/navigation.h"
+
+#include <chrono>
+
+#include "engine/core/log.h"
+#include "engine/core/mesh_filter.h"
+
+namespace engine {
+
+Navigation& Navigation::Get(Engine& engine) {
+  if (auto* n = engine.GetSystem<Navigation>()) return *n;
+  return *engine.AddSystem<Navigation>(engine);
+}
+
+void Navigation::SceneLoaded(int) { Rebuild(engine_); }
+
+void Navigation::Rebuild(Engine& engine) {
+  std::vector<NavTriangles> drivable;
+  for (MeshFilter* f : engine.FindObjectsOfType<MeshFilter>()) {
+    if (!f->navigationDrivable) continue;
+    Mesh m = f->sharedMesh();
+    if (!m || m->indices.empty()) continue;
+    NavTriangles t;
+    const Mat4 toWorld = f->gameObject()->localToWorldMatrix();
+    t.vertices.reserve(m->vertices.size());
+    for (const Vec3& v : m->vertices) t.vertices.emplace_back(toWorld * Vec4(v, 1));
+    t.indices = m->indices;
+    drivable.push_back(std::move(t));
+  }
+  if (drivable.empty()) {
+    mesh_.Clear();
+    return;
+  }
+  auto start = std::chrono::steady_clock::now();
+  if (mesh_.Bake(drivable, settings_)) {
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    Log::Info("Navigation: baked " + std::to_string(drivable.size()) + " drivable meshes in " +
+              std::to_string(static_cast<int>(ms)) + " ms");
+  }
+}
+
+}  // namespace engine
