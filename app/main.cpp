@@ -14,7 +14,13 @@
 #include "engine/core/random.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
+#include "engine/nav/navigation.h"
 #include "engine/net/http.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
+#include "engine/render/system_info.h"
+#include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
 #include "options.h"
@@ -43,6 +49,36 @@ int RunConsole(app::Console& console) {
       std::fflush(stdout);
     }
   }
+  return 0;
+}
+
+// Opens the game window; for a screenshot without a display, an offscreen one.
+std::unique_ptr<engine::Window> OpenWindow(const app::Options& o) {
+  auto window = engine::Window::Create({});
+  if (!window && !o.screenshot.empty() && !std::getenv("DISPLAY")) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    window = engine::Window::Create({});
+  }
+  return window;
+}
+
+int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host) {
+  auto last = std::chrono::steady_clock::now();
+  while (!host.QuitRequested() && window.PollEvents()) {
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    engine.Frame(dt);
+  }
+  return 0;
+}
+
+// Renders `seconds` of the scene at a steady 60 frames a second, then writes one PNG.
+int RunScreenshot(engine::Engine& engine, engine::RenderSystem& render, const app::Options& o) {
+  const float dt = 1.f / 60;
+  for (float t = 0; t < o.after; t += dt) engine.Frame(dt);
+  if (!render.Screenshot(o.screenshot)) return 1;
+  std::printf("lanesplit: wrote %s\n", o.screenshot.c_str());
   return 0;
 }
 
@@ -81,6 +117,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& w : settings->Warnings()) engine::Log::Warning(w);
 
+  std::unique_ptr<engine::Window> window;  // outlives the engine, whose renderer draws into it
   engine::Engine engine;
   engine.SetContentRoot(content);
   engine::DesktopHost host(engine::DesktopHostConfig::FromSettings(*settings, options.dataDir));
@@ -90,6 +127,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Store> store = engine::Store::Open(host.DataFolder() / "prefs.db");
   engine::Prefs::Bind(store.get());
   engine.AddSystem<app::StoreCommit>(*store);
+
+  engine::RegisterPhysicsTypes();
+  engine::RegisterRenderTypes();
+  engine::SystemInfo::SetSystemMemorySize(host.SystemMemoryMB());
+
+  if (!options.headless || !options.screenshot.empty()) {
+    window = OpenWindow(options);
+    if (!window) engine::Log::Warning("No window could be opened: running headless");
+  }
+  auto* render = engine.AddSystem<engine::RenderSystem>(engine, window.get());
+  engine::Navigation::Get(engine);
 
   app::RegisterScenes(engine);
   if (!engine.LoadScene(options.scene, &error)) {
@@ -101,8 +149,11 @@ int main(int argc, char** argv) {
   if (options.console) {
     app::Console console(engine);
     rc = RunConsole(console);
+  } else if (!options.screenshot.empty()) {
+    rc = window ? RunScreenshot(engine, *render, options) : 1;
+  } else if (window) {
+    rc = RunWindowed(engine, *window, host);
   } else {
-    if (!options.headless) engine::Log::Warning("No renderer in this build yet: running headless");
     rc = RunDemo(engine, options.demoSeconds);
   }
   store->Flush();
