@@ -1,0 +1,5 @@
+#include "engine/ui/graphic.h"
+
+namespace engine {
+LS_DEFINE_COMPONENT(Graphic)
+}  // namespace engine

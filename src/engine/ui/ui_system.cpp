@@ -1,0 +1,371 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/ui/fill.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_types.h"
+#ifdef LANESPLIT_UI_SPRITES
+#include "engine/net/stb_image_decode.h"
+#endif
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kMaxSpritePixels = std::size_t(16) << 20;
+
+std::shared_ptr<const PixelBuffer> LoadSpriteFile(const std::string& path) {
+#ifdef LANESPLIT_UI_SPRITES
+  std::filesystem::path file =
+      Engine::HasCurrent() ? Engine::Current().contentRoot() / path : std::filesystem::path(path);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Error("UI: sprite " + file.string() + " not found; drawn flat");
+    return nullptr;
+  }
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  StbDecoded d = StbDecodeRgba(bytes, kMaxSpritePixels);
+  if (!d.error.empty()) {
+    Log::Error("UI: sprite " + file.string() + ": " + d.error + "; drawn flat");
+    return nullptr;
+  }
+  return PixelBuffer::Make(d.width, d.height, std::move(d.pixels));
+#else
+  (void)kMaxSpritePixels;
+  Log::Warning("UI: this build has no image decoder; sprite " + path + " drawn flat");
+  return nullptr;
+#endif
+}
+
+// The UI types a node cares about, told apart by registry entry (cheaper than
+// dynamic_cast on every component of every node, every frame); other types
+// (game components deriving from these) fall back to dynamic_cast.
+enum class Kind { Other, Rect, Canvas, Image, RawImage, Text, Button };
+Kind KindOf(const Component& c) {
+  const TypeInfo* t = &c.GetType();
+  if (t == &UiRect::StaticType()) return Kind::Rect;
+  if (t == &Image::StaticType()) return Kind::Image;
+  if (t == &Text::StaticType()) return Kind::Text;
+  if (t == &Button::StaticType()) return Kind::Button;
+  if (t == &RawImage::StaticType()) return Kind::RawImage;
+  if (t == &Canvas::StaticType()) return Kind::Canvas;
+  if (dynamic_cast<const Image*>(&c)) return Kind::Image;
+  if (dynamic_cast<const Text*>(&c)) return Kind::Text;
+  if (dynamic_cast<const RawImage*>(&c)) return Kind::RawImage;
+  if (dynamic_cast<const Button*>(&c)) return Kind::Button;
+  if (dynamic_cast<const UiRect*>(&c)) return Kind::Rect;
+  if (dynamic_cast<const Canvas*>(&c)) return Kind::Canvas;
+  return Kind::Other;
+}
+
+float AngleZ(Quat q) {
+  Vec3 x = q * Vec3(1, 0, 0);
+  return std::atan2(x.y, x.x);
+}
+
+}  // namespace
+
+UiSystem::UiSystem(int screenWidth, int screenHeight)
+    : width_(1280), height_(720), spriteLoader_(LoadSpriteFile) {
+  RegisterUiTypes();
+  SetScreenSize(screenWidth, screenHeight);
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::SetScreenSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Log::Warning("UI: ignoring screen size " + std::to_string(width) + "x" + std::to_string(height));
+    return;
+  }
+  width_ = width;
+  height_ = height;
+}
+
+float UiSystem::CanvasScale(const Canvas& canvas) const {
+  return canvas.ScaleFor(float(width_), float(height_));
+}
+
+Vec2 UiSystem::ScreenToCanvas(const Canvas& canvas, Vec2 screen) const {
+  return screen / CanvasScale(canvas);
+}
+
+Vec2 UiSystem::CanvasToScreen(const Canvas& canvas, Vec2 canvasPoint) const {
+  return canvasPoint * CanvasScale(canvas);
+}
+
+void UiSystem::SetSpriteLoader(SpriteLoader loader) {
+  spriteLoader_ = std::move(loader);
+  sprites_.clear();
+}
+
+// --- layout --------------------------------------------------------------------------
+
+void UiSystem::Layout() {
+  nodes_.clear();
+  canvases_.clear();
+  if (!Engine::HasCurrent()) return;
+  Engine& engine = Engine::Current();
+  for (Canvas* c : Canvas::live()) {
+    if (&c->gameObject()->engine() != &engine) continue;
+    bool nested = false;
+    for (GameObject* p = c->gameObject()->parent(); p && !nested; p = p->parent())
+      nested = p->GetComponent<Canvas>();
+    if (!nested) canvases_.push_back(c);
+  }
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->serial() < b->serial();
+  });
+  for (Canvas* c : canvases_) {
+    const float s = CanvasScale(*c);
+    Node root{c->gameObject(), {}, {0, 0}, Vec2(float(width_), float(height_)) / s, s, false};
+    root.world.x = {s, 0};
+    root.world.y = {0, s};
+    Visit(c->gameObject(), root, true);
+  }
+}
+
+void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot) {
+  if (!g->activeSelf()) return;
+  Node n = parent;
+  n.object = g;
+  n.hitTarget = false;
+  UiRect* r = nullptr;
+  for (const auto& comp : g->components()) {
+    switch (KindOf(*comp)) {
+      case Kind::Canvas:
+        if (!isRoot && !comp->isActiveAndEnabled()) return;  // a switched-off nested canvas hides its tree
+        break;
+      case Kind::Rect:
+        if (!r && !isRoot) r = static_cast<UiRect*>(comp.get());
+        break;
+      case Kind::Image:
+      case Kind::RawImage:
+      case Kind::Text:
+        if (comp->isActiveAndEnabled() && static_cast<Graphic*>(comp.get())->raycastTarget)
+          n.hitTarget = true;
+        break;
+      case Kind::Button:
+        if (comp->isActiveAndEnabled()) n.hitTarget = true;
+        break;
+      case Kind::Other:
+        break;
+    }
+  }
+  if (r) {
+    const Vec2 span = parent.max - parent.min;
+    const Vec2 a0 = parent.min + r->anchorMin * span, a1 = parent.min + r->anchorMax * span;
+    const Vec2 size = a1 - a0 + r->sizeDelta;
+    const Vec2 pivotAt = a0 + (a1 - a0) * r->pivot + r->anchoredPosition;
+    const float angle = AngleZ(g->localRotation());
+    const Vec3 scale = g->localScale();
+    const float c = std::cos(angle), s = std::sin(angle);
+    // parent * translate(pivotAt) * rotate(angle) * scale
+    n.world.o = parent.world.Apply(pivotAt);
+    const Vec2 ax = parent.world.x * c + parent.world.y * s, ay = parent.world.x * -s + parent.world.y * c;
+    n.world.x = ax * scale.x;
+    n.world.y = ay * scale.y;
+    n.min = -r->pivot * size;
+    n.max = (Vec2(1) - r->pivot) * size;
+    r->layoutSize_ = size;
+    r->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / n.scale;
+  }
+  nodes_.push_back(n);
+  for (GameObject* child : g->children()) Visit(child, n, false);
+}
+
+// --- pointer -------------------------------------------------------------------------
+
+const UiSystem::Node* UiSystem::NodeAt(Vec2 screen) {
+  Layout();
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    if (!it->hitTarget) continue;
+    const Affine& w = it->world;
+    const float det = w.x.x * w.y.y - w.y.x * w.x.y;
+    if (std::fabs(det) < 1e-12f) continue;  // scaled to nothing
+    const Vec2 d = screen - w.o;
+    const Vec2 local{(d.x * w.y.y - d.y * w.y.x) / det, (w.x.x * d.y - w.x.y * d.x) / det};
+    if (local.x >= it->min.x && local.x <= it->max.x && local.y >= it->min.y && local.y <= it->max.y)
+      return &*it;
+  }
+  return nullptr;
+}
+
+GameObject* UiSystem::HitAt(Vec2 screen) {
+  const Node* n = NodeAt(screen);
+  return n ? n->object : nullptr;
+}
+
+Button* UiSystem::ButtonAt(Vec2 screen) {
+  for (GameObject* g = HitAt(screen); g; g = g->parent()) {
+    for (Button* b : g->GetComponents<Button>())
+      if (b->isActiveAndEnabled()) return b->interactable ? b : nullptr;
+    if (g->GetComponent<Canvas>() && !g->parent()) break;
+  }
+  return nullptr;
+}
+
+void UiSystem::PointerDown(int pointerId, Vec2 screen) {
+  if (auto old = pressed_.find(pointerId); old != pressed_.end()) {  // a lost release
+    if (Button* b = old->second.get()) b->PointerUp();
+    pressed_.erase(old);
+  }
+  if (Button* b = ButtonAt(screen)) {
+    pressed_[pointerId] = b;
+    b->PointerDown();
+  }
+}
+
+void UiSystem::PointerUp(int pointerId, Vec2 screen) {
+  auto it = pressed_.find(pointerId);
+  if (it == pressed_.end()) return;
+  Ref<Button> pressed = it->second;
+  pressed_.erase(it);
+  Button* b = pressed.get();
+  if (!b) return;
+  b->PointerUp();
+  if (ButtonAt(screen) == b) b->Click();
+}
+
+void UiSystem::FrameStart() {
+  if (Input::frameSerial() == lastSerial_) return;
+  lastSerial_ = Input::frameSerial();
+  // Copied: a click may load a scene or press keys.
+  const std::vector<PointerEvent> events = Input::pointerEvents();
+  // Input counts window points, the UI drawable pixels; they differ on high-density screens.
+  const Vec2 toPixels = screenSize() / Input::screenSize();
+  for (const PointerEvent& e : events) {
+    if (e.phase == PointerPhase::Down)
+      PointerDown(e.id, e.position * toPixels);
+    else
+      PointerUp(e.id, e.position * toPixels);
+  }
+}
+
+// --- drawing -----------------------------------------------------------------------------
+
+const PixelBuffer* UiSystem::Sprite(const Image& image) {
+  if (image.spritePixels()) {
+    batch_.keepAlive.push_back(image.spritePixels());
+    return image.spritePixels().get();
+  }
+  if (image.sprite.empty()) return nullptr;
+  auto it = sprites_.find(image.sprite);
+  if (it == sprites_.end())
+    it = sprites_.emplace(image.sprite, spriteLoader_ ? spriteLoader_(image.sprite) : nullptr).first;
+  return it->second.get();
+}
+
+void UiSystem::EmitNode(const Node& n) {
+  thread_local std::vector<FillPoint> fill;
+  thread_local std::vector<GlyphQuad> glyphs;
+  thread_local std::vector<UiVertex> verts;
+  const auto vertex = [&](Vec2 local, Vec2 uv, std::uint32_t rgba) {
+    return UiVertex{n.world.Apply(local), uv, rgba};
+  };
+  // Flat quads join the draw of the atlas before them through its white spot.
+  const auto addFlat = [&](std::vector<UiVertex>& v) {
+    if (lastAtlas_) {
+      for (auto& x : v) x.uv = lastAtlasWhite_;
+      batch_.Add(lastAtlas_, 0, v.data(), v.size());
+    } else {
+      batch_.Add(nullptr, 0, v.data(), v.size());
+    }
+  };
+  for (const auto& comp : n.object->components()) {
+    const Kind kind = KindOf(*comp);
+    if ((kind != Kind::Image && kind != Kind::RawImage && kind != Kind::Text) || !comp->isActiveAndEnabled())
+      continue;
+    auto* graphic = static_cast<Graphic*>(comp.get());
+    const std::uint32_t rgba = PackColor(graphic->drawColor());
+    if ((rgba >> 24) == 0) continue;  // fully transparent: nothing to draw
+    verts.clear();
+    if (kind == Kind::Image) {
+      auto* img = static_cast<Image*>(graphic);
+      FillTriangles(n.min, n.max, img->fill(), fill);
+      for (const FillPoint& p : fill) verts.push_back(vertex(p.position, {p.uv.x, 1 - p.uv.y}, rgba));
+      if (const PixelBuffer* sprite = Sprite(*img)) {
+        batch_.Add(sprite, 0, verts.data(), verts.size());
+        lastAtlas_ = nullptr;
+      } else {
+        addFlat(verts);
+      }
+    } else if (kind == Kind::RawImage) {
+      auto* raw = static_cast<RawImage*>(graphic);
+      const TextureSource& t = raw->texture();
+      const unsigned glName = !t.pixels && t.glTexture ? t.glTexture() : 0;
+      const Vec4 r = raw->uvRect;
+      const auto uv = [&](float u, float v) {
+        float tv = r.y + v * r.w;
+        return Vec2{r.x + u * r.z, glName && t.flipY ? tv : 1 - tv};
+      };
+      const Vec2 a = n.min, b = n.max;
+      verts = {vertex(a, uv(0, 0), rgba), vertex({b.x, a.y}, uv(1, 0), rgba),
+               vertex(b, uv(1, 1), rgba), vertex(a, uv(0, 0), rgba),
+               vertex(b, uv(1, 1), rgba), vertex({a.x, b.y}, uv(0, 1), rgba)};
+      if (t.pixels) {
+        batch_.keepAlive.push_back(t.pixels);
+        batch_.Add(t.pixels.get(), 0, verts.data(), verts.size());
+        lastAtlas_ = nullptr;
+      } else if (glName) {
+        batch_.Add(nullptr, glName, verts.data(), verts.size());
+        lastAtlas_ = nullptr;
+      } else {
+        addFlat(verts);
+      }
+    } else {
+      auto* text = static_cast<Text*>(graphic);
+      if (text->text.empty() || text->fontSize <= 0) continue;
+      std::shared_ptr<Font> font = Fonts::Get(text->font);
+      if (!font) continue;
+      const int px = std::clamp(int(std::lround(float(text->fontSize) * n.scale)), 1, 256);
+      const FontAtlas* atlas = font->Atlas(px);
+      if (!atlas) continue;
+      TextStyle style{text->alignment, text->wrap, text->lineSpacing, float(text->fontSize) / float(px)};
+      LayoutText(*atlas, text->text, n.min, n.max, style, glyphs);
+      for (const GlyphQuad& q : glyphs) {
+        const UiVertex bl = vertex(q.min, {q.uvMin.x, q.uvMax.y}, rgba),
+                       br = vertex({q.max.x, q.min.y}, q.uvMax, rgba);
+        const UiVertex tr = vertex(q.max, {q.uvMax.x, q.uvMin.y}, rgba),
+                       tl = vertex({q.min.x, q.max.y}, q.uvMin, rgba);
+        verts.insert(verts.end(), {bl, br, tr, bl, tr, tl});
+      }
+      batch_.Add(atlas->pixels().get(), 0, verts.data(), verts.size());
+      lastAtlas_ = atlas->pixels().get();
+      lastAtlasWhite_ = atlas->whiteUv();
+    }
+  }
+}
+
+const UiBatch& UiSystem::BuildBatch() {
+  Layout();
+  batch_.Clear();
+  batch_.width = width_;
+  batch_.height = height_;
+  lastAtlas_ = nullptr;
+  for (const Node& n : nodes_) EmitNode(n);
+  return batch_;
+}
+
+int UiSystem::DrawOverlay(int width, int height) {
+  SetScreenSize(width, height);
+  const UiBatch& batch = BuildBatch();
+  if (!renderer_ && !rendererFailed_) {
+    renderer_ = MakeGlUiRenderer();
+    rendererFailed_ = !renderer_;
+  }
+  if (!renderer_) return 0;
+  renderer_->Draw(batch);
+  return int(batch.draws.size());
+}
+
+}  // namespace engine
