@@ -11,7 +11,13 @@
 #include "console.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/audio_types.h"
 #include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
 #include "engine/nav/navigation.h"
@@ -64,7 +70,8 @@ std::unique_ptr<engine::Window> OpenWindow(const app::Options& o) {
 
 int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host) {
   auto last = std::chrono::steady_clock::now();
-  while (!host.QuitRequested() && window.PollEvents()) {
+  while (!host.QuitRequested() && window.PollEvents([](const SDL_Event& e) { engine::Input::HandleEvent(e); })) {
+    engine::Input::SetScreenSize(window.width(), window.height());
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
@@ -130,13 +137,25 @@ int main(int argc, char** argv) {
 
   engine::RegisterPhysicsTypes();
   engine::RegisterRenderTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterAudioTypes();
   engine::SystemInfo::SetSystemMemorySize(host.SystemMemoryMB());
 
   if (!options.headless || !options.screenshot.empty()) {
     window = OpenWindow(options);
     if (!window) engine::Log::Warning("No window could be opened: running headless");
   }
+  // Input first: the UI reads this frame's pointer events in its own FrameStart.
+  engine.AddSystem<engine::InputSystem>();
+  auto* ui = engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
+  // No sound for screenshots: they may run where no audio device exists.
+  engine.AddSystem<engine::AudioSystem>(/*openDevice=*/!options.headless && options.screenshot.empty());
   auto* render = engine.AddSystem<engine::RenderSystem>(engine, window.get());
+  render->AddOverlay([ui, render](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });
+  if (window) {
+    engine::Input::SetScreenSize(window->width(), window->height());
+    engine::Input::EnableGamepads(true);
+  }
   engine::Navigation::Get(engine);
 
   app::RegisterScenes(engine);
@@ -147,7 +166,9 @@ int main(int argc, char** argv) {
 
   int rc = 0;
   if (options.console) {
-    app::Console console(engine);
+    app::Console console(engine, {[](const std::string& key) { return engine::Input::SimulateKeyDown(key); },
+                                  [] { return engine::AudioListener::volume(); },
+                                  {}});
     rc = RunConsole(console);
   } else if (!options.screenshot.empty()) {
     rc = window ? RunScreenshot(engine, *render, options) : 1;

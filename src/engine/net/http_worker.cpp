@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/host/files.h"
-#include "engine/net/image.h"
+#include "engine/net/picture.h"
 
 // No logging in here: the worker may still run during static destruction, after
 // the log is gone. Every message travels back in the transfer's error text.
@@ -76,7 +76,7 @@ std::string ContentTypeForPath(const std::filesystem::path& path) {
 
 void DecodeIfWanted(HttpTransfer& t) {
   if (!t.opt.decodeImage || !t.error.empty()) return;
-  auto image = std::make_shared<Image>();
+  auto image = std::make_shared<Picture>();
   std::string error;
   if (image->Decode(t.body, error))
     t.image = std::move(image);

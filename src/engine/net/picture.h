@@ -12,13 +12,13 @@
 
 namespace engine {
 
-class Image {
+class Picture {
  public:
   static constexpr std::size_t kDefaultMaxPixels = std::size_t(16) << 20;  // 16 Mpx = 64 MB of RGBA
 
-  Image() = default;  // empty (0 x 0)
+  Picture() = default;  // empty (0 x 0)
   // A width x height image of one colour (0xRRGGBBAA), e.g. a blank banner placeholder.
-  static Image Filled(int width, int height, std::uint32_t rgba);
+  static Picture Filled(int width, int height, std::uint32_t rgba);
 
   // Decodes PNG or JPEG bytes into this image. On failure the image is left
   // unchanged and `error` says why (not an image, corrupt, too large...).

@@ -1,4 +1,4 @@
-#include "engine/net/image.h"
+#include "engine/net/picture.h"
 
 #include <atomic>
 #include <climits>
@@ -13,8 +13,8 @@ std::uint64_t NextVersion() {
 }
 }  // namespace
 
-Image Image::Filled(int width, int height, std::uint32_t rgba) {
-  Image image;
+Picture Picture::Filled(int width, int height, std::uint32_t rgba) {
+  Picture image;
   if (width <= 0 || height <= 0) return image;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
@@ -27,7 +27,7 @@ Image Image::Filled(int width, int height, std::uint32_t rgba) {
   return image;
 }
 
-bool Image::Decode(std::span<const unsigned char> bytes, std::string& error, std::size_t maxPixels) {
+bool Picture::Decode(std::span<const unsigned char> bytes, std::string& error, std::size_t maxPixels) {
   StbDecoded d = StbDecodeRgba(bytes, maxPixels);
   if (!d.error.empty()) {
     error = std::move(d.error);
@@ -37,14 +37,14 @@ bool Image::Decode(std::span<const unsigned char> bytes, std::string& error, std
   return true;
 }
 
-std::uint32_t Image::PixelAt(int x, int y) const {
+std::uint32_t Picture::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
   return std::uint32_t(pixels_[i]) << 24 | std::uint32_t(pixels_[i + 1]) << 16 |
          std::uint32_t(pixels_[i + 2]) << 8 | pixels_[i + 3];
 }
 
-void Image::Assign(int width, int height, std::vector<std::uint8_t> pixels) {
+void Picture::Assign(int width, int height, std::vector<std::uint8_t> pixels) {
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);

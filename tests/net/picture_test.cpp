@@ -1,4 +1,4 @@
-#include "engine/net/image.h"
+#include "engine/net/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 
 #include "test_images.h"
 
-using engine::Image;
+using engine::Picture;
 
-TEST(Image, DecodesPngPixelsExactly) {
+TEST(Picture, DecodesPngPixelsExactly) {
   const auto png = testimg::GradientPng(5, 3);
-  Image image;
+  Picture image;
   std::string error;
   ASSERT_TRUE(image.Decode(png, error)) << error;
   EXPECT_EQ(image.width(), 5);
@@ -21,9 +21,9 @@ TEST(Image, DecodesPngPixelsExactly) {
   EXPECT_EQ(image.PixelAt(5, 0), 0u);
 }
 
-TEST(Image, DecodesJpegToRgba) {
+TEST(Picture, DecodesJpegToRgba) {
   const auto jpg = testimg::SolidJpeg(16, 8, 250, 10, 10);
-  Image image;
+  Picture image;
   std::string error;
   ASSERT_TRUE(image.Decode(jpg, error)) << error;
   ASSERT_EQ(image.width(), 16);
@@ -33,9 +33,9 @@ TEST(Image, DecodesJpegToRgba) {
   EXPECT_EQ(p & 255, 255u);  // opaque
 }
 
-TEST(Image, VersionChangesWithEveryNewPicture) {
-  Image a = Image::Filled(2, 2, 0xFF0000FF);
-  Image b = Image::Filled(2, 2, 0xFF0000FF);
+TEST(Picture, VersionChangesWithEveryNewPicture) {
+  Picture a = Picture::Filled(2, 2, 0xFF0000FF);
+  Picture b = Picture::Filled(2, 2, 0xFF0000FF);
   EXPECT_NE(a.version(), 0u);
   EXPECT_NE(a.version(), b.version());
   const auto before = a.version();
@@ -44,7 +44,7 @@ TEST(Image, VersionChangesWithEveryNewPicture) {
   EXPECT_NE(a.version(), before);
 }
 
-TEST(Image, RefusesBadDataAndKeepsOldPicture) {
+TEST(Picture, RefusesBadDataAndKeepsOldPicture) {
   const auto png = testimg::GradientPng(4, 4);
   auto huge = testimg::GradientPng(1, 1);
   // IHDR width and height (big endian) at bytes 16..23: claim 5000 x 5000 (25 Mpx).
@@ -71,16 +71,16 @@ TEST(Image, RefusesBadDataAndKeepsOldPicture) {
     const char* expect;
   };
   const Case cases[] = {
-      {"empty", {}, Image::kDefaultMaxPixels, "no data"},
-      {"not an image", garbage, Image::kDefaultMaxPixels, "not a PNG or JPEG"},
-      {"truncated png", truncated, Image::kDefaultMaxPixels, "image:"},
-      {"truncated jpeg", truncatedJpg, Image::kDefaultMaxPixels, "image:"},
-      {"oversized huffman table", badTable, Image::kDefaultMaxPixels, "image:"},
-      {"huge dimensions", huge, Image::kDefaultMaxPixels, "larger than the limit"},
+      {"empty", {}, Picture::kDefaultMaxPixels, "no data"},
+      {"not an image", garbage, Picture::kDefaultMaxPixels, "not a PNG or JPEG"},
+      {"truncated png", truncated, Picture::kDefaultMaxPixels, "image:"},
+      {"truncated jpeg", truncatedJpg, Picture::kDefaultMaxPixels, "image:"},
+      {"oversized huffman table", badTable, Picture::kDefaultMaxPixels, "image:"},
+      {"huge dimensions", huge, Picture::kDefaultMaxPixels, "larger than the limit"},
       {"over a small cap", png, 15, "larger than the limit"},
   };
   for (const auto& c : cases) {
-    Image image = Image::Filled(1, 1, 0x11223344);
+    Picture image = Picture::Filled(1, 1, 0x11223344);
     const auto version = image.version();
     std::string error;
     EXPECT_FALSE(image.Decode(c.bytes, error, c.maxPixels)) << c.name;
@@ -92,7 +92,7 @@ TEST(Image, RefusesBadDataAndKeepsOldPicture) {
 
 // Hostile bytes: flipped bytes anywhere in a valid file must give an image or an
 // error, never a crash (the sanitizers watch every decode).
-TEST(Image, SurvivesMutatedFiles) {
+TEST(Picture, SurvivesMutatedFiles) {
   const std::vector<std::vector<unsigned char>> seeds = {testimg::GradientPng(12, 9),
                                                          testimg::SolidJpeg(24, 16, 30, 60, 90)};
   std::mt19937 rng(1234);
@@ -103,7 +103,7 @@ TEST(Image, SurvivesMutatedFiles) {
       const int flips = 1 + static_cast<int>(rng() % 8);
       for (int f = 0; f < flips; ++f) bytes[rng() % bytes.size()] = static_cast<unsigned char>(rng());
       if (rng() % 4 == 0) bytes.resize(rng() % bytes.size());
-      Image image;
+      Picture image;
       std::string error;
       if (image.Decode(bytes, error, 1 << 20)) {
         ++decoded;

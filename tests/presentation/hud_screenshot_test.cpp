@@ -1,0 +1,113 @@
+// A mesh with a UI on top, drawn through a real GL context (Xvfb, or SDL's offscreen
+// driver without a display) and checked pixel by pixel. Skips where no GL 3.3 exists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "engine/core/engine.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+
+namespace {
+using namespace engine;
+
+constexpr int kW = 320, kH = 240;
+
+// Mesa keeps a few allocations of its own that the leak checker cannot place, and
+// closing the window unloads the driver: one window for the run, opened unchecked.
+Window* SharedWindow() {
+  static Window* window = [] {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.resizable = false;
+    o.vsync = false;
+    Window* w = Window::Create(o).release();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    return w;
+  }();
+  return window;
+}
+
+struct Pixel {
+  int r, g, b;
+};
+
+TEST(HudScreenshot, MeshPanelTextAndPartlyFilledImage) {
+  Window* window = SharedWindow();
+  if (!window) GTEST_SKIP() << "no display or GL 3.3 context here";
+  RegisterRenderTypes();
+  RegisterUiTypes();
+  RenderSettings::Reset();
+  RenderSettings::Get().ambientLight = {1, 1, 1, 1};  // unlit: colours come out as authored
+
+  Engine e;
+  e.SetContentRoot("tests/presentation/data");
+  auto* ui = e.AddSystem<UiSystem>(kW, kH);
+  auto* render = e.AddSystem<RenderSystem>(e, window);
+  render->SetAutoSwap(false);
+  render->AddOverlay([ui, render](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });
+  std::string error;
+  ASSERT_TRUE(e.LoadObjects("hud_scene.json", &error)) << error;
+
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  e.Frame(1.f / 60);
+  bool read = render->ReadPixels(rgba, w, h);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+  ASSERT_TRUE(read);
+  ASSERT_EQ(w, kW);
+  ASSERT_EQ(h, kH);
+  auto at = [&](int x, int y) {  // y from the top
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+    return Pixel{p[0], p[1], p[2]};
+  };
+  auto near = [](Pixel p, Pixel want) {
+    return std::abs(p.r - want.r) <= 8 && std::abs(p.g - want.g) <= 8 && std::abs(p.b - want.b) <= 8;
+  };
+  struct Probe {
+    const char* what;
+    int x, y;
+    Pixel want;
+  };
+  const Probe probes[] = {
+      {"box in the middle", kW / 2, kH / 2 + 20, {255, 0, 0}},
+      {"sky beside the box", 10, kH / 2, {0, 0, 255}},
+      {"panel across the top", 8, 8, {0, 0, 0}},
+      {"filled half of the fuel bar", 50, kH - 10, {0, 255, 0}},
+      {"empty half of the fuel bar", 150, kH - 10, {0, 0, 255}},
+  };
+  for (const Probe& p : probes) {
+    Pixel got = at(p.x, p.y);
+    EXPECT_TRUE(near(got, p.want)) << p.what << ": got " << got.r << "," << got.g << "," << got.b;
+  }
+  // The title's glyphs put white pixels inside the black panel.
+  int white = 0;
+  for (int y = 5; y < 55; ++y)
+    for (int x = kW / 2 - 60; x < kW / 2 + 60; ++x) white += near(at(x, y), {255, 255, 255});
+  EXPECT_GT(white, 50);
+  RenderSettings::Reset();
+}
+
+}  // namespace
