@@ -1,6 +1,7 @@
 // lanesplit: the game executable. A window when one can be opened; headless with
 // --headless (null back ends), driven by --console or riding a --demo on its own.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -70,8 +71,13 @@ std::unique_ptr<engine::Window> OpenWindow(const app::Options& o) {
 
 int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host) {
   auto last = std::chrono::steady_clock::now();
+  bool awake = false;
   while (!host.QuitRequested() && window.PollEvents([](const SDL_Event& e) { engine::Input::HandleEvent(e); })) {
     engine::Input::SetScreenSize(window.width(), window.height());
+    if (host.KeepScreenAwake() != awake) {  // the game's wish that the screen does not dim
+      awake = host.KeepScreenAwake();
+      awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+    }
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
@@ -91,7 +97,7 @@ int RunScreenshot(engine::Engine& engine, engine::RenderSystem& render, const ap
 
 int RunDemo(engine::Engine& engine, float seconds) {
   const float dt = 1.f / 60;
-  const long frames = static_cast<long>(seconds / dt);
+  const long frames = std::lround(seconds / dt);
   auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < frames; ++i) engine.Frame(dt);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
