@@ -212,6 +212,11 @@ TEST(Executable, BadFlagExitsTwoAndConsoleAnswersLineByLine) {
   EXPECT_EQ(out, "ok\nok\nok\n");
   out = RunExe("--headless --console --data-dir " + data.string(), "prefs get GameScore\n", rc);
   EXPECT_EQ(out, "ok 7\n");  // kept across runs
+  // The shipped scenes load and answer through the console.
+  out = RunExe("--headless --console --data-dir " + data.string(),
+               "text @Canvas/TitlePanel/Title\nscene 2\nstep 0.5\nfill @Canvas/FuelBar\nactive @Ground\nvolume\nkey Escape\n",
+               rc);
+  EXPECT_EQ(out, "ok \"LANESPLIT\"\nok\nok\nok 0.6\nok 1\nok 1\nok\n");
   std::filesystem::remove_all(data);
 }
 
