@@ -23,6 +23,7 @@
 #include "engine/host/settings.h"
 #include "engine/nav/navigation.h"
 #include "engine/net/http.h"
+#include "engine/net/http_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
@@ -32,7 +33,7 @@
 #include "engine/store/store.h"
 #include "options.h"
 #include "scenes.h"
-#include "frame_services.h"
+#include "store_commit.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
   engine.SetContentRoot(content);
   engine::DesktopHost host(engine::DesktopHostConfig::FromSettings(*settings, options.dataDir));
   engine::Host::SetCurrent(&host);
-  engine.AddSystem<app::HttpPump>();
+  engine.AddSystem<engine::HttpSystem>();
 
   std::unique_ptr<engine::Store> store = engine::Store::Open(host.DataFolder() / "prefs.db");
   engine::Prefs::Bind(store.get());
