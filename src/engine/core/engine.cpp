@@ -9,7 +9,12 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
+
+// Built, not being destroyed, and (unless asked otherwise) active: what finding sees.
+bool Findable(const std::unique_ptr<GameObject>& o, bool includeInactive = false) {
+  return o && !o->destroyed() && o->IsBuilt() && (includeInactive || o->activeInHierarchy());
 }
+}  // namespace
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {
   g_current = this;
@@ -326,8 +331,7 @@ void Engine::RemoveSystem(System* s) {
 // Finding
 void Engine::ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const {
   for (auto& o : impl_->objects) {
-    if (!o || o->destroyed_ || o->building_) continue;
-    if (!includeInactive && !o->activeInHierarchy_) continue;
+    if (!Findable(o, includeInactive)) continue;
     for (auto& c : o->components_) {
       if (c->destroying_ || (!includeInactive && !c->enabled_)) continue;
       if (!visit(c.get())) return;
@@ -356,7 +360,7 @@ size_t Engine::CountObjectsOfType(const TypeInfo& type, bool includeInactive) co
 std::vector<GameObject*> Engine::roots() const {
   std::vector<GameObject*> out;
   for (auto& o : impl_->objects)
-    if (o && !o->parent_ && !o->destroyed_ && !o->building_) out.push_back(o.get());
+    if (Findable(o, true) && !o->parent_) out.push_back(o.get());
   return out;
 }
 
@@ -364,7 +368,7 @@ size_t Engine::objectCount() const { return impl_->objects.size() - impl_->objec
 
 GameObject* Engine::FindRoot(std::string_view name) const {
   for (auto& o : impl_->objects)
-    if (o && !o->parent_ && !o->destroyed_ && !o->building_ && o->name == name) return o.get();
+    if (Findable(o, true) && !o->parent_ && o->name == name) return o.get();
   return nullptr;
 }
 
@@ -378,20 +382,20 @@ GameObject* Engine::Find(std::string_view path) const {
     return g && g->activeInHierarchy_ ? g : nullptr;
   }
   for (auto& o : impl_->objects)
-    if (o && !o->destroyed_ && !o->building_ && o->activeInHierarchy_ && o->name == path) return o.get();
+    if (Findable(o) && o->name == path) return o.get();
   return nullptr;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
   for (auto& o : impl_->objects)
-    if (o && !o->destroyed_ && !o->building_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+    if (Findable(o) && o->tag == tag) return o.get();
   return nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (auto& o : impl_->objects)
-    if (o && !o->destroyed_ && !o->building_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+    if (Findable(o) && o->tag == tag) out.push_back(o.get());
   return out;
 }
 

@@ -36,6 +36,7 @@ class GameObject final : public Object {
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool destroyed() const { return destroyed_; }  // destruction requested
+  bool IsBuilt() const { return !building_; }    // false while the loader is still assembling it
 
   // --- hierarchy --------------------------------------------------------------
   GameObject* parent() const { return parent_; }
