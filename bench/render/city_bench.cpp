@@ -35,13 +35,11 @@ struct City {
     render = engine->AddSystem<RenderSystem>(*engine, window);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(0, 1);
-    auto facade = std::make_shared<TextureData>();
-    facade->width = facade->height = 16;
-    facade->pixels.resize(16 * 16 * 4);
+    auto facade = std::make_shared<PixelImage>(16, 16, std::vector<uint8_t>(16 * 16 * 4));
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
         const bool glass = (x % 4 != 0) && (y % 4 != 0);
-        uint8_t* p = &facade->pixels[(y * 16 + x) * 4];
+        uint8_t* p = &facade->mutablePixels()[(y * 16 + x) * 4];
         p[0] = p[1] = glass ? 120 : 230;
         p[2] = glass ? 160 : 230;
         p[3] = 255;

@@ -14,7 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/host/url.h"
-#include "engine/net/picture.h"
+#include "engine/net/image_decode.h"
 #include "test_images.h"
 
 using namespace std::chrono_literals;
@@ -189,9 +189,9 @@ TEST_F(HttpTest, DecodesImagesOnTheWorker) {
 
   // The raw bytes decode the same on the main thread.
   EXPECT_EQ(plain->image(), nullptr);
-  engine::Picture image;
+  engine::PixelImage image;
   std::string error;
-  ASSERT_TRUE(image.Decode(plain->bytes(), error)) << error;
+  ASSERT_TRUE(engine::DecodeImage(plain->bytes(), image, error)) << error;
   EXPECT_EQ(image.pixels(), decoded->image()->pixels());
 
   EXPECT_FALSE(notImage->Ok());

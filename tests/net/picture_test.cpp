@@ -1,4 +1,4 @@
-#include "engine/net/picture.h"
+#include "engine/net/image_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,14 @@
 
 #include "test_images.h"
 
-using engine::Picture;
+using engine::DecodeImage;
+using engine::PixelImage;
 
-TEST(Picture, DecodesPngPixelsExactly) {
+TEST(DecodedImage, DecodesPngPixelsExactly) {
   const auto png = testimg::GradientPng(5, 3);
-  Picture image;
+  PixelImage image;
   std::string error;
-  ASSERT_TRUE(image.Decode(png, error)) << error;
+  ASSERT_TRUE(DecodeImage(png, image, error)) << error;
   EXPECT_EQ(image.width(), 5);
   EXPECT_EQ(image.height(), 3);
   ASSERT_EQ(image.pixels().size(), 5u * 3u * 4u);
@@ -21,11 +22,11 @@ TEST(Picture, DecodesPngPixelsExactly) {
   EXPECT_EQ(image.PixelAt(5, 0), 0u);
 }
 
-TEST(Picture, DecodesJpegToRgba) {
+TEST(DecodedImage, DecodesJpegToRgba) {
   const auto jpg = testimg::SolidJpeg(16, 8, 250, 10, 10);
-  Picture image;
+  PixelImage image;
   std::string error;
-  ASSERT_TRUE(image.Decode(jpg, error)) << error;
+  ASSERT_TRUE(DecodeImage(jpg, image, error)) << error;
   ASSERT_EQ(image.width(), 16);
   const std::uint32_t p = image.PixelAt(7, 3);
   EXPECT_NEAR(static_cast<int>(p >> 24), 250, 6);
@@ -33,18 +34,18 @@ TEST(Picture, DecodesJpegToRgba) {
   EXPECT_EQ(p & 255, 255u);  // opaque
 }
 
-TEST(Picture, VersionChangesWithEveryNewPicture) {
-  Picture a = Picture::Filled(2, 2, 0xFF0000FF);
-  Picture b = Picture::Filled(2, 2, 0xFF0000FF);
+TEST(DecodedImage, VersionChangesWithEveryNewPicture) {
+  PixelImage a = PixelImage::Filled(2, 2, 0xFF0000FF);
+  PixelImage b = PixelImage::Filled(2, 2, 0xFF0000FF);
   EXPECT_NE(a.version(), 0u);
   EXPECT_NE(a.version(), b.version());
   const auto before = a.version();
   std::string error;
-  ASSERT_TRUE(a.Decode(testimg::GradientPng(1, 1), error));
+  ASSERT_TRUE(DecodeImage(testimg::GradientPng(1, 1), a, error));
   EXPECT_NE(a.version(), before);
 }
 
-TEST(Picture, RefusesBadDataAndKeepsOldPicture) {
+TEST(DecodedImage, RefusesBadDataAndKeepsOldPicture) {
   const auto png = testimg::GradientPng(4, 4);
   auto huge = testimg::GradientPng(1, 1);
   // IHDR width and height (big endian) at bytes 16..23: claim 5000 x 5000 (25 Mpx).
@@ -71,19 +72,19 @@ TEST(Picture, RefusesBadDataAndKeepsOldPicture) {
     const char* expect;
   };
   const Case cases[] = {
-      {"empty", {}, Picture::kDefaultMaxPixels, "no data"},
-      {"not an image", garbage, Picture::kDefaultMaxPixels, "not a PNG or JPEG"},
-      {"truncated png", truncated, Picture::kDefaultMaxPixels, "image:"},
-      {"truncated jpeg", truncatedJpg, Picture::kDefaultMaxPixels, "image:"},
-      {"oversized huffman table", badTable, Picture::kDefaultMaxPixels, "image:"},
-      {"huge dimensions", huge, Picture::kDefaultMaxPixels, "larger than the limit"},
+      {"empty", {}, engine::kDefaultMaxImagePixels, "no data"},
+      {"not an image", garbage, engine::kDefaultMaxImagePixels, "not a PNG or JPEG"},
+      {"truncated png", truncated, engine::kDefaultMaxImagePixels, "image:"},
+      {"truncated jpeg", truncatedJpg, engine::kDefaultMaxImagePixels, "image:"},
+      {"oversized huffman table", badTable, engine::kDefaultMaxImagePixels, "image:"},
+      {"huge dimensions", huge, engine::kDefaultMaxImagePixels, "larger than the limit"},
       {"over a small cap", png, 15, "larger than the limit"},
   };
   for (const auto& c : cases) {
-    Picture image = Picture::Filled(1, 1, 0x11223344);
+    PixelImage image = PixelImage::Filled(1, 1, 0x11223344);
     const auto version = image.version();
     std::string error;
-    EXPECT_FALSE(image.Decode(c.bytes, error, c.maxPixels)) << c.name;
+    EXPECT_FALSE(DecodeImage(c.bytes, image, error, c.maxPixels)) << c.name;
     EXPECT_NE(error.find(c.expect), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(image.PixelAt(0, 0), 0x11223344u) << c.name;
     EXPECT_EQ(image.version(), version) << c.name;
@@ -92,7 +93,7 @@ TEST(Picture, RefusesBadDataAndKeepsOldPicture) {
 
 // Hostile bytes: flipped bytes anywhere in a valid file must give an image or an
 // error, never a crash (the sanitizers watch every decode).
-TEST(Picture, SurvivesMutatedFiles) {
+TEST(DecodedImage, SurvivesMutatedFiles) {
   const std::vector<std::vector<unsigned char>> seeds = {testimg::GradientPng(12, 9),
                                                          testimg::SolidJpeg(24, 16, 30, 60, 90)};
   std::mt19937 rng(1234);
@@ -103,9 +104,9 @@ TEST(Picture, SurvivesMutatedFiles) {
       const int flips = 1 + static_cast<int>(rng() % 8);
       for (int f = 0; f < flips; ++f) bytes[rng() % bytes.size()] = static_cast<unsigned char>(rng());
       if (rng() % 4 == 0) bytes.resize(rng() % bytes.size());
-      Picture image;
+      PixelImage image;
       std::string error;
-      if (image.Decode(bytes, error, 1 << 20)) {
+      if (DecodeImage(bytes, image, error, 1 << 20)) {
         ++decoded;
         EXPECT_EQ(image.pixels().size(), static_cast<size_t>(image.width()) * image.height() * 4);
       } else {

@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_shaders.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/system_info.h"
+#include "engine/render/texture_cache.h"
 #include "engine/render/window.h"
 #include "scene_fixture.h"
 
@@ -111,10 +113,10 @@ TEST_F(GlScene, OffCentreBoxLandsWhereTheCameraProjectsIt) {
 TEST_F(GlScene, LightFogAndTexture) {
   auto* textured = Box({0, 0, 5}, {1, 1, 1, 1});
   Material& m = textured->GetComponent<MeshRenderer>()->sharedMaterials[0];
-  m.mainTexture = std::make_shared<TextureData>(2, 2, std::vector<uint8_t>(16, 0));
-  auto tex = std::const_pointer_cast<TextureData>(m.mainTexture);
-  for (int i = 0; i < 4; ++i)
-    tex->pixels[i * 4 + 0] = tex->pixels[i * 4 + 1] = 255, tex->pixels[i * 4 + 3] = 255;
+  m.mainTexture = std::make_shared<PixelImage>(2, 2, std::vector<uint8_t>(16, 0));
+  auto tex = std::const_pointer_cast<PixelImage>(m.mainTexture);
+  std::vector<uint8_t>& px = tex->mutablePixels();
+  for (int i = 0; i < 4; ++i) px[i * 4 + 0] = px[i * 4 + 1] = 255, px[i * 4 + 3] = 255;
   tex->Touch();
   engine.Frame(1.f / 60);
   Read();
@@ -122,11 +124,11 @@ TEST_F(GlScene, LightFogAndTexture) {
   const size_t uploads = render->textures().uploads();
   engine.Frame(1.f / 60);
   EXPECT_EQ(render->textures().uploads(), uploads);  // cached while the version holds
-  tex->pixels[0] = 0;
+  px[0] = 0;
   tex->Touch();
   engine.Frame(1.f / 60);
   EXPECT_EQ(render->textures().uploads(), uploads + 1);
-  tex->pixels[0] = 255;
+  px[0] = 255;
   tex->Touch();
 
   // Thick linear fog ending before the box paints it the fog colour.
@@ -226,9 +228,9 @@ TEST_F(GlScene, ScreenshotWritesAPng) {
   Textures::ClearCache();
   auto image = Textures::Load(path);
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->width, kW);
-  EXPECT_EQ(image->height, kH);
-  const uint8_t* centre = &image->pixels[(size_t(kH / 2) * kW + kW / 2) * 4];
+  EXPECT_EQ(image->width(), kW);
+  EXPECT_EQ(image->height(), kH);
+  const uint8_t* centre = &image->pixels()[(size_t(kH / 2) * kW + kW / 2) * 4];
   EXPECT_NEAR(centre[0], 255, 1);
   EXPECT_NEAR(centre[2], 0, 1);
   std::filesystem::remove(path);
@@ -242,6 +244,41 @@ TEST_F(GlScene, ManyBoxesFewDrawCalls) {
   engine.Frame(1.f / 60);
   EXPECT_GT(render->stats().visibleRenderers, 400);
   EXPECT_EQ(render->stats().drawCalls, 1);  // one mesh, no texture: one instanced draw
+}
+
+// The one program builder: a good pair links, a broken stage gives 0 and a log line
+// that names the program and the stage.
+TEST_F(GlScene, CompileProgramNamesTheBrokenStage) {
+  const char* vs = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+  const char* fs = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+  const unsigned ok = CompileProgram(vs, fs, "Probe");
+  EXPECT_NE(ok, 0u);
+  glDeleteProgram(ok);
+  Log::SetEcho(false);
+  EXPECT_EQ(CompileProgram(vs, "#version 330 core\nvoid main() { nonsense; }\n", "Probe"), 0u);
+  Log::SetEcho(true);
+  EXPECT_TRUE(Log::Contains("Probe: fragment shader does not compile"));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Sampling is per use: asking for clamped edges changes the parameters, not the pixels.
+TEST_F(GlScene, TextureCacheSamplingWithoutReupload) {
+  TextureCache cache;
+  const PixelImage image = PixelImage::Filled(2, 2, 0xFF8000FF);
+  auto wrapOf = [](unsigned name) {
+    GLint wrap = 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    return wrap;
+  };
+  const unsigned tiled = cache.Get(image);
+  ASSERT_NE(tiled, 0u);
+  EXPECT_EQ(wrapOf(tiled), GL_REPEAT);
+  const unsigned clamped = cache.Get(image, {.smooth = true, .repeat = false});
+  EXPECT_EQ(clamped, tiled);
+  EXPECT_EQ(wrapOf(clamped), GL_CLAMP_TO_EDGE);
+  EXPECT_EQ(cache.uploads(), 1u);
+  EXPECT_EQ(cache.Get(PixelImage()), 0u);  // nothing to upload
 }
 
 }  // namespace

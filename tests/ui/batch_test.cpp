@@ -120,7 +120,7 @@ TEST_F(BatchTest, FlatQuadsShareTheDrawOfTheTextBeforeThem) {
 
 TEST_F(BatchTest, RawImageDrawsItsTexture) {
   RawImage* raw = Widget("Banner", {0.5f, 0.5f}, {0, 0}, {100, 50})->AddComponent<RawImage>();
-  auto pixels = PixelBuffer::Filled(4, 2, 0xFF0000FF);
+  auto pixels = std::make_shared<const PixelImage>(PixelImage::Filled(4, 2, 0xFF0000FF));
   raw->SetTexture(pixels);
   ASSERT_TRUE(raw->hasTexture());
   const UiBatch& b = ui->BuildBatch();
@@ -137,9 +137,9 @@ TEST_F(BatchTest, RawImageDrawsItsTexture) {
   EXPECT_EQ(first.uv, Vec2(0, 0));                       // rows bottom to top: not flipped again
 }
 
-TEST(PixelBufferTest, RejectsMismatchedSizes) {
+TEST(PixelImageTest, RejectsMismatchedSizes) {
   Log::SetEcho(false);
-  auto p = PixelBuffer::Make(2, 2, std::vector<std::uint8_t>(15));
+  auto p = PixelImage::Make(2, 2, std::vector<std::uint8_t>(15));
   Log::SetEcho(true);
   EXPECT_TRUE(p->empty());
   EXPECT_TRUE(Log::Contains("15 bytes do not make 2x2"));

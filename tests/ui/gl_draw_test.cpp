@@ -1,16 +1,17 @@
 // The GL side draws the batch where the layout put it: a flat panel, a filled
 // bar and a text label, read back from an offscreen window. Skips when no GL
 // context can be made here.
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 #include "engine/core/engine.h"
+#include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
@@ -33,30 +34,28 @@ struct DriverAllocations {
 #endif
 };
 
+// The engine's own window, as the game draws the UI into it.
 class GlWindow {
  public:
   bool Open(int w, int h) {
     DriverAllocations quiet;
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window_ = SDL_CreateWindow("ui test", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) return false;
-    context_ = SDL_GL_CreateContext(window_);
-    return context_ != nullptr;
+    WindowOptions o;
+    o.width = w;
+    o.height = h;
+    o.resizable = false;
+    o.hidden = true;
+    o.vsync = false;
+    window_ = Window::Create(o);
+    return window_ != nullptr;
   }
   ~GlWindow() {
     DriverAllocations quiet;
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    window_.reset();
   }
 
  private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  std::unique_ptr<Window> window_;
 };
 
 // RGBA at (x, y), origin bottom-left.
@@ -75,7 +74,7 @@ bool Near(std::array<int, 4> a, std::array<int, 3> rgb) {
 TEST(GlDraw, PanelBarAndTextLandWhereLaidOut) {
   GlWindow window;
   constexpr int W = 320, H = 180;  // a quarter of the design size: scale 0.25
-  if (!window.Open(W, H)) GTEST_SKIP() << "no GL context: " << SDL_GetError();
+  if (!window.Open(W, H)) GTEST_SKIP() << "no display or GL 3.3 context here";
 
   Engine e;
   auto* ui = e.AddSystem<UiSystem>(W, H);

@@ -20,7 +20,7 @@
 
 namespace engine {
 
-class Picture;
+class PixelImage;
 struct HttpTransfer;
 
 struct HttpOptions {
@@ -51,7 +51,7 @@ class HttpRequest {
   // Empty exactly when Ok(); otherwise what went wrong ("HTTP status 404", curl's message...).
   const std::string& error() const { return error_; }
   // The decoded image when HttpOptions::decodeImage was set and the body decoded; else null.
-  const std::shared_ptr<const Picture>& image() const { return image_; }
+  const std::shared_ptr<const PixelImage>& image() const { return image_; }
   const std::string& url() const { return url_; }
 
   // `cb` runs once, on the main thread, when the result arrives during Pump();
@@ -72,7 +72,7 @@ class HttpRequest {
   std::vector<unsigned char> bytes_;
   std::string contentType_;
   std::string error_;
-  std::shared_ptr<const Picture> image_;
+  std::shared_ptr<const PixelImage> image_;
 };
 
 namespace Http {

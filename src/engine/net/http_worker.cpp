@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/host/files.h"
-#include "engine/net/picture.h"
+#include "engine/net/image_decode.h"
 
 // No logging in here: the worker may still run during static destruction, after
 // the log is gone. Every message travels back in the transfer's error text.
@@ -76,9 +76,9 @@ std::string ContentTypeForPath(const std::filesystem::path& path) {
 
 void DecodeIfWanted(HttpTransfer& t) {
   if (!t.opt.decodeImage || !t.error.empty()) return;
-  auto image = std::make_shared<Picture>();
+  auto image = std::make_shared<PixelImage>();
   std::string error;
-  if (image->Decode(t.body, error))
+  if (DecodeImage(t.body, *image, error))
     t.image = std::move(image);
   else
     t.error = error;

@@ -31,7 +31,7 @@ struct HttpTransfer {
   std::vector<unsigned char> body;
   std::string contentType;
   std::string error;
-  std::shared_ptr<const Picture> image;
+  std::shared_ptr<const PixelImage> image;
 };
 
 // Lives for the whole process (never destroyed, so late cancels from static

@@ -24,47 +24,6 @@
 namespace engine {
 
 namespace {
-unsigned Compile(GLenum type, const char* source) {
-  unsigned s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    Log::Error(std::string("Render: shader does not compile: ") + log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-unsigned Link(const char* vs, const char* fs) {
-  unsigned v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-  if (!v || !f) {
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
-    return 0;
-  }
-  unsigned p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
-    Log::Error(std::string("Render: shader program does not link: ") + log);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 void Vec3Uniform(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 }  // namespace
@@ -72,8 +31,9 @@ Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
   context_ = Window::CurrentContext();
   if (context_ == 0) return;
-  meshProgram_ = Link(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment);
-  particleProgram_ = Link(gl_shaders::kParticleVertex, gl_shaders::kParticleFragment);
+  meshProgram_ = CompileProgram(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "Render (mesh)");
+  particleProgram_ =
+      CompileProgram(gl_shaders::kParticleVertex, gl_shaders::kParticleFragment, "Render (particles)");
   if (!meshProgram_ || !particleProgram_) return;
   auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
   mu_ = {u("uViewProjection"), u("uTexture"),        u("uUseTexture"), u("uLightDirection"), u("uLightColor"),

@@ -16,7 +16,7 @@ namespace engine {
 class Engine;
 class RenderTexture;
 class TextureCache;
-struct TextureData;
+class PixelImage;
 
 class GlBackend {
  public:
@@ -86,7 +86,7 @@ class GlBackend {
     int viewProjection, cameraRight, cameraUp;
   } pu_{};
   std::unordered_map<const MeshData*, MeshGpu> meshes_;
-  std::unordered_map<std::string, std::shared_ptr<const TextureData>> contentTextures_;
+  std::unordered_map<std::string, std::shared_ptr<const PixelImage>> contentTextures_;
   std::vector<Group> groups_;
   std::unordered_map<GroupKey, size_t, GroupKeyHash> groupIndex_;
   std::vector<Instance> upload_;

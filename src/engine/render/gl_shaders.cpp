@@ -1,5 +1,61 @@
 #include "engine/render/gl_shaders.h"
 
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+// The driver's message for a failed shader stage or program.
+std::string InfoLog(unsigned object, bool isProgram) {
+  char log[2048] = {};
+  if (isProgram)
+    glGetProgramInfoLog(object, sizeof log - 1, nullptr, log);
+  else
+    glGetShaderInfoLog(object, sizeof log - 1, nullptr, log);
+  return log;
+}
+
+unsigned CompileStage(GLenum stage, const char* source, const char* name) {
+  const unsigned s = glCreateShader(stage);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (ok) return s;
+  const char* kind = stage == GL_VERTEX_SHADER ? "vertex" : "fragment";
+  Log::Error(std::string(name) + ": " + kind + " shader does not compile: " + InfoLog(s, false));
+  glDeleteShader(s);
+  return 0;
+}
+}  // namespace
+
+unsigned CompileProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
+  const unsigned v = CompileStage(GL_VERTEX_SHADER, vertexSource, name);
+  const unsigned f = CompileStage(GL_FRAGMENT_SHADER, fragmentSource, name);  // logs its errors too
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  const unsigned p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (ok) return p;
+  Log::Error(std::string(name) + ": shader program does not link: " + InfoLog(p, true));
+  glDeleteProgram(p);
+  return 0;
+}
+
+}  // namespace engine
+
 namespace engine::gl_shaders {
 
 // Instanced lit meshes: per-instance model matrix (locations 3-6) and colour (7).

@@ -1,5 +1,12 @@
-// GLSL 330 sources of the renderer's programs (internal).
+// GL programs: the one compile-and-link routine every GL renderer uses (3D, UI),
+// and the GLSL 330 sources of the 3D renderer's programs.
 #pragma once
+
+namespace engine {
+// Compiles and links a program from vertex and fragment sources under the current
+// GL context. 0 on failure, with one log line naming `name` and the driver's message.
+unsigned CompileProgram(const char* vertexSource, const char* fragmentSource, const char* name);
+}  // namespace engine
 
 namespace engine::gl_shaders {
 extern const char* const kMeshVertex;

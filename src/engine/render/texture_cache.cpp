@@ -9,7 +9,7 @@ namespace engine {
 TextureCache::~TextureCache() { Clear(); }
 
 unsigned TextureCache::Get(const void* key, int width, int height, const uint8_t* pixels, uint64_t version,
-                           bool smooth) {
+                           TextureSampling sampling) {
   const uint64_t ctx = Window::CurrentContext();
   if (ctx == 0 || !pixels || width <= 0 || height <= 0) return 0;
   if (ctx != context_) {
@@ -18,21 +18,32 @@ unsigned TextureCache::Get(const void* key, int width, int height, const uint8_t
   }
   Entry& e = entries_[key];
   e.lastUsed = frame_;
-  if (e.id != 0 && e.version == version && e.width == width && e.height == height) return e.id;
+  const bool fresh = e.id != 0 && e.version == version && e.width == width && e.height == height;
+  if (fresh && e.sampling == sampling) return e.id;
   if (e.id == 0) glGenTextures(1, &e.id);
   glBindTexture(GL_TEXTURE_2D, e.id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+  if (!fresh) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    e.version = version;
+    e.width = width;
+    e.height = height;
+    ++uploads_;
+  }
+  const GLint filter = sampling.smooth ? GL_LINEAR : GL_NEAREST;
+  const GLint wrap = sampling.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  e.version = version;
-  e.width = width;
-  e.height = height;
-  ++uploads_;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  e.sampling = sampling;
   return e.id;
+}
+
+unsigned TextureCache::Get(const PixelImage& image, TextureSampling sampling) {
+  const size_t expected = size_t(image.width()) * size_t(image.height()) * 4;
+  if (image.empty() || image.pixels().size() != expected) return 0;  // a resize through mutablePixels()
+  return Get(&image, image.width(), image.height(), image.pixels().data(), image.version(), sampling);
 }
 
 void TextureCache::EndFrame(int frames) {

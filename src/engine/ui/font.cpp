@@ -84,7 +84,7 @@ const FontAtlas* Font::Atlas(int pixelSize) {
   constexpr int kWhiteRows = 4;
   std::vector<std::uint8_t> rgba((coverage.size() + size_t(side) * kWhiteRows) * 4, 255);
   for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
-  atlas->pixels_ = PixelBuffer::Make(side, side + kWhiteRows, std::move(rgba));
+  atlas->pixels_ = PixelImage::Make(side, side + kWhiteRows, std::move(rgba));
   atlas->whiteUv_ = {0.5f, (float(side) + kWhiteRows * 0.5f) / float(side + kWhiteRows)};
   atlas->chars_.resize(FontAtlas::kCount);
   for (size_t i = 0; i < packed.size(); ++i) {

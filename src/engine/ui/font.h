@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/ui/pixel_buffer.h"
+#include "engine/core/pixel_image.h"
 
 namespace engine {
 
@@ -37,7 +37,7 @@ class FontAtlas {
   // and stay in the same draw.
   Vec2 whiteUv() const { return whiteUv_; }
   // White RGBA pixels whose alpha is the glyph coverage.
-  const std::shared_ptr<PixelBuffer>& pixels() const { return pixels_; }
+  const std::shared_ptr<PixelImage>& pixels() const { return pixels_; }
 
  private:
   friend class Font;
@@ -51,7 +51,7 @@ class FontAtlas {
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;
   Vec2 whiteUv_{0};
   std::vector<Packed> chars_;
-  std::shared_ptr<PixelBuffer> pixels_;
+  std::shared_ptr<PixelImage> pixels_;
 };
 
 class Font {

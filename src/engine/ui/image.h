@@ -3,11 +3,12 @@
 // write) the way fillMethod and fillOrigin say: bars, gauges, radial timers.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "engine/core/pixel_image.h"
 #include "engine/ui/fill.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/pixel_buffer.h"
 
 namespace engine {
 enum class ImageType { Simple, Filled };
@@ -28,8 +29,8 @@ class Image : public Graphic {
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);  // clamped to 0..1; NaN reads as 0
   // A sprite given by code (a decoded download, a generated picture) in place of `sprite`.
-  void SetSpritePixels(std::shared_ptr<const PixelBuffer> pixels) { spritePixels_ = std::move(pixels); }
-  const std::shared_ptr<const PixelBuffer>& spritePixels() const { return spritePixels_; }
+  void SetSpritePixels(std::shared_ptr<const PixelImage> pixels) { spritePixels_ = std::move(pixels); }
+  const std::shared_ptr<const PixelImage>& spritePixels() const { return spritePixels_; }
 
   // The fill this image draws with (amount 1 for Simple images).
   FillSpec fill() const;
@@ -48,7 +49,7 @@ class Image : public Graphic {
 
  private:
   float fillAmount_ = 1;
-  std::shared_ptr<const PixelBuffer> spritePixels_;
+  std::shared_ptr<const PixelImage> spritePixels_;
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 namespace engine {
 LS_DEFINE_COMPONENT(RawImage)
 
-void RawImage::SetTexture(std::shared_ptr<const PixelBuffer> pixels) {
+void RawImage::SetTexture(std::shared_ptr<const PixelImage> pixels) {
   texture_ = {};
   if (!pixels) return;
   texture_.width = pixels->width();

@@ -10,7 +10,7 @@ void UiBatch::Clear() {
   keepAlive.clear();
 }
 
-void UiBatch::Add(const PixelBuffer* pixels, unsigned glTexture, const UiVertex* v, size_t n) {
+void UiBatch::Add(const PixelImage* pixels, unsigned glTexture, const UiVertex* v, size_t n) {
   if (n == 0) return;
   if (draws.empty() || draws.back().pixels != pixels || draws.back().glTexture != glTexture)
     draws.push_back({pixels, glTexture, std::uint32_t(vertices.size()), 0});

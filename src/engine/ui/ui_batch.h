@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/ui/pixel_buffer.h"
+#include "engine/core/pixel_image.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ struct UiVertex {
 };
 
 struct UiDraw {
-  const PixelBuffer* pixels = nullptr;  // nullptr with glTexture = 0: the white texture
+  const PixelImage* pixels = nullptr;  // nullptr with glTexture = 0: the white texture
   unsigned glTexture = 0;
   std::uint32_t first = 0, count = 0;  // vertices
 };
@@ -29,11 +29,11 @@ struct UiBatch {
   std::vector<UiVertex> vertices;
   std::vector<UiDraw> draws;
   // Keeps the frame's textures alive until it is drawn.
-  std::vector<std::shared_ptr<const PixelBuffer>> keepAlive;
+  std::vector<std::shared_ptr<const PixelImage>> keepAlive;
 
   void Clear();
   // Appends triangles (3 vertices each) sampling `pixels` (or `glTexture`; both empty = white).
-  void Add(const PixelBuffer* pixels, unsigned glTexture, const UiVertex* v, size_t n);
+  void Add(const PixelImage* pixels, unsigned glTexture, const UiVertex* v, size_t n);
   size_t triangleCount() const { return vertices.size() / 3; }
 };
 

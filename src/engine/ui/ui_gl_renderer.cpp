@@ -1,12 +1,15 @@
 // The UI's OpenGL 3.3 side: one shader (texture x vertex colour), one streamed
-// vertex buffer, textures uploaded from PixelBuffers on first use and again
-// when their version changes.
+// vertex buffer, and the renderer's texture cache for the images (uploaded on
+// first use and again when their version changes).
 #include <epoxy/gl.h>
 
-#include <string>
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/texture_cache.h"
+#include "engine/render/window.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
@@ -35,47 +38,20 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
 // Textures not drawn for this many frames are deleted.
-constexpr long long kEvictAfterFrames = 600;
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
+constexpr int kEvictAfterFrames = 600;
+// Sprites and atlases stop at their edges: repeating would bleed the far edge in.
+constexpr TextureSampling kUiSampling{.smooth = true, .repeat = false};
 
 class GlUiRenderer final : public UiRenderer {
  public:
   bool Init() {
-    std::string error;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!vs || !fs) {
-      Log::Error("UI: shader does not compile: " + error);
-      if (vs) glDeleteShader(vs);
+    context_ = Window::CurrentContext();
+    if (context_ == 0) {
+      Log::Error("UI: no window GL context is current; the UI is not drawn");
       return false;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      Log::Error("UI: shader does not link");
-      return false;
-    }
+    program_ = CompileProgram(kVertexShader, kFragmentShader, "UI");
+    if (!program_) return false;
     screenLoc_ = glGetUniformLocation(program_, "uScreen");
     texLoc_ = glGetUniformLocation(program_, "uTex");
 
@@ -90,23 +66,22 @@ class GlUiRenderer final : public UiRenderer {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), (void*)offsetof(UiVertex, rgba));
     glBindVertexArray(0);
-
-    const unsigned char white[4] = {255, 255, 255, 255};
-    white_ = NewTexture(1, 1, white);
     return true;
   }
 
   ~GlUiRenderer() override {
-    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
-    if (white_) glDeleteTextures(1, &white_);
+    // GL names die with their context; the cache checks for itself.
+    if (context_ == 0 || Window::CurrentContext() != context_) return;
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
   }
 
   void Draw(const UiBatch& batch) override {
-    ++frame_;
-    if (batch.vertices.empty() || batch.width <= 0 || batch.height <= 0) return Evict();
+    if (batch.vertices.empty() || batch.width <= 0 || batch.height <= 0) {
+      textures_.EndFrame(kEvictAfterFrames);
+      return;
+    }
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
                     blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -125,7 +100,7 @@ class GlUiRenderer final : public UiRenderer {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices.size() * sizeof(UiVertex)), batch.vertices.data(),
                  GL_STREAM_DRAW);
     for (const UiDraw& d : batch.draws) {
-      glBindTexture(GL_TEXTURE_2D, d.pixels ? TextureOf(*d.pixels) : d.glTexture ? d.glTexture : white_);
+      glBindTexture(GL_TEXTURE_2D, d.pixels ? TextureOf(*d.pixels) : d.glTexture ? d.glTexture : White());
       glDrawArrays(GL_TRIANGLES, GLint(d.first), GLsizei(d.count));
     }
     glBindVertexArray(0);
@@ -136,55 +111,20 @@ class GlUiRenderer final : public UiRenderer {
     if (cull) glEnable(GL_CULL_FACE);
     if (!blend) glDisable(GL_BLEND);
     if (scissor) glEnable(GL_SCISSOR_TEST);
-    Evict();
+    textures_.EndFrame(kEvictAfterFrames);
   }
 
  private:
-  struct Uploaded {
-    GLuint name = 0;
-    std::uint64_t version = 0;
-    long long lastUsed = 0;
-  };
+  // Draws without pixels sample this, so one shader serves flat and textured quads.
+  GLuint White() { return textures_.Get(white_, kUiSampling); }
 
-  static GLuint NewTexture(int w, int h, const void* rgba) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return t;
-  }
+  GLuint TextureOf(const PixelImage& p) { return p.empty() ? White() : textures_.Get(p, kUiSampling); }
 
-  GLuint TextureOf(const PixelBuffer& p) {
-    if (p.empty()) return white_;
-    Uploaded& u = textures_[p.id()];
-    u.lastUsed = frame_;
-    if (u.name && u.version == p.version()) return u.name;
-    if (u.name) glDeleteTextures(1, &u.name);
-    u.name = NewTexture(p.width(), p.height(), p.pixels().data());
-    u.version = p.version();
-    return u.name;
-  }
-
-  void Evict() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-      if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
-        glDeleteTextures(1, &it->second.name);
-        it = textures_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+  PixelImage white_ = PixelImage::Filled(1, 1, 0xFFFFFFFF);
+  TextureCache textures_;
+  std::uint64_t context_ = 0;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint screenLoc_ = -1, texLoc_ = -1;
-  std::unordered_map<std::uint64_t, Uploaded> textures_;
-  long long frame_ = 0;
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::size_t kMaxSpritePixels = std::size_t(16) << 20;
 
-std::shared_ptr<const PixelBuffer> LoadSpriteFile(const std::string& path) {
+std::shared_ptr<const PixelImage> LoadSpriteFile(const std::string& path) {
 #ifdef LANESPLIT_UI_SPRITES
   std::filesystem::path file =
       Engine::HasCurrent() ? Engine::Current().contentRoot() / path : std::filesystem::path(path);
@@ -38,7 +38,7 @@ std::shared_ptr<const PixelBuffer> LoadSpriteFile(const std::string& path) {
     Log::Error("UI: sprite " + file.string() + ": " + d.error + "; drawn flat");
     return nullptr;
   }
-  return PixelBuffer::Make(d.width, d.height, std::move(d.pixels));
+  return PixelImage::Make(d.width, d.height, std::move(d.pixels));
 #else
   (void)kMaxSpritePixels;
   Log::Warning("UI: this build has no image decoder; sprite " + path + " drawn flat");
@@ -253,7 +253,7 @@ void UiSystem::FrameStart() {
 
 // --- drawing -----------------------------------------------------------------------------
 
-const PixelBuffer* UiSystem::Sprite(const Image& image) {
+const PixelImage* UiSystem::Sprite(const Image& image) {
   if (image.spritePixels()) {
     batch_.keepAlive.push_back(image.spritePixels());
     return image.spritePixels().get();
@@ -293,7 +293,7 @@ void UiSystem::EmitNode(const Node& n) {
       auto* img = static_cast<Image*>(graphic);
       FillTriangles(n.min, n.max, img->fill(), fill);
       for (const FillPoint& p : fill) verts.push_back(vertex(p.position, {p.uv.x, 1 - p.uv.y}, rgba));
-      if (const PixelBuffer* sprite = Sprite(*img)) {
+      if (const PixelImage* sprite = Sprite(*img)) {
         batch_.Add(sprite, 0, verts.data(), verts.size());
         lastAtlas_ = nullptr;
       } else {

@@ -66,7 +66,7 @@ class UiSystem : public System {
   // Replaces the GPU side (tests, other renderers).
   void SetRenderer(std::unique_ptr<UiRenderer> renderer) { renderer_ = std::move(renderer); }
   // Loads Image sprites by path (default: PNG under the content folder). nullptr = not drawable.
-  using SpriteLoader = std::function<std::shared_ptr<const PixelBuffer>(const std::string& path)>;
+  using SpriteLoader = std::function<std::shared_ptr<const PixelImage>(const std::string& path)>;
   void SetSpriteLoader(SpriteLoader loader);
   // Number of objects laid out in the last Layout (for tests and benchmarks).
   size_t nodeCount() const { return nodes_.size(); }
@@ -85,7 +85,7 @@ class UiSystem : public System {
   };
   void Visit(GameObject* g, const Node& parent, bool isRoot);
   const Node* NodeAt(Vec2 screen);
-  const PixelBuffer* Sprite(const class Image& image);
+  const PixelImage* Sprite(const class Image& image);
   void EmitNode(const Node& n);
 
   int width_, height_;
@@ -97,8 +97,8 @@ class UiSystem : public System {
   std::unique_ptr<UiRenderer> renderer_;
   bool rendererFailed_ = false;
   SpriteLoader spriteLoader_;
-  std::unordered_map<std::string, std::shared_ptr<const PixelBuffer>> sprites_;
-  const PixelBuffer* lastAtlas_ = nullptr;  // atlas of the last draw, for flat quads
+  std::unordered_map<std::string, std::shared_ptr<const PixelImage>> sprites_;
+  const PixelImage* lastAtlas_ = nullptr;  // atlas of the last draw, for flat quads
   Vec2 lastAtlasWhite_{0};
 };
 
