@@ -30,14 +30,18 @@ std::filesystem::path WriteRecorder(const TempFolder& dir) {
 
 std::vector<std::vector<std::string>> WaitForRuns(const TempFolder& dir, size_t count) {
   const auto end = std::chrono::steady_clock::now() + 30s;
+  // Only finished records count: the recorder writes a .tmp file, then renames it.
+  auto finished = [&] {
+    auto all = engine::Files::ListFiles(dir / "runs");
+    std::erase_if(all, [](const auto& f) { return f.path.extension() == ".tmp"; });
+    return all;
+  };
   std::vector<engine::Files::FileEntry> files;
-  while ((files = engine::Files::ListFiles(dir / "runs")).size() < count &&
-         std::chrono::steady_clock::now() < end) {
+  while ((files = finished()).size() < count && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(5ms);
   }
   std::vector<std::vector<std::string>> runs;
   for (const auto& f : files) {
-    if (f.path.extension() == ".tmp") continue;
     auto bytes = engine::Files::ReadAll(f.path);
     std::vector<std::string> argv;
     std::string cur;
