@@ -1,5 +1,5 @@
-// The test city: 2 000 static boxes, 100 moving meshes, particles and a UI-like
-// overlay at 1280x720. Reports frames per second and draw calls of the drawn frame,
+// The test city: 2 000 static boxes, 100 moving meshes, particles and a dashboard
+// of 200 UI widgets on top at 1280x720. Reports frames per second and draw calls of the drawn frame,
 // and the cost of the headless culling pass on its own. Run under xvfb-run -a, or
 // with no display at all (SDL's offscreen driver is picked then).
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 
+#include "dashboard.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/mesh_filter.h"
@@ -29,6 +30,7 @@ struct City {
   RenderSystem* render = nullptr;
   GameObject* camera = nullptr;
   std::vector<GameObject*> movers;
+  std::unique_ptr<bench::Dashboard> hud;
   double t = 0;
 
   explicit City(Window* window) {
@@ -92,17 +94,9 @@ struct City {
     auto* cam = camera->AddComponent<Camera>();
     cam->farClipPlane = 400;
 
-    // A stand-in for the UI: 40 panels drawn as scissored clears after the 3D pass.
-    render->AddOverlay([this](int w, int /*h*/) {
-      glEnable(GL_SCISSOR_TEST);
-      for (int p = 0; p < 40; ++p) {
-        glScissor((p % 10) * w / 10 + 4, (p / 10) * 30 + 4, w / 10 - 8, 24);
-        glClearColor(0.1f, 0.1f, 0.1f + p * 0.01f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-      }
-      glDisable(GL_SCISSOR_TEST);
-      render->AddDrawCalls(40);
-    });
+    // The UI on top: a dashboard of 200 widgets drawn through the overlay hook.
+    hud = std::make_unique<bench::Dashboard>(*engine, 1280, 720);
+    render->AddOverlay([this](int w, int h) { render->AddDrawCalls(hud->ui->DrawOverlay(w, h)); });
   }
 
   void Step() {

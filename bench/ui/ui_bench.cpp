@@ -4,71 +4,16 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
-#include "engine/ui/ui_rect.h"
-#include "engine/ui/ui_system.h"
+#include "dashboard.h"
 
 namespace {
 
 using namespace engine;
-
-// 200 widgets: 20 panels, each holding a label, a filled bar, a button with its
-// caption, an icon, a radial gauge, a value text, a flat frame and a blank rect.
-struct Dashboard {
-  Engine engine;
-  UiSystem* ui;
-  std::vector<Text*> values;
-  std::vector<Image*> bars;
-
-  Dashboard() {
-    ui = engine.AddSystem<UiSystem>(1920, 1080);
-    GameObject* root = engine.CreateObject("Canvas");
-    root->AddComponent<Canvas>();
-    int widgets = 0;
-    for (int p = 0; p < 20; ++p) {
-      GameObject* panel =
-          Add(root, "Panel", {0.1f + 0.2f * float(p % 5), 0.15f + 0.23f * float(p / 5)}, {240, 150});
-      panel->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
-      Text* label = Add(panel, "Label", {0.5f, 0.85f}, {220, 30})->AddComponent<Text>();
-      label->text = "Speed km/h";
-      label->fontSize = 18;
-      Image* bar = Add(panel, "Bar", {0.5f, 0.6f}, {200, 16})->AddComponent<Image>();
-      bar->imageType = ImageType::Filled;
-      bar->SetFillAmount(0.4f);
-      bars.push_back(bar);
-      GameObject* button = Add(panel, "Button", {0.3f, 0.25f}, {90, 40});
-      button->AddComponent<Image>();
-      button->AddComponent<Button>();
-      Text* caption = Add(button, "Caption", {0.5f, 0.5f}, {90, 40})->AddComponent<Text>();
-      caption->text = "PAUSE";
-      caption->alignment = TextAnchor::MiddleCenter;
-      Add(panel, "Icon", {0.8f, 0.25f}, {32, 32})->AddComponent<Image>();
-      Image* gauge = Add(panel, "Gauge", {0.1f, 0.5f}, {40, 40})->AddComponent<Image>();
-      gauge->imageType = ImageType::Filled;
-      gauge->fillMethod = FillMethod::Radial360;
-      gauge->SetFillAmount(0.7f);
-      Text* value = Add(panel, "Value", {0.8f, 0.6f}, {60, 30})->AddComponent<Text>();
-      value->text = "57";
-      values.push_back(value);
-      Add(panel, "Frame", {0.5f, 0.05f}, {240, 4})->AddComponent<Image>();
-      Add(panel, "Spacer", {0.5f, 0.5f}, {10, 10});
-      widgets += 10;
-    }
-    (void)widgets;  // 20 x 10 = 200
-  }
-  GameObject* Add(GameObject* parent, const char* name, Vec2 anchor, Vec2 size) {
-    GameObject* g = engine.CreateObject(name, parent);
-    g->AddComponent<UiRect>()->Place(anchor, {0, 0}, size);
-    return g;
-  }
-};
+using bench::Dashboard;
 
 void BM_UiPass200Widgets(benchmark::State& state) {
-  Dashboard d;
+  Engine engine;
+  Dashboard d(engine);
   d.ui->BuildBatch();  // warm-up: font atlases are built once
   int frame = 0;
   size_t triangles = 0, draws = 0;
@@ -91,7 +36,8 @@ void BM_UiPass200Widgets(benchmark::State& state) {
 BENCHMARK(BM_UiPass200Widgets)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTest200Widgets(benchmark::State& state) {
-  Dashboard d;
+  Engine engine;
+  Dashboard d(engine);
   for (auto _ : state) benchmark::DoNotOptimize(d.ui->ButtonAt({700, 400}));
 }
 BENCHMARK(BM_HitTest200Widgets)->Unit(benchmark::kMicrosecond);
