@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/template.h"
+#include "engine/core/value_json.h"
 
 namespace app {
 using Json = nlohmann::json;
@@ -32,26 +33,6 @@ std::string FormatNumber(double d) {
   return buf;
 }
 
-Value FromJson(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::boolean: return Value(j.get<bool>());
-    case Json::value_t::number_integer: return Value(j.get<int64_t>());
-    case Json::value_t::number_unsigned: return Value(static_cast<int64_t>(j.get<uint64_t>()));
-    case Json::value_t::number_float: return Value(j.get<double>());
-    case Json::value_t::string: return Value(j.get<std::string>());
-    case Json::value_t::array: {
-      Value::List l;
-      for (auto& e : j) l.push_back(FromJson(e));
-      return Value(std::move(l));
-    }
-    case Json::value_t::object: {
-      Value::Record r;
-      for (auto& [k, v] : j.items()) r.emplace_back(k, FromJson(v));
-      return Value(std::move(r));
-    }
-    default: return Value();
-  }
-}
 }  // namespace
 
 std::string FormatValue(const Value& v) {
@@ -87,7 +68,7 @@ bool ParseValue(std::string_view text, Value& out, std::string& error) {
     error = "cannot read value " + std::string(text);
     return false;
   }
-  out = FromJson(j);
+  out = engine::ValueFromJson(j);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/value_json.h"
 
 namespace engine {
 
@@ -228,40 +229,25 @@ class Builder {
     pending_.push_back({c, &j, where});
   }
 
+  // Plain JSON, except for references and templates, which resolve within this file.
   Value ToValue(const Json& j, const std::string& where) {
-    switch (j.type()) {
-      case Json::value_t::null: return Value();
-      case Json::value_t::boolean: return Value(j.get<bool>());
-      case Json::value_t::number_integer: return Value(j.get<int64_t>());
-      case Json::value_t::number_unsigned: return Value(static_cast<int64_t>(j.get<uint64_t>()));
-      case Json::value_t::number_float: return Value(j.get<double>());
-      case Json::value_t::string: return Value(j.get<std::string>());
-      case Json::value_t::array: {
-        Value::List l;
-        for (size_t i = 0; i < j.size(); ++i) l.push_back(ToValue(j[i], where + "[" + std::to_string(i) + "]"));
-        return Value(std::move(l));
-      }
-      case Json::value_t::object: {
-        if (j.size() == 1 && j.contains("ref")) {
-          if (!j["ref"].is_string()) Fail(where, "a reference names an id");
-          std::string id = j["ref"].get<std::string>();
-          if (auto it = ids_.find(id); it != ids_.end()) return Value(Value::ObjectRef{it->second});
-          if (auto it = names_.find(id); it != names_.end()) {
-            if (!it->second) Fail(where, "reference '" + id + "' is ambiguous: several objects have that name");
-            return Value(Value::ObjectRef{it->second});
-          }
-          Fail(where, "unknown reference '" + id + "'");
+    return ValueFromJson(j, [this](const Json& o, const std::string& at) -> std::optional<Value> {
+      if (o.size() == 1 && o.contains("ref")) {
+        if (!o["ref"].is_string()) Fail(at, "a reference names an id");
+        std::string id = o["ref"].get<std::string>();
+        if (auto it = ids_.find(id); it != ids_.end()) return Value(Value::ObjectRef{it->second});
+        if (auto it = names_.find(id); it != names_.end()) {
+          if (!it->second) Fail(at, "reference '" + id + "' is ambiguous: several objects have that name");
+          return Value(Value::ObjectRef{it->second});
         }
-        if (j.size() == 1 && j.contains("template") && j["template"].is_string()) {
-          Template t = LoadTemplateOrFail(j["template"].get<std::string>(), where);
-          return Value(Value::TemplateRef{t.data});
-        }
-        Value::Record r;
-        for (auto& [k, v] : j.items()) r.emplace_back(k, ToValue(v, where + "." + k));
-        return Value(std::move(r));
+        Fail(at, "unknown reference '" + id + "'");
       }
-      default: Fail(where, "unsupported value");
-    }
+      if (o.size() == 1 && o.contains("template") && o["template"].is_string()) {
+        Template t = LoadTemplateOrFail(o["template"].get<std::string>(), at);
+        return Value(Value::TemplateRef{t.data});
+      }
+      return std::nullopt;
+    }, where);
   }
 
   friend struct engine::LoaderAccess;
