@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "engine/core/engine.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
@@ -16,41 +12,19 @@
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "test_window.h"
 
 namespace {
 using namespace engine;
 
 constexpr int kW = 320, kH = 240;
 
-// Mesa keeps a few allocations of its own that the leak checker cannot place, and
-// closing the window unloads the driver: one window for the run, opened unchecked.
-Window* SharedWindow() {
-  static Window* window = [] {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.resizable = false;
-    o.vsync = false;
-    Window* w = Window::Create(o).release();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    return w;
-  }();
-  return window;
-}
-
 struct Pixel {
   int r, g, b;
 };
 
 TEST(HudScreenshot, MeshPanelTextAndPartlyFilledImage) {
-  Window* window = SharedWindow();
+  Window* window = test::TestWindow(kW, kH);
   if (!window) GTEST_SKIP() << "no display or GL 3.3 context here";
   RegisterRenderTypes();
   RegisterUiTypes();
@@ -68,14 +42,12 @@ TEST(HudScreenshot, MeshPanelTextAndPartlyFilledImage) {
 
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  e.Frame(1.f / 60);
-  bool read = render->ReadPixels(rgba, w, h);
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
+  bool read;
+  {
+    test::DriverAllocations quiet;
+    e.Frame(1.f / 60);
+    read = render->ReadPixels(rgba, w, h);
+  }
   ASSERT_TRUE(read);
   ASSERT_EQ(w, kW);
   ASSERT_EQ(h, kH);

@@ -15,30 +15,12 @@
 #include "engine/render/texture_cache.h"
 #include "engine/render/window.h"
 #include "scene_fixture.h"
+#include "test_window.h"
 
 namespace {
 using namespace engine;
 
 constexpr int kW = 160, kH = 120;
-
-// One window for the whole run, never closed: closing unloads Mesa's driver, which
-// leaves a few allocations behind that LeakSanitizer would report.
-Window* SharedWindow() {
-  static Window* window = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.resizable = false;
-    o.vsync = false;
-    window = Window::Create(o).release();
-  }
-  return window;
-}
 
 struct Rgba {
   int r, g, b, a;
@@ -47,7 +29,7 @@ struct Rgba {
 class GlScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = SharedWindow();
+    window = test::TestWindow(kW, kH);
     if (!window) GTEST_SKIP() << "no display or GL 3.3 context here";
     RenderSettings::Reset();
     RenderSettings::Get().ambientLight = {1, 1, 1, 1};  // unlit look: colours come out as authored

@@ -6,9 +6,6 @@
 
 #include <cstdlib>
 #include <memory>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "engine/core/engine.h"
 #include "engine/render/window.h"
@@ -18,45 +15,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "test_window.h"
 
 namespace engine {
 namespace {
-
-// The GL driver keeps a few allocations for the life of the process (and unloads
-// before the leak check, so they cannot be named): not ours to report.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-  DriverAllocations() { __lsan_disable(); }
-  ~DriverAllocations() { __lsan_enable(); }
-#else
-  DriverAllocations() {}
-  ~DriverAllocations() {}
-#endif
-};
-
-// The engine's own window, as the game draws the UI into it.
-class GlWindow {
- public:
-  bool Open(int w, int h) {
-    DriverAllocations quiet;
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions o;
-    o.width = w;
-    o.height = h;
-    o.resizable = false;
-    o.hidden = true;
-    o.vsync = false;
-    window_ = Window::Create(o);
-    return window_ != nullptr;
-  }
-  ~GlWindow() {
-    DriverAllocations quiet;
-    window_.reset();
-  }
-
- private:
-  std::unique_ptr<Window> window_;
-};
 
 // RGBA at (x, y), origin bottom-left.
 std::array<int, 4> PixelAt(int x, int y) {
@@ -72,9 +34,8 @@ bool Near(std::array<int, 4> a, std::array<int, 3> rgb) {
 }
 
 TEST(GlDraw, PanelBarAndTextLandWhereLaidOut) {
-  GlWindow window;
   constexpr int W = 320, H = 180;  // a quarter of the design size: scale 0.25
-  if (!window.Open(W, H)) GTEST_SKIP() << "no display or GL 3.3 context here";
+  if (!test::TestWindow(W, H)) GTEST_SKIP() << "no display or GL 3.3 context here";
 
   Engine e;
   auto* ui = e.AddSystem<UiSystem>(W, H);
@@ -107,7 +68,7 @@ TEST(GlDraw, PanelBarAndTextLandWhereLaidOut) {
   glClearColor(0, 1, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   {
-    DriverAllocations quiet;  // shader compilation inside the driver
+    test::DriverAllocations quiet;  // shader compilation inside the driver
     ui->DrawOverlay(W, H);
   }
   glFinish();
