@@ -70,6 +70,26 @@ std::unique_ptr<engine::Window> OpenWindow(const app::Options& o) {
   return window;
 }
 
+// The module types scene files name, and the presentation services in frame order.
+engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* window, const app::Options& o) {
+  engine::RegisterPhysicsTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterAudioTypes();
+  // Input first: the UI reads this frame's pointer events in its own FrameStart.
+  engine.AddSystem<engine::InputSystem>();
+  auto* ui = engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
+  // No sound for screenshots: they may run where no audio device exists.
+  engine.AddSystem<engine::AudioSystem>(/*openDevice=*/!o.headless && o.screenshot.empty());
+  auto* render = engine.AddSystem<engine::RenderSystem>(engine, window);
+  render->AddOverlay([ui, render](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });
+  if (window) {
+    engine::Input::SetScreenSize(window->width(), window->height());
+    engine::Input::EnableGamepads(true);
+  }
+  return render;
+}
+
 int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host) {
   auto last = std::chrono::steady_clock::now();
   bool awake = false;
@@ -142,27 +162,12 @@ int main(int argc, char** argv) {
   engine::Prefs::Bind(store.get());
   engine.AddSystem<app::StoreCommit>(*store);
 
-  engine::RegisterPhysicsTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterAudioTypes();
   engine::SystemInfo::SetSystemMemorySize(host.SystemMemoryMB());
-
   if (!options.headless || !options.screenshot.empty()) {
     window = OpenWindow(options);
     if (!window) engine::Log::Warning("No window could be opened: running headless");
   }
-  // Input first: the UI reads this frame's pointer events in its own FrameStart.
-  engine.AddSystem<engine::InputSystem>();
-  auto* ui = engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
-  // No sound for screenshots: they may run where no audio device exists.
-  engine.AddSystem<engine::AudioSystem>(/*openDevice=*/!options.headless && options.screenshot.empty());
-  auto* render = engine.AddSystem<engine::RenderSystem>(engine, window.get());
-  render->AddOverlay([ui, render](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });
-  if (window) {
-    engine::Input::SetScreenSize(window->width(), window->height());
-    engine::Input::EnableGamepads(true);
-  }
+  engine::RenderSystem* render = AddPresentation(engine, window.get(), options);
   engine::Navigation::Get(engine);
 
   app::RegisterScenes(engine);
