@@ -59,7 +59,7 @@ std::string Err(const std::string& m) {
 
 Console::Console(engine::Engine& engine, ConsoleHooks hooks) : engine_(engine), hooks_(std::move(hooks)) {
   if (!hooks_.frame) hooks_.frame = [this](float dt) { engine_.Frame(dt); };
-  logCursor_ = engine::Log::Lines().size();
+  engine::Log::TextsSince(logCursor_);  // only what comes from now on
 }
 
 std::optional<std::string> Console::Execute(std::string_view line) {
@@ -77,16 +77,17 @@ std::string Console::Run(std::string_view line) {
   std::string cmd(Word(line, rest));
   std::string error;
 
-  // Frame-time arguments: DT must be positive so a loop always ends.
+  // Frame-time arguments: DT of at least 0.1 ms and at most 10 million frames, so a loop always ends.
+  constexpr long long kMaxFrames = 10'000'000;
   auto readDt = [&](std::string_view s, double& dt) {
     dt = 1.0 / 60;
     if (s.empty()) return true;
-    return ParseDouble(s, dt) && dt > 0 && dt <= 10;
+    return ParseDouble(s, dt) && dt >= 1e-4 && dt <= 10;
   };
 
   if (cmd == "scene") {
     long long n;
-    if (!ParseLong(rest, n)) return Err("usage: scene N");
+    if (!ParseLong(rest, n) || n < 0 || n > 1000000) return Err("usage: scene N");
     if (!engine_.LoadScene(static_cast<int>(n), &error)) return Err(error);
     return Ok();
   }
@@ -94,8 +95,9 @@ std::string Console::Run(std::string_view line) {
     std::string_view dtText;
     std::string_view secs = Word(rest, dtText);
     double seconds, dt;
-    if (!ParseDouble(secs, seconds) || seconds < 0 || seconds > 86400 || !readDt(dtText, dt))
-      return Err("usage: step SECONDS [DT]");
+    if (!ParseDouble(secs, seconds) || seconds < 0 || seconds > 86400 || !readDt(dtText, dt) ||
+        seconds / dt > kMaxFrames)
+      return Err("usage: step SECONDS [DT] (at most 10000000 frames)");
     long long frames = static_cast<long long>(std::ceil(seconds / dt - 1e-9));
     for (long long i = 0; i < frames && !quit_; ++i) hooks_.frame(static_cast<float>(dt));
     return Ok();
@@ -105,7 +107,7 @@ std::string Console::Run(std::string_view line) {
     std::string_view count = Word(rest, dtText);
     long long n;
     double dt;
-    if (!ParseLong(count, n) || n < 0 || n > 10'000'000 || !readDt(dtText, dt)) return Err("usage: frames N [DT]");
+    if (!ParseLong(count, n) || n < 0 || n > kMaxFrames || !readDt(dtText, dt)) return Err("usage: frames N [DT]");
     for (long long i = 0; i < n; ++i) hooks_.frame(static_cast<float>(dt));
     return Ok();
   }
@@ -122,6 +124,13 @@ std::string Console::Run(std::string_view line) {
     // text and fill read the named field of the label or image (or of the object's first one).
     const char* fieldName = cmd == "text" ? "text" : "fillAmount";
     ExprNode f = n;
+    if (f.isValue)  // a reference field (a label held by a controller) reads its target
+      if (auto r = f.value.as<Value::ObjectRef>(); r && r->object) {
+        f = ExprNode{};
+        if (auto g = dynamic_cast<engine::GameObject*>(r->object)) f.object = g;
+        else f.component = dynamic_cast<engine::Component*>(r->object);
+        n = f;
+      }
     if (!f.isValue) {
       engine::Component* c = n.component;
       if (!c) {
@@ -154,7 +163,9 @@ std::string Console::Run(std::string_view line) {
     } else if (!ParseValue(valueText, v, error)) {
       return Err(error);
     }
-    if (!Assign(n, v, error)) return Err(error);
+    bool assigned = false;
+    engine_.RunDeferred([&] { assigned = Assign(n, v, error); });  // setters may switch objects off
+    if (!assigned) return Err(error);
     return Ok();
   }
   if (cmd == "call") {
@@ -171,7 +182,10 @@ std::string Console::Run(std::string_view line) {
     Value arg;
     if (!argText.empty() && !ParseValue(argText, arg, error)) return Err(error);
     Value result;
-    if (!c->GetType().Call(c, target.substr(dot + 1), arg, result, error)) return Err(error);
+    bool called = false;
+    // The operation may destroy its own object: that waits until it has returned.
+    engine_.RunDeferred([&] { called = c->GetType().Call(c, target.substr(dot + 1), arg, result, error); });
+    if (!called) return Err(error);
     return result.isNone() ? Ok() : Ok(FormatValue(result));
   }
   if (cmd == "prefs") {
@@ -209,7 +223,8 @@ std::string Console::Run(std::string_view line) {
   if (cmd == "timescale") {
     if (!rest.empty()) {
       double s;
-      if (!ParseDouble(rest, s) || s < 0) return Err("usage: timescale [SCALE]");
+      if (!ParseDouble(rest, s) || s < 0 || s > engine::kMaxTimeScale)
+        return Err("usage: timescale [SCALE] (0 to " + FormatValue(Value(engine::kMaxTimeScale)) + ")");
       engine::Time::SetTimeScale(static_cast<float>(s));
       return Ok();
     }
@@ -221,11 +236,8 @@ std::string Console::Run(std::string_view line) {
   }
   if (cmd == "time") return Ok(FormatValue(Value(static_cast<float>(engine_.time().time))));
   if (cmd == "log") {
-    const auto& lines = engine::Log::Lines();
-    if (logCursor_ > lines.size()) logCursor_ = 0;  // the log was cleared
     Value::List out;
-    for (size_t i = logCursor_; i < lines.size(); ++i) out.emplace_back(lines[i].text);
-    logCursor_ = lines.size();
+    for (auto& text : engine::Log::TextsSince(logCursor_)) out.emplace_back(std::move(text));
     return Ok(FormatValue(Value(std::move(out))));
   }
   if (cmd == "quit") {

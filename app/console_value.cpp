@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
@@ -24,9 +25,11 @@ std::string FormatNumber(double d) {
   char buf[64];
   float f = static_cast<float>(d);
   if (static_cast<double>(f) == d) {
+    // Plain digits for everyday magnitudes ("100", not "1e+02"); exponents only for the extremes.
+    const bool plain = std::fabs(d) >= 1e-4 && std::fabs(d) < 1e16;
     for (int p = 1; p <= 9; ++p) {
       std::snprintf(buf, sizeof buf, "%.*g", p, d);
-      if (std::strtof(buf, nullptr) == f) return buf;
+      if (std::strtof(buf, nullptr) == f && (!plain || !std::strchr(buf, 'e'))) return buf;
     }
   }
   std::snprintf(buf, sizeof buf, "%.9g", d);
@@ -68,7 +71,12 @@ bool ParseValue(std::string_view text, Value& out, std::string& error) {
     error = "cannot read value " + std::string(text);
     return false;
   }
-  out = engine::ValueFromJson(j);
+  try {
+    out = engine::ValueFromJson(j);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
   return true;
 }
 

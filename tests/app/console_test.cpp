@@ -116,6 +116,9 @@ TEST_F(ConsoleTest, AnswersEachCommand) {
       {"call Gauge.Bump 5", "ok"},
       {"get Gauge.count", "ok 5"},
       {"call Gauge.Half 3", "ok 1.5"},
+      {"call Gauge.Half 200", "ok 100"},
+      {"call Gauge.Half 0.0002", "ok 0.0001"},
+      {"call Gauge.Half 3e20", "ok 1.5e+20"},
       {"call Gauge.Rename \"x y\"", "ok"},
       {"get Gauge.label", "ok \"x y\""},
       {"call Gauge.Reset", "ok"},
@@ -157,12 +160,19 @@ TEST_F(ConsoleTest, ErrorsSayWhatWasWrongAndNeverCrash) {
       {"prefs set GameScore 1.5", "usage"},
       {"prefs fly x", "unknown prefs command"},
       {"get Gauge.target/0.Gauge.text.", "missing name"},
+      {"timescale 1e39", "usage"},
+      {"step 86400 1e-9", "at most"},
+      {"scene 4294967296", "usage"},
+      {"set Gauge.fillAmount 1e300", "out of range"},
+      {"set Gauge.count 99999999999", "out of range"},
   };
   for (auto [cmd, part] : script) {
     std::string answer = Say(cmd);
     EXPECT_EQ(answer.rfind("error ", 0), 0u) << cmd << " -> " << answer;
     EXPECT_NE(answer.find(part), std::string::npos) << cmd << " -> " << answer;
   }
+  const std::string deep = "call Gauge.Bump " + std::string(70, '[') + "1" + std::string(70, ']');
+  EXPECT_NE(Say(deep).find("nested too deeply"), std::string::npos);
   // An empty reference where an object is needed.
   EXPECT_EQ(Say("set Gauge.target none"), "ok");
   EXPECT_NE(Say("get Gauge.target/0").find("empty reference"), std::string::npos);

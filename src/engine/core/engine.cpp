@@ -52,7 +52,9 @@ void Engine::Frame(float realDt) {
   ForSystems([](System& s) { s.FrameStart(); });
   RunStarts();
 
-  fixedAccumulator_ += t.deltaTime;
+  // A frame runs at most kMaxFixedStepsPerFrame physics steps; time beyond that is dropped
+  // rather than owed, so a long hitch cannot snowball.
+  fixedAccumulator_ = std::min<double>(fixedAccumulator_ + t.deltaTime, kMaxFixedStepsPerFrame * t.fixedDeltaTime);
   // A small tolerance keeps 0.1 s of frame time from turning into 4 steps by rounding.
   while (fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
     fixedAccumulator_ -= t.fixedDeltaTime;
@@ -100,9 +102,10 @@ void Engine::ForLive(int list, F&& f) {
 void Engine::RunStarts() {
   auto& pending = impl_->pendingStart;
   while (!pending.empty()) {
-    std::vector<Component*> batch;
+    std::vector<Handle> batch;
     batch.swap(pending);
-    for (Component* c : batch) {
+    for (Handle h : batch) {
+      auto* c = static_cast<Component*>(Object::Resolve(h));
       if (c && c->live_ && !c->started_) {
         c->started_ = true;
         c->Start();
@@ -111,9 +114,22 @@ void Engine::RunStarts() {
   }
 }
 
+void Engine::RunDeferred(const std::function<void()>& f) {
+  if (inFrame_) return f();
+  inFrame_ = true;
+  f();
+  FlushDestroyed();
+  inFrame_ = false;
+  if (impl_->pendingScene >= 0) LoadScene(std::exchange(impl_->pendingScene, -1));
+}
+
 // ---------------------------------------------------------------------------------
 // Lifecycle
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  if (parent && parent->dying_) {
+    Log::Error("Cannot create '" + name + "' under '" + parent->name + "': it is being destroyed");
+    parent = nullptr;
+  }
   auto obj = std::unique_ptr<GameObject>(new GameObject(*this));
   GameObject* g = obj.get();
   g->name = std::move(name);
@@ -131,6 +147,10 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 Component* Engine::AddComponentTo(GameObject& g, const TypeInfo& type) {
+  if (g.dying_) {
+    Log::Error("Cannot add " + type.name + " to '" + g.name + "': it is being destroyed");
+    return nullptr;
+  }
   if (!type.create) {
     Log::Error("Cannot add component of abstract type " + type.name + " to '" + g.name + "'");
     return nullptr;
@@ -193,7 +213,7 @@ void Engine::RefreshComponent(Component* c) {
         c->liveIndex_[k] = static_cast<int>(impl_->live[k].size());
         impl_->live[k].push_back(c);
       }
-    if (!c->started_) impl_->pendingStart.push_back(c);
+    if (!c->started_) impl_->pendingStart.push_back(c->handle());
     c->OnEnable();
   } else if (!want && c->live_) {
     c->live_ = false;
@@ -226,19 +246,24 @@ void Engine::DestroyImmediate(GameObject* g) {
 }
 
 void Engine::DestroyNow(GameObject* g) {
+  if (g->dying_) return;  // a callback of this very destruction asked again
   // Switch the whole subtree off first so OnDisable runs before any OnDestroy.
   std::vector<GameObject*> subtree{g};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (auto* ch : subtree[i]->children_) subtree.push_back(ch);
-  for (auto* o : subtree) {
-    o->destroyed_ = true;
-    for (auto& c : o->components_) c->destroying_ = true;
-  }
-  for (auto* o : subtree)
-    for (auto& c : o->components_) RefreshComponent(c.get());
+  for (auto* o : subtree) o->destroyed_ = o->dying_ = true;  // nothing new attaches to them, none moves away
+  // Handles, not pointers: the callbacks below may destroy more.
+  std::vector<Handle> comps;
   for (auto* o : subtree)
     for (auto& c : o->components_) {
-      CancelInvokes(c.get(), {}, true);
+      c->destroying_ = true;
+      comps.push_back(c->handle());
+    }
+  for (Handle h : comps)
+    if (auto c = static_cast<Component*>(Object::Resolve(h))) RefreshComponent(c);
+  for (Handle h : comps)
+    if (auto c = static_cast<Component*>(Object::Resolve(h))) {
+      CancelInvokes(c, {}, true);
       if (c->awake_) c->OnDestroy();
     }
   if (g->parent_) {
@@ -246,8 +271,6 @@ void Engine::DestroyNow(GameObject* g) {
     sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
     g->parent_ = nullptr;
   }
-  for (auto& p : impl_->pendingStart)
-    if (p && p->gameObject_->destroyed_) p = nullptr;
   // Children first, so no destructor sees a dangling parent.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* o = *it;
@@ -260,12 +283,13 @@ void Engine::DestroyNow(GameObject* g) {
 
 void Engine::DestroyComponentNow(Component* c) {
   GameObject* g = c->gameObject_;
+  Handle h = c->handle(), owner = g->handle();
   c->destroying_ = true;
-  RefreshComponent(c);
+  RefreshComponent(c);  // OnDisable may destroy the object itself
+  if (!Object::Resolve(h)) return;
   CancelInvokes(c, {}, true);
   if (c->awake_) c->OnDestroy();
-  for (auto& p : impl_->pendingStart)
-    if (p == c) p = nullptr;
+  if (!Object::Resolve(h) || !Object::Resolve(owner)) return;
   auto& list = g->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](auto& u) { return u.get() == c; });
   if (it != list.end()) list.erase(it);
@@ -330,11 +354,13 @@ void Engine::RemoveSystem(System* s) {
 // ---------------------------------------------------------------------------------
 // Finding
 void Engine::ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const {
-  for (auto& o : impl_->objects) {
+  for (size_t i = 0; i < impl_->objects.size(); ++i) {  // a visitor may create objects
+    const auto& o = impl_->objects[i];
     if (!Findable(o, includeInactive)) continue;
-    for (auto& c : o->components_) {
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component* c = o->components_[k].get();
       if (c->destroying_ || (!includeInactive && !c->enabled_)) continue;
-      if (!visit(c.get())) return;
+      if (!visit(c)) return;
     }
   }
 }
@@ -415,7 +441,7 @@ double unscaledTime() { return Engine::Current().time().unscaledTime; }
 double realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
 float fixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
 float timeScale() { return Engine::Current().time().timeScale; }
-void SetTimeScale(float s) { Engine::Current().time().timeScale = s > 0 ? s : 0; }
+void SetTimeScale(float s) { Engine::Current().time().timeScale = s > 0 ? std::min(s, kMaxTimeScale) : 0; }
 long long frameCount() { return Engine::Current().time().frameCount; }
 }  // namespace Time
 

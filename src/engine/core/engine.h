@@ -30,6 +30,8 @@
 
 namespace engine {
 
+struct RoutineSlot;
+
 // A service that hooks into the frame (physics, input, rendering, the store...).
 class System {
  public:
@@ -72,6 +74,9 @@ class Engine {
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   bool inFrame() const { return inFrame_; }
+  // Runs `f` (a call into game code from outside the frame, e.g. the console) with destruction
+  // and scene loads deferred until it returns, as they would be inside a frame.
+  void RunDeferred(const std::function<void()>& f);
 
   // --- objects -------------------------------------------------------------------
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -169,6 +174,10 @@ class Engine {
   void RunStarts();
   void RunInvokes();
   void RunRoutines(bool endOfFrame);
+  RoutineSlot* FindRoutine(RoutineId id);
+  void ResumeRoutine(RoutineId id);
+  void ReleaseIfDone(RoutineSlot& slot);
+  bool RoutineReady(RoutineId id, bool endOfFrame);
   void DestroyNow(GameObject* g);
   void DestroyComponentNow(Component* c);
   void FlushDestroyed();

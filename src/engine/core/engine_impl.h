@@ -37,6 +37,7 @@ struct RoutineSlot {
   Handle owner;
   Routine::handle_type h;
   bool dead = false;
+  int busy = 0;  // frames of this routine (or its tests) executing now
 };
 
 struct PendingAsyncLoad {
@@ -51,7 +52,7 @@ struct Engine::Impl {
   // Enabled and active components that have a FixedUpdate, Update, LateUpdate; null holes until compaction.
   std::vector<Component*> live[3];
   size_t liveHoles[3] = {0, 0, 0};
-  std::vector<Component*> pendingStart;
+  std::vector<Handle> pendingStart;  // handles: a Start may destroy the others
   std::vector<Handle> destroyObjects;
   std::vector<Handle> destroyComponents;
 
@@ -63,7 +64,6 @@ struct Engine::Impl {
 
   std::vector<RoutineSlot> routines;
   RoutineId nextRoutineId = 1;
-  Routine::handle_type running{};
 
   std::map<int, SceneInfo> scenes;
   int pendingScene = -1;

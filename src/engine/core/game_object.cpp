@@ -58,6 +58,11 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
 
 void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
   if (p == parent_) return;
+  if (dying_ || (p && p->dying_)) {
+    Log::Error("Cannot parent '" + name + "'" + (p ? " under '" + p->name + "'" : std::string()) +
+               ": it is being destroyed");
+    return;
+  }
   if (p && p->IsChildOf(this)) {
     Log::Error("Cannot parent '" + name + "' under '" + p->name + "': it is one of its own children");
     return;

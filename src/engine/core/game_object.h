@@ -155,6 +155,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = true;
   bool building_ = false;  // being assembled by the loader: no callbacks yet
   bool destroyed_ = false;
+  bool dying_ = false;  // its destruction is running now
   int scene_ = -1;
   size_t slot_ = 0;  // position in the engine's object list
 };

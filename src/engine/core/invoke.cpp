@@ -74,7 +74,10 @@ size_t Engine::pendingInvokeCount() const { return impl_->liveInvokes; }
 void Engine::RunInvokes() {
   auto& q = impl_->invokeQueue;
   const double now = time_.time;
-  while (!q.empty() && q.top().due <= now) {
+  // Calls scheduled while this pass runs (an Invoke(op, 0) from an invoked op, a repeat)
+  // wait for the next frame, so no chain of zero delays can hold a frame forever.
+  const uint64_t scheduledBefore = impl_->invokeSeq;
+  while (!q.empty() && q.top().due <= now && q.top().seq < scheduledBefore) {
     InvokeEntry e = q.top();
     q.pop();
     InvokeSlot& s = impl_->invokeSlots[e.slot];

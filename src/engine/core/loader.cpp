@@ -10,6 +10,8 @@
 //          | { "template": "path" }
 // Objects are built switched off from callbacks; references resolve once the whole tree exists;
 // then Awake/OnEnable run parent-first. On any error nothing of the file is left behind.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -82,17 +84,30 @@ struct PendingFields {
 
 class Builder {
  public:
-  Builder(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
+  // `expanding` lists the template files being built around this one, to refuse cycles.
+  Builder(Engine& e, std::string file, std::vector<std::string> expanding = {})
+      : engine_(e), file_(std::move(file)), expanding_(std::move(expanding)) {
+    expanding_.push_back(file_);
+  }
 
-  GameObject* BuildObject(const Json& j, GameObject* parent, const std::string& where) {
+  GameObject* BuildObject(const Json& j, GameObject* parent, const std::string& where, int depth = 0) {
     if (!j.is_object()) Fail(where, "an object must be a JSON object");
+    if (depth > kMaxDepth) Fail(where, "objects are nested too deeply");
+    if (auto n = j.find("name"); n != j.end() && !n->is_string()) Fail(where + ".name", "expected a string");
     GameObject* g = nullptr;
     if (auto t = j.find("template"); t != j.end()) {
       if (!t->is_string()) Fail(where + ".template", "expected a file name");
       Template tpl = LoadTemplateOrFail(t->get<std::string>(), where + ".template");
-      Builder nested(engine_, tpl.path());
-      g = nested.BuildObject(tpl.data->root, parent, "objects[0]");
-      nested.ResolveFields();
+      if (std::find(expanding_.begin(), expanding_.end(), tpl.path()) != expanding_.end())
+        Fail(where + ".template", "template " + tpl.path() + " includes itself");
+      Builder nested(engine_, tpl.path(), expanding_);
+      try {
+        g = nested.BuildObject(tpl.data->root, parent, "objects[0]", depth + 1);
+        nested.ResolveFields();
+      } catch (...) {
+        Adopt(nested);  // so the caller's clean-up takes what the template built
+        throw;
+      }
       Adopt(nested);
     } else {
       g = engine_.CreateObject(j.value("name", std::string("GameObject")), parent);
@@ -107,7 +122,8 @@ class Builder {
     }
     if (auto kids = j.find("children"); kids != j.end()) {
       if (!kids->is_array()) Fail(where + ".children", "expected a list");
-      for (size_t i = 0; i < kids->size(); ++i) BuildObject((*kids)[i], g, where + ".children[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < kids->size(); ++i)
+        BuildObject((*kids)[i], g, where + ".children[" + std::to_string(i) + "]", depth + 1);
     }
     return g;
   }
@@ -185,7 +201,9 @@ class Builder {
       if (!it->is_array() || it->size() != 3) Fail(where + "." + key, "expected [x, y, z]");
       for (int i = 0; i < 3; ++i) {
         if (!(*it)[i].is_number()) Fail(where + "." + key, "expected [x, y, z]");
-        out[i] = (*it)[i].get<float>();
+        double d = (*it)[i].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 1e30) Fail(where + "." + key, "number out of range");
+        out[i] = static_cast<float>(d);
       }
       return true;
     };
@@ -198,9 +216,10 @@ class Builder {
           if (layer < 0) Fail(where + ".layer", "unknown layer '" + l->get<std::string>() + "'");
           g->layer = layer;
         } else {
-          int layer = l->get<int>();
+          if (!l->is_number_integer()) Fail(where + ".layer", "expected a layer name or number 0..31");
+          int64_t layer = l->get<int64_t>();
           if (layer < 0 || layer >= Layers::Count) Fail(where + ".layer", "layer out of range");
-          g->layer = layer;
+          g->layer = static_cast<int>(layer);
         }
       }
       if (auto a = j.find("active"); a != j.end()) LoaderAccess::SetActiveSelf(g, a->get<bool>());
@@ -251,8 +270,10 @@ class Builder {
   }
 
   friend struct engine::LoaderAccess;
+  static constexpr int kMaxDepth = 256;
   Engine& engine_;
   std::string file_;
+  std::vector<std::string> expanding_;
   std::unordered_map<std::string, engine::Object*> ids_;
   std::unordered_map<std::string, engine::Object*> names_;
   std::vector<PendingFields> pending_;
@@ -294,6 +315,9 @@ GameObject* BuildTemplate(Engine& e, const Template& t, GameObject* parent,
   } catch (const LoadError& err) {
     Log::Error(err.message);
     return nullptr;
+  } catch (const std::exception& err) {
+    Log::Error(t.data->path + ": " + err.what());
+    return nullptr;
   }
 }
 
@@ -316,6 +340,11 @@ Template Engine::LoadTemplate(const std::filesystem::path& file, std::string* er
     if (error) *error = e.message;
     Log::Error(e.message);
     return {};
+  } catch (const std::exception& e) {
+    std::string message = key + ": " + e.what();
+    if (error) *error = message;
+    Log::Error(message);
+    return {};
   }
 }
 
@@ -335,6 +364,11 @@ bool Engine::LoadObjects(const std::filesystem::path& file, std::string* error) 
   } catch (const LoadError& e) {
     if (error) *error = e.message;
     Log::Error(e.message);
+    return false;
+  } catch (const std::exception& e) {  // a JSON type surprise the checks above did not name
+    std::string message = file.generic_string() + ": " + e.what();
+    if (error) *error = message;
+    Log::Error(message);
     return false;
   }
 }

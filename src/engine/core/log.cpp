@@ -31,6 +31,16 @@ void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 const std::vector<LogLine>& Lines() { return Store(); }
 
+std::vector<std::string> TextsSince(size_t& cursor) {
+  std::lock_guard lock(Mutex());
+  const auto& lines = Store();
+  if (cursor > lines.size()) cursor = 0;
+  std::vector<std::string> out;
+  for (size_t i = cursor; i < lines.size(); ++i) out.push_back(lines[i].text);
+  cursor = lines.size();
+  return out;
+}
+
 bool Contains(std::string_view part) {
   std::lock_guard lock(Mutex());
   for (const auto& l : Store())

@@ -22,8 +22,11 @@ void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 
-// Every line since start (or the last Clear).
+// Every line since start (or the last Clear); main thread only (see TextsSince).
 const std::vector<LogLine>& Lines();
+// Texts of the lines after `cursor` (a count of lines), moving it to the end; safe while other
+// threads log. A cursor past the end (the log was cleared) starts again from the first line.
+std::vector<std::string> TextsSince(size_t& cursor);
 // True when some line so far contains `part` (at any level).
 bool Contains(std::string_view part);
 void Clear();

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -67,6 +69,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static bool From(const Value& v, T& out, std::string& error) {
     int64_t i;
     if (!detail::IntFrom(v, i, error)) return false;
+    if (!std::in_range<T>(i)) {
+      error = "integer out of range";
+      return false;
+    }
     out = static_cast<T>(i);
     return true;
   }
@@ -77,6 +83,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool From(const Value& v, T& out, std::string& error) {
     double d;
     if (!detail::NumberFrom(v, d, error)) return false;
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+      error = "number out of range";
+      return false;
+    }
     out = static_cast<T>(d);
     return true;
   }

@@ -51,39 +51,79 @@ RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
 
 RoutineId Engine::StartRoutine(Handle owner, Routine::handle_type h) {
   if (!h) return 0;
-  h.promise().owner = owner;
-  RoutineId id = impl_->nextRoutineId++;
-  impl_->routines.push_back({id, owner, h, false});
-  // Runs at once up to its first wait.
-  auto prev = impl_->running;
-  impl_->running = h;
-  h.resume();
-  impl_->running = prev;
-  auto it = std::find_if(impl_->routines.begin(), impl_->routines.end(),
-                         [id](const RoutineSlot& r) { return r.id == id; });
-  if (it != impl_->routines.end() && (it->dead || h.done())) {
-    // Marked, not erased: a routine pass may be walking the list.
+  auto* c = static_cast<Component*>(Object::Resolve(owner));
+  if (!c || !c->isActiveAndEnabled()) {  // e.g. a nested routine whose owner was just switched off
     h.destroy();
-    it->h = {};
-    it->dead = true;
     return 0;
   }
-  return id;
+  h.promise().owner = owner;
+  RoutineId id = impl_->nextRoutineId++;
+  impl_->routines.push_back({id, owner, h, false, 0});
+  ResumeRoutine(id);  // runs at once up to its first wait
+  RoutineSlot* slot = FindRoutine(id);
+  return slot && !slot->dead ? id : 0;
+}
+
+RoutineSlot* Engine::FindRoutine(RoutineId id) {
+  for (auto& r : impl_->routines)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+// A routine frame is destroyed only when nothing is executing inside it: a routine may
+// stop itself, its parent (which is waiting inside co_await), or be stopped by a WaitUntil test.
+void Engine::ReleaseIfDone(RoutineSlot& r) {
+  if (r.busy > 0 || !r.h) return;
+  if (r.dead || r.h.done()) {
+    r.h.destroy();
+    r.h = {};
+    r.dead = true;
+  }
+}
+
+void Engine::ResumeRoutine(RoutineId id) {
+  RoutineSlot* slot = FindRoutine(id);
+  if (!slot || slot->dead || !slot->h) return;
+  auto h = slot->h;
+  ++slot->busy;
+  h.resume();
+  slot = FindRoutine(id);  // the list may have grown while it ran
+  --slot->busy;
+  ReleaseIfDone(*slot);
 }
 
 void Engine::StopRoutine(Handle owner, RoutineId id, bool all) {
   for (auto& r : impl_->routines) {
     if (r.dead || r.owner != owner || (!all && r.id != id)) continue;
-    r.dead = true;
-    if (r.h != impl_->running) {
-      r.h.destroy();
-      r.h = {};
-    }
+    r.dead = true;  // marked, not erased: a routine pass may be walking the list
+    ReleaseIfDone(r);
   }
 }
 
 size_t Engine::routineCount() const {
   return std::count_if(impl_->routines.begin(), impl_->routines.end(), [](auto& r) { return !r.dead; });
+}
+
+bool Engine::RoutineReady(RoutineId id, bool endOfFrame) {
+  RoutineSlot* slot = FindRoutine(id);
+  const RoutineWait& w = slot->h.promise().wait;
+  switch (w.kind) {
+    case Kind::Frame: return !endOfFrame && time_.frameCount > w.frame;
+    case Kind::Seconds: return !endOfFrame && time_.time >= w.until;
+    case Kind::Realtime: return !endOfFrame && time_.realtimeSinceStartup >= w.until;
+    case Kind::EndOfFrame: return endOfFrame;
+    case Kind::Until: {
+      if (endOfFrame) return false;
+      if (!w.condition) return true;
+      ++slot->busy;  // the test may stop this very routine
+      bool ready = w.condition();
+      slot = FindRoutine(id);
+      --slot->busy;
+      ReleaseIfDone(*slot);
+      return ready && !slot->dead;
+    }
+  }
+  return false;
 }
 
 void Engine::RunRoutines(bool endOfFrame) {
@@ -93,35 +133,13 @@ void Engine::RunRoutines(bool endOfFrame) {
     if (list[i].dead) continue;
     if (!Object::Resolve(list[i].owner)) {
       list[i].dead = true;
-      list[i].h.destroy();
-      list[i].h = {};
+      ReleaseIfDone(list[i]);
       continue;
     }
-    auto h = list[i].h;
-    const RoutineWait& w = h.promise().wait;
-    bool ready = false;
-    switch (w.kind) {
-      case Kind::Frame: ready = !endOfFrame && time_.frameCount > w.frame; break;
-      case Kind::Seconds: ready = !endOfFrame && time_.time >= w.until; break;
-      case Kind::Realtime: ready = !endOfFrame && time_.realtimeSinceStartup >= w.until; break;
-      case Kind::EndOfFrame: ready = endOfFrame; break;
-      case Kind::Until: ready = !endOfFrame && (!w.condition || w.condition()); break;
-    }
-    if (!ready) continue;
     RoutineId id = list[i].id;
-    auto prev = impl_->running;
-    impl_->running = h;
-    h.resume();
-    impl_->running = prev;
-    // The list may have grown while it ran; find our slot again.
-    auto it = std::find_if(list.begin(), list.end(), [id](const RoutineSlot& r) { return r.id == id; });
-    if (it != list.end() && (it->dead || h.done())) {
-      if (it->h) it->h.destroy();
-      it->h = {};
-      it->dead = true;
-    }
+    if (RoutineReady(id, endOfFrame)) ResumeRoutine(id);
   }
-  std::erase_if(list, [](const RoutineSlot& r) { return r.dead; });
+  std::erase_if(list, [](const RoutineSlot& r) { return r.dead && !r.h; });
 }
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 
 namespace engine {
 
+inline constexpr float kMaxTimeScale = 100;      // faster-than-life time is clamped to this
+inline constexpr int kMaxFixedStepsPerFrame = 100;  // physics never holds a frame for longer
+
 struct TimeState {
   double time = 0;                  // scaled seconds since start, at the start of this frame
   double fixedTime = 0;             // scaled seconds of the physics clock
@@ -27,7 +30,7 @@ double unscaledTime();
 double realtimeSinceStartup();
 float fixedDeltaTime();
 float timeScale();
-void SetTimeScale(float scale);  // negative values are taken as 0
+void SetTimeScale(float scale);  // clamped to 0..kMaxTimeScale; NaN is taken as 0
 long long frameCount();
 }  // namespace Time
 

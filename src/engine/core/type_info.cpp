@@ -91,7 +91,7 @@ bool FloatsFrom(const Value& v, float* out, int n, std::string& error) {
   }
   for (int i = 0; i < n; ++i) {
     double d;
-    if (!(*l)[i].toDouble(d)) {
+    if (!(*l)[i].toDouble(d) || std::fabs(d) > 3.4e38) {
       error = "expected a list of " + std::to_string(n) + " numbers";
       return false;
     }

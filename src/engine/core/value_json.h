@@ -16,6 +16,9 @@ namespace engine {
 using JsonObjectHook = std::function<std::optional<Value>(const nlohmann::json& object, const std::string& where)>;
 
 // Numbers, strings, booleans, null, arrays (lists) and objects (records, unless `hook` says otherwise).
-Value ValueFromJson(const nlohmann::json& j, const JsonObjectHook& hook = {}, const std::string& where = "");
+// Throws std::length_error for values nested more than kMaxValueDepth deep.
+inline constexpr int kMaxValueDepth = 64;
+Value ValueFromJson(const nlohmann::json& j, const JsonObjectHook& hook = {}, const std::string& where = "",
+                    int depth = 0);
 
 }  // namespace engine
