@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "console.h"
@@ -176,6 +177,26 @@ TEST_F(ConsoleTest, ErrorsSayWhatWasWrongAndNeverCrash) {
   // An empty reference where an object is needed.
   EXPECT_EQ(Say("set Gauge.target none"), "ok");
   EXPECT_NE(Say("get Gauge.target/0").find("empty reference"), std::string::npos);
+}
+
+// Lines glued together from the console's own words and some junk: every one gets exactly one
+// answer line and nothing crashes.
+TEST_F(ConsoleTest, RandomLinesAlwaysGetOneAnswerLine) {
+  const char* words[] = {"get", "set", "call", "active", "text", "fill", "prefs", "has", "frames", "step",
+                         "scene", "log", "timescale", "time", "key", "Gauge", "Gauge.levels[", "@Canvas/",
+                         "@Canvas/Panel/Title", ".Gauge", ".tuning.gain", "[1]", "/0", "/99", "\"x y\"", "none",
+                         "[1,[2]]", "{\"a\":1}", "-3", "1e9", "0.5", "@\"", "..", "]]", "Escape", "\t", "#"};
+  std::mt19937 rng(11);
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    int n = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < n; ++k) line += std::string(words[rng() % std::size(words)]) + (rng() % 3 ? " " : "");
+    if (line.find("frames") != std::string::npos || line.find("step") != std::string::npos) continue;  // slow, not fragile
+    std::optional<std::string> answer = console.Execute(line);
+    if (!answer) continue;  // a comment
+    EXPECT_TRUE(answer->rfind("ok", 0) == 0 || answer->rfind("error ", 0) == 0) << line << " -> " << *answer;
+    EXPECT_EQ(answer->find('\n'), std::string::npos) << line;
+  }
 }
 
 TEST_F(ConsoleTest, BlankLinesAndCommentsGetNoAnswerAndLogReturnsNewLines) {
