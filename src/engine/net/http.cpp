@@ -19,21 +19,20 @@ struct HttpAccess {
   static void Fail(HttpRequest& r, std::string error) {
     r.transfer_.reset();
     r.done_ = true;
-    r.error_ = std::move(error);
+    r.result_.error = std::move(error);
     r.onDone_ = nullptr;
   }
   // Moves the worker's result in; runs the callback unless told not to.
   static void Deliver(HttpRequest& r, HttpTransfer& t, bool runCallback) {
     r.transfer_.reset();
     r.done_ = true;
-    r.status_ = t.status;
-    r.bytes_ = std::move(t.body);
-    r.contentType_ = std::move(t.contentType);
-    r.error_ = std::move(t.error);
-    r.image_ = std::move(t.image);
+    r.result_ = std::move(t.result);
     auto cb = std::move(r.onDone_);
     r.onDone_ = nullptr;
-    if (!runCallback || !cb) return;
+    if (runCallback && cb) RunCallback(r, cb);
+  }
+  // A throwing callback is logged, never let through to the frame.
+  static void RunCallback(HttpRequest& r, const std::function<void(HttpRequest&)>& cb) {
     try {
       cb(r);
     } catch (const std::exception& e) {
@@ -67,14 +66,8 @@ void HttpRequest::OnDone(std::function<void(HttpRequest&)> cb) {
     onDone_ = std::move(cb);
     return;
   }
-  if (!cb || error_ == "cancelled") return;
-  try {
-    cb(*this);
-  } catch (const std::exception& e) {
-    Log::Error("HTTP callback for " + url_ + " threw: " + e.what());
-  } catch (...) {
-    Log::Error("HTTP callback for " + url_ + " threw");
-  }
+  if (!cb || result_.error == "cancelled") return;
+  HttpAccess::RunCallback(*this, cb);
 }
 
 void HttpRequest::Cancel() {

@@ -32,6 +32,15 @@ struct HttpOptions {
   bool decodeImage = false;  // decode the body as PNG/JPEG on the worker (see image())
 };
 
+// What a finished GET brought back (filled by the worker, then handed to the request).
+struct HttpResult {
+  long status = 0;  // HTTP status; 200 for a file read; 0 when nothing was received
+  std::vector<unsigned char> body;
+  std::string contentType;
+  std::string error;  // empty exactly when the request succeeded
+  std::shared_ptr<const PixelImage> image;  // with HttpOptions::decodeImage
+};
+
 class HttpRequest {
  public:
   ~HttpRequest();  // cancels the transfer when still running
@@ -41,17 +50,17 @@ class HttpRequest {
   // True once the result has arrived (or the request was refused or cancelled).
   bool IsDone() const { return done_; }
   // Done, no error and a 2xx status (file reads count as 200).
-  bool Ok() const { return done_ && error_.empty(); }
+  bool Ok() const { return done_ && result_.error.empty(); }
   // HTTP status; 0 when no response came (refused, timeout, cancelled).
-  long status() const { return status_; }
+  long status() const { return result_.status; }
   // The body (also for error statuses such as 404).
-  const std::vector<unsigned char>& bytes() const { return bytes_; }
-  std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
-  const std::string& contentType() const { return contentType_; }
+  const std::vector<unsigned char>& bytes() const { return result_.body; }
+  std::string text() const { return std::string(result_.body.begin(), result_.body.end()); }
+  const std::string& contentType() const { return result_.contentType; }
   // Empty exactly when Ok(); otherwise what went wrong ("HTTP status 404", curl's message...).
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return result_.error; }
   // The decoded image when HttpOptions::decodeImage was set and the body decoded; else null.
-  const std::shared_ptr<const PixelImage>& image() const { return image_; }
+  const std::shared_ptr<const PixelImage>& image() const { return result_.image; }
   const std::string& url() const { return url_; }
 
   // `cb` runs once, on the main thread, when the result arrives during Pump();
@@ -68,11 +77,7 @@ class HttpRequest {
   std::shared_ptr<HttpTransfer> transfer_;  // shared with the worker until done
   std::function<void(HttpRequest&)> onDone_;
   bool done_ = false;
-  long status_ = 0;
-  std::vector<unsigned char> bytes_;
-  std::string contentType_;
-  std::string error_;
-  std::shared_ptr<const PixelImage> image_;
+  HttpResult result_;
 };
 
 namespace Http {

@@ -28,7 +28,7 @@ struct Active {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* a = static_cast<Active*>(user);
   const size_t n = size * count;
-  auto& body = a->t->body;
+  auto& body = a->t->result.body;
   if (body.size() + n > a->t->opt.maxBodyBytes) {
     a->overLimit = true;
     return 0;  // makes curl stop with a write error
@@ -75,25 +75,25 @@ std::string ContentTypeForPath(const std::filesystem::path& path) {
 }
 
 void DecodeIfWanted(HttpTransfer& t) {
-  if (!t.opt.decodeImage || !t.error.empty()) return;
+  if (!t.opt.decodeImage || !t.result.error.empty()) return;
   auto image = std::make_shared<PixelImage>();
   std::string error;
-  if (DecodeImage(t.body, *image, error))
-    t.image = std::move(image);
+  if (DecodeImage(t.result.body, *image, error))
+    t.result.image = std::move(image);
   else
-    t.error = error;
+    t.result.error = error;
 }
 
 void ReadFile(HttpTransfer& t) {
   std::string error;
   auto bytes = Files::ReadAll(t.filePath, &error, t.opt.maxBodyBytes);
   if (!bytes) {
-    t.error = error;
+    t.result.error = error;
     return;
   }
-  t.status = 200;
-  t.body = std::move(*bytes);
-  t.contentType = ContentTypeForPath(t.filePath);
+  t.result.status = 200;
+  t.result.body = std::move(*bytes);
+  t.result.contentType = ContentTypeForPath(t.filePath);
   DecodeIfWanted(t);
 }
 
@@ -132,16 +132,16 @@ void Complete(Active& a, CURLcode rc) {
   HttpTransfer& t = *a.t;
   long status = 0;
   curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &status);
-  t.status = status;
+  t.result.status = status;
   char* type = nullptr;
-  if (curl_easy_getinfo(a.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) t.contentType = type;
+  if (curl_easy_getinfo(a.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) t.result.contentType = type;
   if (a.overLimit || rc == CURLE_FILESIZE_EXCEEDED) {
-    t.error = "body larger than " + std::to_string(t.opt.maxBodyBytes) + " bytes";
+    t.result.error = "body larger than " + std::to_string(t.opt.maxBodyBytes) + " bytes";
   } else if (rc != CURLE_OK) {
-    t.error = curl_easy_strerror(rc);
-    if (a.errorBuffer[0]) t.error += std::string(": ") + a.errorBuffer;
+    t.result.error = curl_easy_strerror(rc);
+    if (a.errorBuffer[0]) t.result.error += std::string(": ") + a.errorBuffer;
   } else if (status < 200 || status > 299) {
-    t.error = "HTTP status " + std::to_string(status);
+    t.result.error = "HTTP status " + std::to_string(status);
   }
   DecodeIfWanted(t);
 }
@@ -171,7 +171,7 @@ void HttpWorker::Submit(std::shared_ptr<HttpTransfer> t) {
       multi_ = nullptr;
     }
     if (!multi_) {
-      t->error = "HTTP worker could not start";
+      t->result.error = "HTTP worker could not start";
       finished_.push_back(std::move(t));
       return;
     }
@@ -241,7 +241,7 @@ void HttpWorker::Run() {
         Finish(std::move(t));
       } else if (auto a = StartEasy(t); !a->easy || curl_multi_add_handle(multi, a->easy) != CURLM_OK) {
         if (a->easy) curl_easy_cleanup(a->easy);
-        t->error = "could not start the transfer";
+        t->result.error = "could not start the transfer";
         Finish(std::move(t));
       } else {
         active.push_back(std::move(a));

@@ -27,11 +27,7 @@ struct HttpTransfer {
   std::atomic<bool> cancelled{false};
 
   // Written by the worker; read by the main thread only after TakeFinished().
-  long status = 0;
-  std::vector<unsigned char> body;
-  std::string contentType;
-  std::string error;
-  std::shared_ptr<const PixelImage> image;
+  HttpResult result;
 };
 
 // Lives for the whole process (never destroyed, so late cancels from static
