@@ -1,5 +1,6 @@
 // Ray, sphere and overlap queries, and the Physics facade on the current engine.
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -34,52 +35,58 @@ struct QueryFilter {
 
 int ChildOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-  ClosestRay(QueryFilter f, const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b), filter(f) {
-    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on boxes; the default is not
-  }
+// A Bullet result callback that only considers what the query's filter accepts.
+template <class Base>
+struct Filtered : Base {
+  template <class... A>
+  explicit Filtered(QueryFilter f, A&&... args) : Base(std::forward<A>(args)...), filter(f) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accept(proxy) != nullptr; }
+  QueryFilter filter;
+};
+
+// Rays use the exact convex test on boxes; Bullet's default is not.
+template <class Base>
+struct FilteredRay : Filtered<Base> {
+  FilteredRay(QueryFilter f, const btVector3& a, const btVector3& b) : Filtered<Base>(f, a, b) {
+    this->m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+};
+
+struct ClosestRay : FilteredRay<btCollisionWorld::ClosestRayResultCallback> {
+  using FilteredRay::FilteredRay;
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     Collider* c = filter.ColliderHit(r.m_collisionObject, ChildOf(r.m_localShapeInfo));
     if (!c) return m_closestHitFraction;
     collider = c;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
   }
-  QueryFilter filter;
   Collider* collider = nullptr;
 };
 
-struct AllRay : btCollisionWorld::AllHitsRayResultCallback {
-  AllRay(QueryFilter f, const btVector3& a, const btVector3& b) : AllHitsRayResultCallback(a, b), filter(f) {
-    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  }
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accept(proxy) != nullptr; }
+struct AllRay : FilteredRay<btCollisionWorld::AllHitsRayResultCallback> {
+  using FilteredRay::FilteredRay;
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     Collider* c = filter.ColliderHit(r.m_collisionObject, ChildOf(r.m_localShapeInfo));
     if (!c) return m_closestHitFraction;
     colliders.push_back(c);
     return AllHitsRayResultCallback::addSingleResult(r, normalInWorldSpace);
   }
-  QueryFilter filter;
   std::vector<Collider*> colliders;
 };
 
-struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-  ClosestSweep(QueryFilter f, const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b), filter(f) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accept(proxy) != nullptr; }
+struct ClosestSweep : Filtered<btCollisionWorld::ClosestConvexResultCallback> {
+  ClosestSweep(QueryFilter f, const btVector3& a, const btVector3& b) : Filtered(f, a, b) {}
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     Collider* c = filter.ColliderHit(r.m_hitCollisionObject, ChildOf(r.m_localShapeInfo));
     if (!c) return m_closestHitFraction;
     collider = c;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
-  QueryFilter filter;
   Collider* collider = nullptr;
 };
 
-struct Overlap : btCollisionWorld::ContactResultCallback {
-  Overlap(QueryFilter f, const btCollisionObject* probe) : filter(f), probe(probe) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accept(proxy) != nullptr; }
+struct Overlap : Filtered<btCollisionWorld::ContactResultCallback> {
+  Overlap(QueryFilter f, const btCollisionObject* probe) : Filtered(f), probe(probe) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0) return 0;
@@ -89,7 +96,6 @@ struct Overlap : btCollisionWorld::ContactResultCallback {
       if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
     return 0;
   }
-  QueryFilter filter;
   const btCollisionObject* probe;
   std::vector<Collider*> found;
 };
