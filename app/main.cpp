@@ -31,6 +31,7 @@
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "game/ads/ads_services.h"
 #include "options.h"
 #include "scenes.h"
 #include "store_commit.h"
@@ -169,6 +170,8 @@ int main(int argc, char** argv) {
   }
   engine::RenderSystem* render = AddPresentation(engine, window.get(), options);
   engine::Navigation::Get(engine);
+  game::RegisterAdsTypes();
+  game::AdsServices ads(engine, game::AdsConfig::FromSettings(*settings), host.DataFolder());
 
   app::RegisterScenes(engine);
   if (!engine.LoadScene(options.scene, &error)) {

@@ -134,6 +134,7 @@ class Engine {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   int activeScene() const { return activeScene_; }
   bool IsSceneRegistered(int buildIndex) const;
+  int SceneBuildIndex(std::string_view name) const;  // -1 when no scene has that name
 
   // --- systems -----------------------------------------------------------------------
   template <class S, class... A>
