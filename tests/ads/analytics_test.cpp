@@ -1,7 +1,5 @@
 // Analytics: the event vocabulary with its parameters in order, the wrappers,
 // the SDK start-up, and the JSON-lines file of desktop builds.
-#include <sys/stat.h>
-
 #include <fstream>
 #include <functional>
 
@@ -139,18 +137,17 @@ TEST_F(AnalyticsTest, FileRotatesPastItsLimitAndSurvivesAnUnwritableFolder) {
   ASSERT_EQ(old.size() + now.size(), 2u) << "the oldest line went with the previous rotation";
   EXPECT_NE(now.back().find("Event2"), std::string::npos);
 
-  const auto locked = dir / "locked";
-  std::filesystem::create_directories(locked);
-  ::chmod(locked.c_str(), 0500);
-  if (std::ofstream(locked / "probe")) GTEST_SKIP() << "running as a user who can write anywhere";
+  // A folder where the file should be: the write fails, is logged, and the events wait.
+  const auto blocked = dir / "blocked.jsonl";
+  std::filesystem::create_directories(blocked);
   {
-    sdk::analytics::JsonLinesSink sink(locked / "analytics.jsonl");
+    sdk::analytics::JsonLinesSink sink(blocked);
     sink.LogEvent("Kept", {});
     sink.Flush();
     EXPECT_TRUE(engine::Log::Contains("Analytics: cannot write"));
-    ::chmod(locked.c_str(), 0700);
+    std::filesystem::remove(blocked);
   }
-  EXPECT_EQ(FileLines(locked / "analytics.jsonl").size(), 1u) << "buffered until a write succeeds";
+  EXPECT_EQ(FileLines(blocked).size(), 1u) << "buffered until a write succeeds";
 }
 
 }  // namespace
