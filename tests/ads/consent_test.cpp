@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "ads_fixture.h"
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_types.h"
 #include "game/ads/ads_personlize.h"
 
 namespace adstest {
@@ -143,6 +146,35 @@ TEST_F(ConsentTest, PrivacyLinksOpenThroughTheHostOpener) {
     }
     EXPECT_EQ(opened, c.url);
   }
+}
+
+TEST_F(ConsentTest, TheBundledScreenIsAnsweredThroughItsButtons) {
+  engine::RegisterUiTypes();
+  const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
+  engine->SetContentRoot(std::filesystem::path(src ? src : ".") / "content");
+  std::string error;
+  ASSERT_TRUE(engine->LoadObjects("ui/consent_screen.json", &error)) << error;
+  StartAds();
+  Requests();
+  engine::GameObject* screen = engine->FindRoot("AdsConsent");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->activeSelf());
+  auto click = [&](const char* path) {
+    engine::GameObject* g = screen->Find(path);
+    ASSERT_NE(g, nullptr) << path;
+    g->GetComponent<engine::Button>()->Click();
+  };
+  click("AdPanel/ManageButton");
+  EXPECT_TRUE(screen->Find("AdPanel/settingBar")->activeSelf());
+  click("AdPanel/PersonalisedButton");
+  EXPECT_TRUE(screen->Find("AdPanel/AcceptText")->activeSelf());
+  EXPECT_TRUE(screen->Find("AdPanel/PersonalisedButton/Personlisedbar")->activeSelf());
+  EXPECT_FALSE(screen->Find("AdPanel/UnpersonalisedButton/Unpersonlisedbar")->activeSelf());
+  click("AdPanel/ContinueButton");
+  EXPECT_FALSE(screen->activeSelf());
+  EXPECT_EQ(engine::Prefs::GetInt("npa", -1), 0);
+  EXPECT_EQ(engine::Prefs::GetInt("PolicyCheck"), 1);
+  EXPECT_EQ(Requests().size(), 1u);  // the banner
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 
 namespace adstest {
@@ -16,12 +17,16 @@ using namespace sdk::ads;
 
 class DesktopNetworkTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::RegisterUiTypes(); }
+  void SetUp() override {
+    engine::RegisterUiTypes();
+    ui = e.AddSystem<engine::UiSystem>(1280, 720);
+  }
   void Run(DesktopAdNetwork& net, double seconds) {
     for (double end = now + seconds; now < end - 1e-9; now += 0.1) net.Tick(now);
     net.Tick(now);
   }
   engine::Engine e;
+  engine::UiSystem* ui = nullptr;
   double now = 0;
 };
 
@@ -66,7 +71,7 @@ TEST_F(DesktopNetworkTest, RewardedOverlayPaysOnlyWhenWatchedToTheEnd) {
     Run(net, watchToEnd ? 5.1 : 2);
     const std::string countdown = Overlay(e)->Find("Countdown")->GetComponent<engine::Text>()->text;
     EXPECT_EQ(countdown, watchToEnd ? "Reward earned - close the ad" : "Reward in 3 s");
-    Overlay(e)->Find("Close")->GetComponent<engine::Button>()->Click();
+    ui->Tap({1280 - 20 - 75, 720 - 20 - 30});  // a press on the close button, top right
     EXPECT_EQ(rewards, watchToEnd ? 1 : 0);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(net.shown());
