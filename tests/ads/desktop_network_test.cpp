@@ -3,6 +3,8 @@
 // rewarded ad only when it ran to the end.
 #include "sdk/ads/desktop_network.h"
 
+#include <thread>
+
 #include "ads_fixture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -101,6 +103,16 @@ TEST_F(DesktopNetworkTest, InterstitialOverlayClosesByItsButtonAndBannersAreDraw
   Overlay(e)->Find("Close")->GetComponent<engine::Button>()->Click();
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(ad->IsLoaded());
+}
+
+TEST_F(DesktopNetworkTest, WorkPostedFromAnotherThreadRunsAtTheNextTickOnTheMainThread) {
+  DesktopAdNetwork net;
+  std::thread::id ranOn;
+  std::thread worker([&] { net.Post([&] { ranOn = std::this_thread::get_id(); }); });
+  worker.join();
+  EXPECT_EQ(ranOn, std::thread::id());
+  net.Tick(0);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 }  // namespace
