@@ -312,13 +312,20 @@ TEST_F(AdmobManagerTest, FallbackShowsAHeldRewardedInterstitialAndPaysTheSameWay
 TEST_F(AdmobManagerTest, OneInstanceAcrossSceneLoadsLaterCopiesDestroyThemselves) {
   AdmobManager* ads = StartAds();
   Requests();
-  engine->LoadScene(1);
-  // As a scene load would build it: destruction waits for the end of the build.
-  engine->RunDeferred([&] { engine->CreateObject("AdmobManager copy")->AddComponent<AdmobManager>(); });
+  // A scene that brings its own copy, loaded from outside a frame (console) and from inside one (game code).
+  engine->RegisterScene({3, "with copy", {}, [](engine::Engine& e) {
+                           e.CreateObject("AdmobManager")->AddComponent<AdmobManager>();
+                         }});
+  engine->LoadScene(3);
   Frames(2);
   EXPECT_EQ(AdmobManager::instance.get(), ads);
   EXPECT_EQ(engine->FindObjectsOfType<AdmobManager>().size(), 1u);
-  EXPECT_TRUE(Requests().empty()) << "the copy never started";
+  engine->RunDeferred([&] { engine->LoadScene(3); });
+  engine->RunDeferred([&] { engine->CreateObject("another")->AddComponent<AdmobManager>(); });
+  Frames(2);
+  EXPECT_EQ(AdmobManager::instance.get(), ads);
+  EXPECT_EQ(engine->FindObjectsOfType<AdmobManager>().size(), 1u);
+  EXPECT_TRUE(Requests().empty()) << "no copy ever started";
   engine->LoadScene(2);
   EXPECT_EQ(AdmobManager::Get(), ads);
 }

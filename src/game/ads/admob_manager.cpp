@@ -93,7 +93,9 @@ AdmobManager* AdmobManager::Get() {
 void AdmobManager::Awake() {
   if (AdmobManager* live = instance.get(); live && live != this) {
     duplicate_ = true;
-    engine::Destroy(gameObject());
+    // Outside a frame (a scene being built) destruction would be immediate, under the builder's
+    // feet: the copy then goes before its first frame instead.
+    if (gameObject()->engine().inFrame()) engine::Destroy(gameObject());
     return;
   }
   instance = this;
@@ -101,7 +103,7 @@ void AdmobManager::Awake() {
 }
 
 void AdmobManager::Start() {
-  if (duplicate_) return;
+  if (duplicate_) return engine::Destroy(gameObject());
   NpaValue = engine::Prefs::GetInt(Keys::npa, Keys::npaDefault);
   AdNetwork::Current().Initialize([] {});
   for (int k = 0; k < 3; ++k) {
