@@ -13,7 +13,7 @@
 namespace app {
 
 namespace {
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // keys in the order the commands document
 
 std::vector<std::string> Words(std::string_view s) {
   std::istringstream in{std::string(s)};

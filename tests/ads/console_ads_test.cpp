@@ -17,13 +17,13 @@ TEST_F(ConsoleAdsTest, RequestsLoadsShowsAndFinishesAds) {
   const std::string first = *console.Execute("ads requests");
   EXPECT_EQ(
       first.rfind(
-          R"(ok [{"extras":{"npa":"1"},"kind":"interstitial","unit":"ca-app-pub-5550123400000042/1000000001"},)",
+          R"(ok [{"kind":"interstitial","unit":"ca-app-pub-5550123400000042/1000000001","extras":{"npa":"1"}},)",
           0),
       0u)
       << first;
   EXPECT_NE(
       first.find(
-          R"({"extras":{},"kind":"rewarded_interstitial","unit":"ca-app-pub-5550123400000042/4000000001"}])"),
+          R"({"kind":"rewarded_interstitial","unit":"ca-app-pub-5550123400000042/4000000001","extras":{}}])"),
       std::string::npos);
   EXPECT_EQ(console.Execute("ads requests"), "ok []");
   EXPECT_EQ(console.Execute("ads shown"), "ok none");
