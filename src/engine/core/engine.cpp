@@ -54,7 +54,8 @@ void Engine::Frame(float realDt) {
 
   // A frame runs at most kMaxFixedStepsPerFrame physics steps; time beyond that is dropped
   // rather than owed, so a long hitch cannot snowball.
-  fixedAccumulator_ = std::min<double>(fixedAccumulator_ + t.deltaTime, kMaxFixedStepsPerFrame * t.fixedDeltaTime);
+  fixedAccumulator_ =
+      std::min<double>(fixedAccumulator_ + t.deltaTime, kMaxFixedStepsPerFrame * t.fixedDeltaTime);
   // A small tolerance keeps 0.1 s of frame time from turning into 4 steps by rounding.
   while (fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
     fixedAccumulator_ -= t.fixedDeltaTime;
@@ -391,6 +392,25 @@ std::vector<GameObject*> Engine::roots() const {
 }
 
 size_t Engine::objectCount() const { return impl_->objects.size() - impl_->objectHoles; }
+
+void Engine::NoteMoved(GameObject* g) {
+  auto& moved = impl_->moved;
+  if (impl_->movedOverflow) return;
+  // A list longer than the objects themselves is cheaper to replace by one look at all of them.
+  if (moved.size() >= std::max<size_t>(4096, impl_->objects.size())) {
+    impl_->movedOverflow = true;
+    moved.clear();
+    return;
+  }
+  moved.push_back(g->handle());
+}
+
+bool Engine::TakeMoved(std::vector<Handle>& out) {
+  bool complete = !std::exchange(impl_->movedOverflow, false);
+  out.insert(out.end(), impl_->moved.begin(), impl_->moved.end());
+  impl_->moved.clear();
+  return complete;
+}
 
 GameObject* Engine::FindRoot(std::string_view name) const {
   for (auto& o : impl_->objects)

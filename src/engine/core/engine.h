@@ -112,6 +112,11 @@ class Engine {
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   std::vector<GameObject*> roots() const;
   size_t objectCount() const;
+  // Objects that asked for it (GameObject::WatchMoves) and whose world transform changed since
+  // the last call, each at least once, appended to `out`. False when more piled up than are
+  // worth listing: then the caller checks every object it keeps.
+  bool TakeMoved(std::vector<Handle>& out);
+  void NoteMoved(GameObject* g);  // GameObject only
   // Visits live (not yet destroyed) components; stop by returning false.
   void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const;
 

@@ -55,6 +55,8 @@ struct Engine::Impl {
   std::vector<Handle> pendingStart;  // handles: a Start may destroy the others
   std::vector<Handle> destroyObjects;
   std::vector<Handle> destroyComponents;
+  std::vector<Handle> moved;  // watched objects that moved (GameObject::WatchMoves)
+  bool movedOverflow = false;
 
   std::vector<InvokeSlot> invokeSlots{1};  // slot 0 unused
   std::vector<unsigned> freeInvokeSlots;

@@ -6,7 +6,8 @@ namespace engine {
 LS_DEFINE_COMPONENT(MeshRenderer)
 
 Mesh MeshRenderer::mesh() const {
-  auto* filter = GetComponent<MeshFilter>();
+  MeshFilter* filter = filter_.get();
+  if (!filter) filter_ = filter = GetComponent<MeshFilter>();
   return filter ? filter->sharedMesh() : nullptr;
 }
 

@@ -47,6 +47,14 @@ class Renderer : public Component {
 
  private:
   friend class RenderSystem;
+  // The world box of `m` on this object, recomputed only when the object moved or the mesh's box changed.
+  void WorldBox(const MeshData& m, Vec3& min, Vec3& max) const;
+  struct BoxCache {
+    uint64_t transformVersion = 0;
+    const MeshData* mesh = nullptr;
+    Vec3 meshMin{0}, meshMax{0}, min{0}, max{0};
+  };
+  mutable BoxCache box_;
   bool visible_ = false;
   size_t registryIndex_ = 0;
 };
