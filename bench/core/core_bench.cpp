@@ -46,6 +46,33 @@ void BM_FrameWith10kPendingInvokes(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith10kPendingInvokes)->Unit(benchmark::kMicrosecond);
 
+class Waiter : public engine::Component {
+  LS_COMPONENT(Waiter)
+ public:
+  long long frames = 0;
+  engine::Routine Loop() {
+    for (;;) {
+      ++frames;
+      co_await engine::NextFrame{};
+    }
+  }
+  static void Describe(engine::TypeBuilder<Waiter>&) {}
+};
+LS_DEFINE_COMPONENT(Waiter)
+
+// One frame with 1 000 / 5 000 routines, each waiting a frame (target for 5 000: 500 us).
+void BM_FrameWithRoutinesWaitingAFrame(benchmark::State& state) {
+  engine::Engine e;
+  for (int i = 0; i < state.range(0); ++i) {
+    auto* w = e.CreateObject("w")->AddComponent<Waiter>();
+    w->StartCoroutine(w->Loop());
+  }
+  e.Frame(1.f / 60);
+  for (auto _ : state) e.Frame(1.f / 60);
+  state.counters["routines"] = static_cast<double>(e.routineCount());
+}
+BENCHMARK(BM_FrameWithRoutinesWaitingAFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 // The same frame with nothing pending, to read the overhead off.
 void BM_EmptyFrame(benchmark::State& state) {
   engine::Engine e;

@@ -74,6 +74,7 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;  // enabled and active in hierarchy: in the engine's update list
   bool destroying_ = false;
+  bool ranRoutines_ = false;  // has owned a routine: stopping all of them needs a look
   int liveIndex_[3] = {-1, -1, -1};  // places in the engine's FixedUpdate, Update, LateUpdate lists
   std::vector<unsigned> invokes_;  // this component's pending delayed-call slots
 };

@@ -179,10 +179,10 @@ class Engine {
   void RunStarts();
   void RunInvokes();
   void RunRoutines(bool endOfFrame);
-  RoutineSlot* FindRoutine(RoutineId id);
-  void ResumeRoutine(RoutineId id);
+  size_t FindRoutine(RoutineId id) const;  // index in the routine list, or its size
+  void ResumeRoutine(size_t index);
   void ReleaseIfDone(RoutineSlot& slot);
-  bool RoutineReady(RoutineId id, bool endOfFrame);
+  bool RoutineReady(size_t index, bool endOfFrame);
   void DestroyNow(GameObject* g);
   void DestroyComponentNow(Component* c);
   void FlushDestroyed();
