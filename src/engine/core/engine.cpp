@@ -78,10 +78,7 @@ void Engine::Frame(float realDt) {
   FlushDestroyed();
   UpdateAsyncLoads();
   inFrame_ = false;
-  if (impl_->pendingScene >= 0) {
-    int index = std::exchange(impl_->pendingScene, -1);
-    LoadScene(index);
-  }
+  if (impl_->pendingScene >= 0) RunPendingSceneLoad();
   Compact();
 }
 
@@ -116,12 +113,16 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunDeferred(const std::function<void()>& f) {
-  if (inFrame_) return f();
-  inFrame_ = true;
+  DeferScope scope(*this);
   f();
+}
+
+void Engine::EndDefer() {
+  if (--deferDepth_ > 0 || inFrame_) return;
+  ++deferDepth_;  // what the flush runs defers in turn, and is flushed by the same loop
   FlushDestroyed();
-  inFrame_ = false;
-  if (impl_->pendingScene >= 0) LoadScene(std::exchange(impl_->pendingScene, -1));
+  --deferDepth_;
+  if (impl_->pendingScene >= 0) RunPendingSceneLoad();
 }
 
 // ---------------------------------------------------------------------------------
@@ -160,33 +161,42 @@ Component* Engine::AddComponentTo(GameObject& g, const TypeInfo& type) {
   Component* raw = c.get();
   raw->gameObject_ = &g;
   g.components_.push_back(std::move(c));
-  RefreshComponent(raw);
-  return raw;
+  Handle h = raw->handle();
+  {
+    DeferScope scope(*this);  // an Awake that destroys its own object must not free it under us
+    RefreshComponent(raw);
+  }
+  return static_cast<Component*>(Object::Resolve(h));
 }
 
 void Engine::RefreshHierarchy(GameObject* g) {
+  DeferScope scope(*this);
   RefreshSubtree(g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
 }
 
 void Engine::SetObjectActive(GameObject* g, bool active) {
   if (g->activeSelf_ == active) return;
   g->activeSelf_ = active;
+  DeferScope scope(*this);
   RefreshSubtree(g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
 }
 
 void Engine::SetComponentEnabled(Component* c, bool enabled) {
   if (c->enabled_ == enabled) return;
   c->enabled_ = enabled;
+  DeferScope scope(*this);
   RefreshComponent(c);
 }
 
 void Engine::RefreshSubtree(GameObject* g, bool parentActive) {
   g->activeInHierarchy_ = g->activeSelf_ && parentActive;
   // Copies: callbacks may add or remove components and children.
+  const Handle self = g->handle();
   std::vector<Handle> comps;
   for (auto& c : g->components_) comps.push_back(c->handle());
   for (Handle h : comps)
     if (auto c = static_cast<Component*>(Object::Resolve(h))) RefreshComponent(c);
+  if (!Object::Resolve(self)) return;  // a callback destroyed it at once (DestroyImmediate)
   std::vector<Handle> kids;
   for (auto* ch : g->children_) kids.push_back(ch->handle());
   for (Handle h : kids)
@@ -231,19 +241,24 @@ void Engine::RefreshComponent(Component* c) {
 
 void Engine::Destroy(GameObject* g) {
   if (!g || g->destroyed_) return;
-  if (!inFrame_) return DestroyImmediate(g);
+  if (!deferring()) return DestroyImmediate(g);
   g->destroyed_ = true;
   impl_->destroyObjects.push_back(g->handle());
 }
 
 void Engine::Destroy(Component* c) {
   if (!c || c->destroying_) return;
-  if (!inFrame_) return DestroyComponentNow(c);
+  if (!deferring()) {
+    DeferScope scope(*this);
+    return DestroyComponentNow(c);
+  }
   impl_->destroyComponents.push_back(c->handle());
 }
 
 void Engine::DestroyImmediate(GameObject* g) {
-  if (g) DestroyNow(g);
+  if (!g) return;
+  DeferScope scope(*this);  // what OnDisable and OnDestroy destroy goes after this object
+  DestroyNow(g);
 }
 
 void Engine::DestroyNow(GameObject* g) {

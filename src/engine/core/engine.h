@@ -74,6 +74,9 @@ class Engine {
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   bool inFrame() const { return inFrame_; }
+  // True inside a frame and inside any other call into game code the engine makes (scene
+  // builds, instantiation, activation): destruction and scene loads wait until it returns.
+  bool deferring() const { return inFrame_ || deferDepth_ > 0; }
   // Runs `f` (a call into game code from outside the frame, e.g. the console) with destruction
   // and scene loads deferred until it returns, as they would be inside a frame.
   void RunDeferred(const std::function<void()>& f);
@@ -134,9 +137,15 @@ class Engine {
 
   // --- scenes --------------------------------------------------------------------
   void RegisterScene(SceneInfo scene);
-  // Replaces the loaded scene: at once outside a frame, else at the end of this frame.
+  // Replaces the loaded scene: at once outside a frame (and outside engine callbacks), else at
+  // the end of this frame. A scene whose file fails to build leaves the current scene as it was;
+  // the error is logged and returned.
   bool LoadScene(int buildIndex, std::string* error = nullptr);
+  bool LoadScene(std::string_view name, std::string* error = nullptr);  // by its registered name
+  // `failed` is set for every failure (not in the build, a file that does not build).
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  int SceneIndex(std::string_view name) const;  // build index of a registered name, or -1
   int activeScene() const { return activeScene_; }
   bool IsSceneRegistered(int buildIndex) const;
 
@@ -170,10 +179,23 @@ class Engine {
   void StopRoutine(Handle owner, RoutineId id, bool all);
   size_t routineCount() const;
 
- struct Impl;  // engine_impl.h
+  struct Impl;  // engine_impl.h
 
  private:
   friend struct LoaderAccess;
+  // Holds destruction and scene loads while game code runs outside a frame; the outermost
+  // one carries them out when it ends.
+  class DeferScope {
+   public:
+    explicit DeferScope(Engine& e) : e_(e) { ++e_.deferDepth_; }
+    ~DeferScope() { e_.EndDefer(); }
+    DeferScope(const DeferScope&) = delete;
+    DeferScope& operator=(const DeferScope&) = delete;
+
+   private:
+    Engine& e_;
+  };
+  void EndDefer();
   void RefreshSubtree(GameObject* g, bool parentActive);
   void RefreshComponent(Component* c);
   void RunStarts();
@@ -189,6 +211,11 @@ class Engine {
   void Compact();
   void UnloadScene();
   bool BuildScene(int buildIndex, std::string* error);
+  // LoadObjects with `beforeWake` run once the file's objects exist, before any of them wakes.
+  bool BuildObjects(const std::filesystem::path& file, std::string* error,
+                    const std::function<void()>& beforeWake);
+  void RunPendingSceneLoad();
+  static void FinishAsync(AsyncOperation& op, bool ok);
   void UpdateAsyncLoads();
   template <class F>
   void ForLive(int list, F&& f);
@@ -200,6 +227,7 @@ class Engine {
   TimeState time_;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
+  int deferDepth_ = 0;
   int activeScene_ = -1;
   std::filesystem::path contentRoot_ = "content";
 };

@@ -21,7 +21,10 @@ struct InvokeSlot {
   float rate = 0;
   bool repeating = false;
   bool live = false;
+  bool fellBehind = false;  // logged once that frames could not keep up with its rate
   uint32_t generation = 0;
+  long long firedFrame = -1;  // the frame of the calls counted in firedCount
+  int firedCount = 0;
 };
 
 struct InvokeEntry {
