@@ -74,6 +74,37 @@ TEST_F(Timing, DelayedCallOutlivesSwitchingOffButNotDestruction) {
   EXPECT_EQ(e.pendingInvokeCount(), 0u);
 }
 
+TEST_F(Timing, RepeatingCallFiresOncePerPeriodOfScaledTimePassed) {
+  struct Case {
+    float rate, dt, scale, seconds;
+    int expected;
+  };
+  const Case cases[] = {
+      {1.f, 1.f / 60, 100, 1.f, 100},  // 100 s of game time in one real second
+      {0.03f, 1.f / 30, 1, 3.f, 100},  // a period shorter than a frame
+      {0.5f, 0.1f, 1, 2.f, 4},         // longer than a frame: one call per period
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    auto* t = e.CreateObject("t")->AddComponent<Recorder>();
+    engine::Time::SetTimeScale(c.scale);
+    t->InvokeRepeating("Tick", c.rate, c.rate);
+    Run(c.seconds, c.dt);
+    EXPECT_NEAR(t->ticks, c.expected, 1);
+    t->CancelInvoke();
+  }
+  engine::Time::SetTimeScale(1);
+
+  // A rate no frame can keep up with is cut to the bound, said once, and not owed later.
+  engine::Log::Clear();
+  r->InvokeRepeating("Tick", 0, 0.0005f);
+  e.Frame(0.1f);
+  EXPECT_EQ(r->ticks, engine::kMaxRepeatsPerFrame);
+  EXPECT_TRUE(engine::Log::Contains("Recorder.Tick repeats every"));
+  e.Frame(0.01f);
+  EXPECT_EQ(r->ticks, engine::kMaxRepeatsPerFrame + 20);
+}
+
 TEST_F(Timing, UnknownOrArgumentTakingOperationIsLoggedNotCalled) {
   engine::Log::Clear();
   r->Invoke("NoSuchOp", 0.1f);

@@ -72,6 +72,7 @@ struct Engine::Impl {
 
   std::map<int, SceneInfo> scenes;
   int pendingScene = -1;
+  std::shared_ptr<AsyncOperation> pendingSceneOp;  // the asynchronous load behind pendingScene, if any
   std::vector<PendingAsyncLoad> asyncLoads;
   std::unordered_map<std::string, Template> templates;
 };
