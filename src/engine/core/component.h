@@ -18,6 +18,9 @@ class Engine;
 struct Collision;
 struct TypeInfo;
 
+// The engine's per-frame update lists, one per callback, walked in this order within a frame.
+enum UpdateList : int { kFixedUpdateList, kUpdateList, kLateUpdateList, kUpdateListCount };
+
 class Component : public Object {
  public:
   ~Component() override;
@@ -76,7 +79,7 @@ class Component : public Object {
   bool live_ = false;  // enabled and active in hierarchy: in the engine's update list
   bool destroying_ = false;
   bool ranRoutines_ = false;         // has owned a routine: stopping all of them needs a look
-  int liveIndex_[3] = {-1, -1, -1};  // places in the engine's FixedUpdate, Update, LateUpdate lists
+  int liveIndex_[kUpdateListCount] = {-1, -1, -1};  // places in the engine's update lists
   std::vector<unsigned> invokes_;    // this component's pending delayed-call slots
 };
 

@@ -61,16 +61,16 @@ void Engine::Frame(float realDt) {
     fixedAccumulator_ -= t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
-    ForLive(0, [](Component* c) { c->FixedUpdate(); });
+    ForLive(kFixedUpdateList, [](Component* c) { c->FixedUpdate(); });
     ForSystems([&](System& s) { s.FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
   }
 
   RunStarts();
-  ForLive(1, [](Component* c) { c->Update(); });
+  ForLive(kUpdateList, [](Component* c) { c->Update(); });
   RunInvokes();
   RunRoutines(false);
-  ForLive(2, [](Component* c) { c->LateUpdate(); });
+  ForLive(kLateUpdateList, [](Component* c) { c->LateUpdate(); });
   ForSystems([](System& s) { s.Render(); });
 
   RunRoutines(true);
@@ -89,7 +89,7 @@ void Engine::ForSystems(F&& f) {
 }
 
 template <class F>
-void Engine::ForLive(int list, F&& f) {
+void Engine::ForLive(UpdateList list, F&& f) {
   auto& live = impl_->live[list];
   for (size_t i = 0; i < live.size(); ++i) {  // the list may grow while walked
     Component* c = live[i];
@@ -218,8 +218,8 @@ void Engine::RefreshComponent(Component* c) {
   if (want && !c->live_) {
     c->live_ = true;
     const TypeInfo& type = c->GetType();
-    const bool has[3] = {type.hasFixedUpdate, type.hasUpdate, type.hasLateUpdate};
-    for (int k = 0; k < 3; ++k)
+    const bool has[kUpdateListCount] = {type.hasFixedUpdate, type.hasUpdate, type.hasLateUpdate};
+    for (int k = 0; k < kUpdateListCount; ++k)
       if (has[k]) {
         c->liveIndex_[k] = static_cast<int>(impl_->live[k].size());
         impl_->live[k].push_back(c);
@@ -228,7 +228,7 @@ void Engine::RefreshComponent(Component* c) {
     c->OnEnable();
   } else if (!want && c->live_) {
     c->live_ = false;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < kUpdateListCount; ++k)
       if (c->liveIndex_[k] >= 0) {
         impl_->live[k][c->liveIndex_[k]] = nullptr;
         ++impl_->liveHoles[k];
@@ -326,7 +326,7 @@ void Engine::FlushDestroyed() {
 }
 
 void Engine::Compact() {
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < kUpdateListCount; ++k) {
     auto& live = impl_->live[k];
     if (impl_->liveHoles[k] <= 64 && impl_->liveHoles[k] * 4 <= live.size()) continue;
     size_t n = 0;

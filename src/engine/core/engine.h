@@ -5,14 +5,27 @@
 //   2. systems' FrameStart (input)
 //   3. Start for components that have not started
 //   4. fixed steps, as many as the accumulated scaled time needs (0.02 s each):
-//      FixedUpdate, then systems' FixedStep (physics, trigger and collision callbacks)
-//   5. Start for components added during the fixed steps, then Update
-//   6. due delayed calls
+//      FixedUpdate (kFixedUpdateList), then systems' FixedStep (physics, trigger and collision
+//      callbacks)
+//   5. Start for components added during the fixed steps, then Update (kUpdateList)
+//   6. due delayed calls (a repeating one once per period passed, at most kMaxRepeatsPerFrame)
 //   7. routines
-//   8. LateUpdate
+//   8. LateUpdate (kLateUpdateList)
 //   9. systems' Render
 //  10. end-of-frame routines, systems' EndFrame (store commit), deferred destruction,
 //      then a scene load requested during the frame
+//
+// Within one phase, systems run in the order they were added. The game adds them as:
+//   HttpSystem (FrameStart: finished downloads call back), StoreCommit (EndFrame),
+//   InputSystem (FrameStart: before the UI reads this frame's presses), UiSystem (FrameStart:
+//   pointer events to widgets), AudioSystem (EndFrame: finished voices are dropped),
+//   RenderSystem (Render: culling, drawing, visibility callbacks);
+// PhysicsWorld (FixedStep) and Navigation add themselves when first used, after those.
+// Components within one update list run in the order they became active.
+//
+// Game code called from outside a frame (scene builds, instantiation, SetActive, AddComponent,
+// the console through RunDeferred) runs under the same deferral: destruction and scene loads it
+// asks for happen when that outermost call returns.
 #pragma once
 
 #include <filesystem>
@@ -218,7 +231,7 @@ class Engine {
   static void FinishAsync(AsyncOperation& op, bool ok);
   void UpdateAsyncLoads();
   template <class F>
-  void ForLive(int list, F&& f);
+  void ForLive(UpdateList list, F&& f);
   template <class F>
   void ForSystems(F&& f);
 

@@ -53,8 +53,8 @@ struct Engine::Impl {
   std::vector<std::unique_ptr<GameObject>> objects;  // creation order; null holes until compaction
   size_t objectHoles = 0;
   // Enabled and active components that have a FixedUpdate, Update, LateUpdate; null holes until compaction.
-  std::vector<Component*> live[3];
-  size_t liveHoles[3] = {0, 0, 0};
+  std::vector<Component*> live[kUpdateListCount];
+  size_t liveHoles[kUpdateListCount] = {};
   std::vector<Handle> pendingStart;  // handles: a Start may destroy the others
   std::vector<Handle> destroyObjects;
   std::vector<Handle> destroyComponents;
