@@ -21,7 +21,8 @@ void Engine::ScheduleInvoke(Component* c, std::string_view opName, float delay, 
     return;
   }
   if (repeating && rate <= 0.00001f) {
-    Log::Error("Invoke repeat rate has to be larger than 0.00001 (" + type.name + "." + std::string(opName) + ")");
+    Log::Error("Invoke repeat rate has to be larger than 0.00001 (" + type.name + "." + std::string(opName) +
+               ")");
     return;
   }
   unsigned slot;
@@ -103,8 +104,8 @@ void Engine::RunInvokes() {
         s.due += skipped * s.rate;
         seq = impl_->invokeSeq++;
         if (!std::exchange(s.fellBehind, true))
-          Log::Warning("Invoke: " + c->GetType().name + "." + s.name + " repeats every " + std::to_string(s.rate) +
-                       " s, faster than " + std::to_string(kMaxRepeatsPerFrame) +
+          Log::Warning("Invoke: " + c->GetType().name + "." + s.name + " repeats every " +
+                       std::to_string(s.rate) + " s, faster than " + std::to_string(kMaxRepeatsPerFrame) +
                        " calls a frame; the calls beyond that are dropped");
       }
       impl_->invokeQueue.push({s.due, seq, e.slot, s.generation});

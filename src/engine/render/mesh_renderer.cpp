@@ -5,10 +5,11 @@
 namespace engine {
 LS_DEFINE_COMPONENT(MeshRenderer)
 
-Mesh MeshRenderer::mesh() const {
+const Mesh& MeshRenderer::mesh() const {
+  static const Mesh none;
   MeshFilter* filter = filter_.get();
   if (!filter) filter_ = filter = GetComponent<MeshFilter>();
-  return filter ? filter->sharedMesh() : nullptr;
+  return filter ? filter->sharedMesh() : none;
 }
 
 }  // namespace engine

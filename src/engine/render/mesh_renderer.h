@@ -10,7 +10,7 @@ namespace engine {
 class MeshRenderer : public Renderer {
   LS_COMPONENT(MeshRenderer)
  public:
-  Mesh mesh() const override;  // the MeshFilter's mesh, or nullptr without one
+  const Mesh& mesh() const override;  // the MeshFilter's mesh, or nullptr without one
 
   static void Describe(TypeBuilder<MeshRenderer>& b) { b.base<Renderer>(); }
 

@@ -48,11 +48,12 @@ void RenderSystem::BuildItems() {
     GameObject* g = r->gameObject();
     if (!g || &g->engine() != &engine_) continue;
     // Filled field by field: a fresh DrawItem per renderer costs more than the work below.
-    items_.push_back(DrawItem{r, r->isActiveAndEnabled() ? r->mesh() : nullptr});
+    const Mesh* mesh = r->isActiveAndEnabled() ? &r->mesh() : nullptr;
+    items_.push_back(DrawItem{r, mesh && *mesh ? mesh : nullptr});
     DrawItem& it = items_.back();
     if (!it.mesh) continue;
     it.model = g->localToWorldMatrix();
-    r->WorldBox(*it.mesh, it.box.min, it.box.max);
+    r->WorldBox(**it.mesh, it.box.min, it.box.max);
     it.layer = g->layer;
     it.material = r->sharedMaterials.empty() ? &DefaultMaterial() : &r->sharedMaterials.front();
   }

@@ -31,8 +31,9 @@ class Renderer : public Component {
   Material& material() { return materials().front(); }
   void SetMaterials(std::vector<Material> m) { sharedMaterials = std::move(m); }
 
-  // The mesh to draw in the object's space, or nullptr when there is none.
-  virtual Mesh mesh() const = 0;
+  // The mesh to draw in the object's space, or nullptr when there is none. The reference stays
+  // good until the renderer's object changes its components or their mesh.
+  virtual const Mesh& mesh() const = 0;
   // World-space box around the drawn mesh; false when there is no mesh.
   bool GetWorldBounds(Vec3& min, Vec3& max) const;
 
