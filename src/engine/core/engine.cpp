@@ -23,6 +23,7 @@ Engine::Engine() : impl_(std::make_unique<Impl>()) {
 
 Engine::~Engine() {
   inFrame_ = false;
+  ++deferDepth_;  // a scene load asked for by OnDestroy now never runs
   // By index: OnDestroy may create objects, which grows the list.
   for (size_t i = 0; i < impl_->objects.size(); ++i)
     if (auto& o = impl_->objects[i]; o && !o->parent_) DestroyNow(o.get());
