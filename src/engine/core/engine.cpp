@@ -408,6 +408,7 @@ std::vector<GameObject*> Engine::roots() const {
 }
 
 size_t Engine::objectCount() const { return impl_->objects.size() - impl_->objectHoles; }
+bool Engine::destructionPending() const { return !impl_->destroyObjects.empty(); }
 
 void Engine::NoteMoved(GameObject* g) {
   auto& moved = impl_->moved;

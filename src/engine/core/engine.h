@@ -128,6 +128,8 @@ class Engine {
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   std::vector<GameObject*> roots() const;
   size_t objectCount() const;
+  // True while some object's destruction is asked for and has not run yet (this frame's end).
+  bool destructionPending() const;
   // Objects that asked for it (GameObject::WatchMoves) and whose world transform changed since
   // the last call, each at least once, appended to `out`. False when more piled up than are
   // worth listing: then the caller checks every object it keeps.

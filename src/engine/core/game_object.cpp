@@ -107,8 +107,10 @@ uint64_t g_transformVersions = 0;  // one counter for all objects: a version is 
 }
 
 void GameObject::RebuildWorld() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(Mat4(1), localScale_);
+  // Translation * rotation * scale, written out: the columns are the scaled rotation axes.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const Mat4 m(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0), Vec4(r[2] * localScale_.z, 0),
+               Vec4(localPosition_, 1));
   if (parent_) {
     const WorldPose& p = parent_->World();
     world_.matrix = p.matrix * m;

@@ -227,6 +227,7 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody* rb, bool structural) {
 void PhysicsWorldImpl::PurgeDestroyed() {
   // Objects whose destruction was asked for this frame leave the simulation at once, so later
   // steps of the same frame neither move them nor send them callbacks.
+  if (!engine.destructionPending()) return;
   for (size_t i = colliders.size(); i-- > 0;)
     if (i < colliders.size() && colliders[i]->gameObject()->destroyed()) self.RemoveCollider(colliders[i]);
   for (size_t i = bodies.size(); i-- > 0;)
