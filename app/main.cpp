@@ -31,10 +31,10 @@
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "engine/store/store_commit.h"
 #include "game/ads/ads_services.h"
 #include "options.h"
 #include "scenes.h"
-#include "store_commit.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::Store> store = engine::Store::Open(host.DataFolder() / "prefs.db");
   engine::Prefs::Bind(store.get());
-  engine.AddSystem<app::StoreCommit>(*store);
+  engine.AddSystem<engine::StoreCommit>(*store);
 
   engine::SystemInfo::SetSystemMemorySize(host.SystemMemoryMB());
   if (!options.headless || !options.screenshot.empty()) {
