@@ -182,10 +182,24 @@ void MotorbikeController::Update() {
 
 void MotorbikeController::OnTriggerEnter(Collider& other) {
   if (!other.gameObject()->CompareTag("Water")) return;
+  for (auto& [h, n] : water_)
+    if (h == other.handle()) {
+      ++n;
+      return;
+    }
+  water_.emplace_back(other.handle(), 1);
   if (onDroppedIntoWater)
     onDroppedIntoWater();
   else
     Log::Info("Bike dropped into water");
+}
+
+void MotorbikeController::OnTriggerExit(Collider& other) {
+  for (size_t i = 0; i < water_.size(); ++i)
+    if (water_[i].first == other.handle() && --water_[i].second <= 0) {
+      water_.erase(water_.begin() + static_cast<long>(i));
+      return;
+    }
 }
 
 }  // namespace kit

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -75,6 +76,7 @@ class MotorbikeController : public engine::Component {
   void FixedUpdate() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
 
   static void Describe(engine::TypeBuilder<MotorbikeController>& b);
 
@@ -86,6 +88,9 @@ class MotorbikeController : public engine::Component {
  private:
   engine::Rigidbody* body() const;
   void Stabilise(engine::Rigidbody& rb, float dt);
+  // Water triggers touched now, with how many of the bike's colliders touch each: the bike drops
+  // into a pond once, not once per collider.
+  std::vector<std::pair<engine::Handle, int>> water_;
   float steerAngle_ = 0;
   float lean_ = 0;
 };
