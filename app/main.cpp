@@ -121,6 +121,9 @@ int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& ho
 // Renders `seconds` of the scene at a steady 60 frames a second, then writes one PNG.
 int RunScreenshot(engine::Engine& engine, engine::RenderSystem& render, const app::Options& o) {
   const float dt = 1.f / 60;
+  // With --demo the ride is shot while the autopilot rides.
+  if (o.demo && engine.activeScene() == 2)
+    engine.CreateObject("Autopilot")->AddComponent<game::RideAutopilot>();
   for (float t = 0; t < o.after; t += dt) engine.Frame(dt);
   if (!render.Screenshot(o.screenshot)) return 1;
   std::printf("lanesplit: wrote %s\n", o.screenshot.c_str());

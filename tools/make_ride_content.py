@@ -202,9 +202,10 @@ def city(name, prefix, blocks, seed, palette, water=True, active=True):
 
 
 def spawn_point(blocks):
+    # on the street nearest the middle, between two crossings, facing +z
     step = 50.0
     span = blocks * step + 10
-    return [-span / 2 + 5, 0.3, 0]
+    return [-span / 2 + 5 + (blocks // 2) * step, 0.3, -step / 2 if blocks % 2 == 0 else 0]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -444,10 +445,10 @@ def minimap():
     return obj("MiniMap", [{"type": "MiniMap", "mapArea": ref("mapArea"), "marker": ref("mapMarker")}], [
         obj("MapCamera"),
         obj("MapCanvas", [{"type": "Canvas", "sortOrder": 1}], [
-            obj("MapArea", [rect([1, 0], [-120, 330], [200, 200]), image([0.1, 0.15, 0.1, 0.7], raycastTarget=False)], [
+            obj("MapArea", [rect([0, 1], [115, -285], [200, 200]), image([0.1, 0.15, 0.1, 0.7], raycastTarget=False)], [
                 obj("Marker", [rect([0, 0], [0, 0], [14, 20]), image([1, 0.2, 0.1, 1], raycastTarget=False)], id="mapMarker"),
             ], id="mapArea"),
-            obj("MapFrame", [rect([1, 0], [-120, 330], [212, 212]), image([1, 1, 1, 0.25], raycastTarget=False)], id="mapFrame", active=False),
+            obj("MapFrame", [rect([0, 1], [115, -285], [212, 212]), image([1, 1, 1, 0.25], raycastTarget=False)], id="mapFrame", active=False),
         ]),
     ], id="miniMap")
 

@@ -48,7 +48,7 @@ void RideAutopilot::Update() {
   if (glm::length(fwd) < 1e-3f) return;
   fwd = glm::normalize(fwd);
   float bestScore = -1e9f, best = 0, bestClear = 0;
-  for (float off = -75; off <= 75; off += 15) {
+  for (float off = -90; off <= 90; off += 15) {
     Vec3 dir = Quaternion::AngleAxis(off, Vector3::up) * fwd;
     float clear = ClearRoad(bike->position(), dir, lookAhead);
     // Prefer going on as before: no dithering between equal streets.
@@ -57,7 +57,8 @@ void RideAutopilot::Update() {
   }
   choice_ = best;
   gm->Steering(Mathf::Clamp(best / 35.f, -1.f, 1.f));
-  float target = bestClear < 10 ? 15.f : cruiseSpeed;
+  // Slow down for the end of a street and for sharp turns.
+  float target = bestClear < 14 || std::fabs(best) >= 45 ? 14.f : cruiseSpeed;
   bool slow = c->speed < target;
   gm->Accelration(slow ? 1.f : 0.f);
   gm->Brake(c->speed > target + 8 ? 1.f : 0.f);
