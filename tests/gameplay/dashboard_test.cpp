@@ -2,6 +2,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/gameplay/bike_gui.h"
 #include "game/gameplay/dashboard_readout.h"
 #include "kit/chase_camera.h"
 #include "kit/minimap.h"
@@ -201,6 +202,35 @@ TEST_F(Ride, NoBikeStillLetsPanelsClose) {
   gm->PausePanel->SetActive(true);
   Press("Escape");
   EXPECT_FALSE(Shown(gm->PausePanel));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(Ride, BikeGuiShowsItsOwnBike) {
+  Load();
+  Run(3.5f);
+  GameObject* g = gm->Player.get();
+  auto* gui = g->AddComponent<game::BikeGUI>();
+  GameObject* bar = e->CreateObject("Bar");
+  GameObject* needle = e->CreateObject("Needle");
+  gui->barShiftGUI = bar->AddComponent<Image>();
+  gui->tachometerNeedle = needle->AddComponent<Image>();
+  gui->speedText = e->CreateObject("Speed")->AddComponent<Text>();
+  gui->GearText = e->CreateObject("Gear")->AddComponent<Text>();
+  gm->Accelration(1);
+  gm->Nitro(true);
+  Run(1.5f);
+  kit::MotorbikeController* b = bike();
+  EXPECT_EQ(gui->speedText->text, dash::SpeedDigits(b->speed));
+  EXPECT_EQ(gui->GearText->text, dash::GearLabelFor(b->currentGear, b->speed).text);
+  EXPECT_FLOAT_EQ(gui->thisAngle, dash::NeedleAngle(b->engineRPM));
+  EXPECT_LT(b->boostReserve, 100);
+  EXPECT_NEAR(bar->localScale().x, b->boostReserve / 100, 1e-4f) << "the bar's width, not a fill";
+  EXPECT_FLOAT_EQ(gui->barShiftGUI->fillAmount(), 1);
 }
 
 }  // namespace
