@@ -155,10 +155,16 @@ def city(name, prefix, blocks, seed, palette, water=True, active=True):
     half = span / 2
     asphalt = [0.27, 0.28, 0.31, 1]
     roads, buildings, props = [], [], []
+    # Streets in pieces between the crossings: wheel casts lose precision on very long boxes.
     for i in range(blocks + 1):
         c = -half + road / 2 + i * step
-        roads.append(solid(f"Road NS {i}", [c, 0.05, 0], [road, 0.1, span], asphalt, "Road", navigation=True))
-        roads.append(solid(f"Road EW {i}", [0, 0.06, c], [span, 0.1, road], asphalt, "Road", navigation=True))
+        for j in range(blocks + 1):
+            d = -half + road / 2 + j * step
+            roads.append(solid(f"Crossing {i}.{j}", [c, 0.05, d], [road, 0.1, road], asphalt, "Road", navigation=True))
+            if j < blocks:
+                m = d + step / 2
+                roads.append(solid(f"Road NS {i}.{j}", [c, 0.05, m], [road, 0.1, block], asphalt, "Road", navigation=True))
+                roads.append(solid(f"Road EW {j}.{i}", [m, 0.05, c], [block, 0.1, road], asphalt, "Road", navigation=True))
     pond = (rnd.randrange(blocks), rnd.randrange(blocks)) if water else None
     for bx in range(blocks):
         for bz in range(blocks):
@@ -194,7 +200,10 @@ def city(name, prefix, blocks, seed, palette, water=True, active=True):
             {"type": "UnfreezeOnCollision"},
         ], id=pid, position=pos, scale=[0.5, 0.7, 0.5] if cone else [0.7, 0.9, 0.7], layer="Props"))
     props_root = obj("Props", [{"type": "UnfreezeManager", "UnfreezeRigidbodies": [ref(p) for p in prop_ids]}], props)
-    ground = solid("Ground", [0, -0.5, 0], [span + 200, 1, span + 200], [0.35, 0.5, 0.3, 1])
+    tiles = int(span // 100) + 3
+    ground = obj("Ground", children=[
+        solid(f"Ground {gx}.{gz}", [(gx - (tiles - 1) / 2) * 100, -0.5, (gz - (tiles - 1) / 2) * 100], [100, 1, 100],
+              [0.35, 0.5, 0.3, 1]) for gx in range(tiles) for gz in range(tiles)])
     root = obj(name, children=[props_root, ground] + roads + buildings)
     if not active:
         root["active"] = False
@@ -444,7 +453,7 @@ def loading(name, oid, caption, active):
 def minimap():
     return obj("MiniMap", [{"type": "MiniMap", "mapArea": ref("mapArea"), "marker": ref("mapMarker")}], [
         obj("MapCamera"),
-        obj("MapCanvas", [{"type": "Canvas", "sortOrder": 1}], [
+        obj("MapCanvas", [{"type": "Canvas", "sortOrder": -1}], [
             obj("MapArea", [rect([0, 1], [115, -285], [200, 200]), image([0.1, 0.15, 0.1, 0.7], raycastTarget=False)], [
                 obj("Marker", [rect([0, 0], [0, 0], [14, 20]), image([1, 0.2, 0.1, 1], raycastTarget=False)], id="mapMarker"),
             ], id="mapArea"),
