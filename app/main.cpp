@@ -10,21 +10,20 @@
 #include <system_error>
 
 #include "console.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/input/input.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
+#include "engine/input/input.h"
 #include "engine/nav/navigation.h"
 #include "engine/net/http.h"
 #include "engine/net/http_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/render/system_info.h"
@@ -33,6 +32,14 @@
 #include "engine/store/store.h"
 #include "engine/store/store_commit.h"
 #include "game/ads/ads_services.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/gameplay_types.h"
+#include "game/gameplay/ride_autopilot.h"
+#include "game/gameplay/ride_links.h"
+#include "kit/kit_types.h"
+#include "kit/motorbike_controller.h"
 #include "options.h"
 #include "scenes.h"
 
@@ -77,9 +84,12 @@ engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* wi
   engine::RegisterRenderTypes();
   engine::RegisterUiTypes();
   engine::RegisterAudioTypes();
+  kit::RegisterKitTypes();
+  game::RegisterGameplayTypes();
   // Input first: the UI reads this frame's pointer events in its own FrameStart.
   engine.AddSystem<engine::InputSystem>();
-  auto* ui = engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
+  auto* ui =
+      engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
   // No sound for screenshots: they may run where no audio device exists.
   engine.AddSystem<engine::AudioSystem>(/*openDevice=*/!o.headless && o.screenshot.empty());
   auto* render = engine.AddSystem<engine::RenderSystem>(engine, window);
@@ -94,7 +104,8 @@ engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* wi
 int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host) {
   auto last = std::chrono::steady_clock::now();
   bool awake = false;
-  while (!host.QuitRequested() && window.PollEvents([](const SDL_Event& e) { engine::Input::HandleEvent(e); })) {
+  while (!host.QuitRequested() &&
+         window.PollEvents([](const SDL_Event& e) { engine::Input::HandleEvent(e); })) {
     engine::Input::SetScreenSize(window.width(), window.height());
     if (host.KeepScreenAwake() != awake) {  // the game's wish that the screen does not dim
       awake = host.KeepScreenAwake();
@@ -111,17 +122,49 @@ int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& ho
 // Renders `seconds` of the scene at a steady 60 frames a second, then writes one PNG.
 int RunScreenshot(engine::Engine& engine, engine::RenderSystem& render, const app::Options& o) {
   const float dt = 1.f / 60;
+  // With --demo the ride is shot while the autopilot rides.
+  if (o.demo && engine.activeScene() == 2)
+    engine.CreateObject("Autopilot")->AddComponent<game::RideAutopilot>();
   for (float t = 0; t < o.after; t += dt) engine.Frame(dt);
   if (!render.Screenshot(o.screenshot)) return 1;
   std::printf("lanesplit: wrote %s\n", o.screenshot.c_str());
   return 0;
 }
 
+// Keeps the chosen quality level in the store as soon as it changes, so the next run starts with it.
+class QualityKeeper : public engine::System {
+ public:
+  void EndFrame() override {
+    int level = engine::QualitySettings::GetQualityLevel();
+    if (level == saved_) return;
+    saved_ = level;
+    engine::Prefs::SetInt("QualityLevel", level);
+  }
+
+ private:
+  int saved_ = engine::QualitySettings::GetQualityLevel();
+};
+
+// One line of the demo ride: game time, the bike's speed and gear, vehicles on the roads.
+void PrintRideStatus(engine::Engine& engine) {
+  game::GameManager* gm = game::GameManager::Instance.get();
+  kit::MotorbikeController* bike = gm ? gm->bikeScript.get() : nullptr;
+  std::printf("lanesplit: t=%.0f s speed=%.0f km/h gear=%d traffic=%d\n", engine.time().time,
+              bike ? bike->speed : 0.f, bike ? bike->currentGear : 0, game::links::TrafficCount(engine));
+  std::fflush(stdout);
+}
+
 int RunDemo(engine::Engine& engine, float seconds) {
   const float dt = 1.f / 60;
   const long frames = std::lround(seconds / dt);
+  // On the ride, an autopilot keeps the bike on the roads.
+  if (engine.activeScene() == 2) engine.CreateObject("Autopilot")->AddComponent<game::RideAutopilot>();
   auto start = std::chrono::steady_clock::now();
-  for (long i = 0; i < frames; ++i) engine.Frame(dt);
+  const long every = std::lround(5 / dt);
+  for (long i = 1; i <= frames; ++i) {
+    engine.Frame(dt);
+    if (engine.activeScene() == 2 && i % every == 0) PrintRideStatus(engine);
+  }
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("lanesplit: headless ride of %.0f s (%ld frames) in %.0f ms, scene %d, %zu objects\n", seconds,
               frames, ms, engine.activeScene(), engine.objectCount());
@@ -141,11 +184,13 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
-  engine::Random::InitState(options.seedGiven ? options.seed
-                                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::Random::InitState(
+      options.seedGiven ? options.seed
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
   const std::filesystem::path content = FindContent(options, argv[0]);
-  std::optional<engine::Settings> settings = engine::Settings::Load(content / "settings.json", options.sets, error);
+  std::optional<engine::Settings> settings =
+      engine::Settings::Load(content / "settings.json", options.sets, error);
   if (!settings) {
     std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
     return 1;
@@ -161,9 +206,13 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::Store> store = engine::Store::Open(host.DataFolder() / "prefs.db");
   engine::Prefs::Bind(store.get());
+  engine.AddSystem<QualityKeeper>();
   engine.AddSystem<engine::StoreCommit>(*store);
 
   engine::SystemInfo::SetSystemMemorySize(host.SystemMemoryMB());
+  // The quality level chosen on the first run stays chosen.
+  if (engine::Prefs::HasKey("QualityLevel"))
+    engine::QualitySettings::SetQualityLevel(engine::Prefs::GetInt("QualityLevel"));
   if (!options.headless || !options.screenshot.empty()) {
     window = OpenWindow(options);
     if (!window) engine::Log::Warning("No window could be opened: running headless");

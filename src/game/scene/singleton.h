@@ -30,7 +30,8 @@ class Singleton : public engine::Component {
       _instance = e.FindObjectOfType<T>();
       if (e.FindObjectsOfType<T>().size() > 1) {
         engine::Log::Error(
-            "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopenning "
+            "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+            "Reopenning "
             "the scene might fix it.");
         return _instance.get();
       }

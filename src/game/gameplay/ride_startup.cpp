@@ -1,0 +1,246 @@
+// How a ride begins: the controller registers itself, reads the selections the menu stored,
+// switches on the chosen city and its traffic map, creates the bike at the city's spawn point,
+// hooks the chase camera and the traffic to it, fills the roads, then opens the riding display.
+// Also the in-game city chooser, the sound toggle and the button-click analytics.
+#include <string>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/host/host.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/ride_links.h"
+#include "game/gameplay/show.h"
+#include "game/progress/keys.h"
+#include "game/scene/unfreeze_manager.h"
+#include "kit/chase_camera.h"
+#include "kit/minimap.h"
+#include "kit/motorbike_controller.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+constexpr int kTrafficTarget = 15;
+// A map without room for the whole fill must not hold the frame forever.
+constexpr int kMaxSpawnRequests = kTrafficTarget * 8;
+}  // namespace
+
+void GameManager::Awake() {
+  Instance = this;
+  if (Host* h = Host::Current()) h->SetKeepScreenAwake(true);
+  Time::SetTimeScale(1);
+}
+
+void GameManager::Start() {
+  Prefs::SetInt(Keys::MainMenu, 0);
+  Prefs::SetInt(Keys::mNo, 0);
+  Show(PausePanel, false);
+  Show(LoadingPanel, true);
+  Show(GamePlay, false);
+  count = 120;
+  Show(Quit_panel, false);
+  if (Cash_text)
+    Cash_text->text = std::to_string(Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault));
+  source = mainCamera ? mainCamera->GetComponent<AudioSource>() : nullptr;
+  Prefs::SetInt(Keys::AdForFuel, 0);
+  Prefs::SetInt(Keys::AdForCar, 0);
+  Invoke("Play", 1);
+  Load_admob();
+  links::CrossPromoResetMainBanners(gameObject()->engine());
+}
+
+void GameManager::Play() {
+  ClickSound();
+  PlayStep();
+}
+
+void GameManager::PlayStep() { StartCoroutine(PlayStepRoutine()); }
+
+Routine GameManager::PlayStepRoutine() {
+  Show(LoadingPanel, true);
+  ActiveCity();
+  co_await WaitForSeconds{2};
+  Show(LoadingPanel, false);
+  Show(GamePlay, true);
+  InvokeRepeating("Timer_Start", 1, 1);
+  if (Prefs::GetInt(Keys::LevelMode, Keys::LevelModeDefault) == 1) {
+    Invoke("RandomMission", 12);
+    Show(cityPng, false);
+  }
+}
+
+void GameManager::ActiveCity() {
+  Engine& e = gameObject()->engine();
+  links::TrafficDespawnAll(e);
+  if (CityObj) {
+    e.Destroy(CityObj.get());
+    CityObj = nullptr;
+  }
+  if (cityNo >= 0 && cityNo < static_cast<int>(City.size()))
+    Show(City[static_cast<size_t>(cityNo)].object, false);
+
+  cityNo = Prefs::GetInt(Keys::CityNo, Keys::CityNoDefault);
+  if (cityNo < 0 || cityNo >= static_cast<int>(City.size()) || City[static_cast<size_t>(cityNo)].empty()) {
+    Log::Warning("Stored city number " + std::to_string(cityNo) +
+                 " is not a city of this scene: riding city 0");
+    cityNo = 0;
+  }
+  if (City.empty()) {
+    Log::Error("GameManager has no cities");
+  } else if (cityNo != 0) {
+    Show(City[static_cast<size_t>(cityNo)].object, true);
+  } else if (City[0].tpl) {
+    GameObject* city = e.Instantiate(City[0].tpl);
+    CityObj = city;
+    if (city) {
+      city->SetActive(true);
+      GameObject* first = city->child(0);
+      PropsLowPolyCity = first ? first->GetComponent<UnfreezeManager>() : nullptr;
+    }
+  } else {
+    Show(City[0].object, true);  // a scene that keeps city 0 as an object of its own
+  }
+  Log::Info("cityNo  " + std::to_string(cityNo));
+
+  switch (cityNo) {
+    case 1:
+      Log::Info("cityNo  " + std::to_string(cityNo) + "  In mega city");
+      links::TrafficSetActiveMap(e, 0);
+      if (PropsMegaCity) PropsMegaCity->ShowAllPhysicalObjects();
+      break;
+    case 3:
+      links::TrafficSetActiveMap(e, 3);
+      break;
+    case 2:
+      links::TrafficSetActiveMap(e, 2);
+      break;
+    case 0:
+      links::TrafficSetActiveMap(e, 1);
+      if (PropsLowPolyCity) PropsLowPolyCity->ShowAllPhysicalObjects();
+      break;
+    default:
+      break;
+  }
+  Invoke("Offload", 2);
+  CreatePlayer();
+  CancelInvoke("ActiveTraffic");
+  Invoke("ActiveTraffic", 3);
+}
+
+void GameManager::CreatePlayer() {
+  Engine& e = gameObject()->engine();
+  kit::ChaseCamera* chase = Chase();
+  if (Player) {
+    if (TransformForTraffic) TransformForTraffic->SetParent(nullptr);  // the anchor outlives the bike
+    e.Destroy(Player.get());
+    if (chase) chase->SetEnabled(false);
+  }
+  PlayerNo = Prefs::GetInt(Keys::PlayerNo, Keys::PlayerNoDefault);
+  if (PlayerNo < 0 || PlayerNo >= static_cast<int>(Player_Bikes.size()) ||
+      !Player_Bikes[static_cast<size_t>(PlayerNo)]) {
+    Log::Warning("Stored bike number " + std::to_string(PlayerNo) +
+                 " is not a bike of this scene: riding bike 0");
+    PlayerNo = 0;
+  }
+  Vec3 at(0);
+  if (cityNo >= 0 && cityNo < static_cast<int>(position_to_create_player.size()) &&
+      position_to_create_player[static_cast<size_t>(cityNo)])
+    at = position_to_create_player[static_cast<size_t>(cityNo)]->position();
+  Player = Player_Bikes.empty()
+               ? nullptr
+               : e.Instantiate(Player_Bikes[static_cast<size_t>(PlayerNo)], at, Quat(1, 0, 0, 0));
+  if (!Player) {
+    bikeScript = nullptr;
+    Log::Error("GameManager could not create bike " + std::to_string(PlayerNo));
+    return;
+  }
+  if (chase) {
+    chase->SetEnabled(true);
+    chase->SetTarget(Player.get());
+  }
+  bikeScript = Player->GetComponent<kit::MotorbikeController>();
+  if (bikeScript)
+    bikeScript->onDroppedIntoWater = [self = Ref<GameManager>(this)] {
+      if (self) self->DroppedIntoWater();
+    };
+  if (GameObject* m = MiniMap.get())
+    if (auto* map = m->GetComponent<kit::MiniMap>()) map->SetTarget(Player.get());
+  if (TransformForTraffic) {
+    TransformForTraffic->SetParent(Player.get(), false);
+    TransformForTraffic->SetLocalPosition(Vec3(0));
+  }
+  links::TrafficAddMonitored(e, TransformForTraffic);
+}
+
+void GameManager::ActiveTraffic() {
+  Engine& e = gameObject()->engine();
+  ++trafficFills_;
+  links::TrafficAddMonitored(e, TransformForTraffic);
+  int requests = 0;
+  while (links::TrafficCount(e) < kTrafficTarget && requests < kMaxSpawnRequests) {
+    links::TrafficSpawnRandom(e);
+    ++requests;
+  }
+  if (links::TrafficCount(e) < kTrafficTarget)
+    Log::Info("Traffic fill stopped at " + std::to_string(links::TrafficCount(e)) +
+              " vehicles: no more room");
+}
+
+void GameManager::CitySelectPanelStatus(bool Status) {
+  ClickSound();
+  Show(CitySelectionPanel, Status);
+  if (Status) {
+    Time::SetTimeScale(0);
+    AudioListener::SetVolume(0);
+    links::AdsShowInterstitial(gameObject()->engine());
+    if (mission_continue) HideMiniMap();
+  } else {
+    Time::SetTimeScale(1);
+    AudioListener::SetVolume(1);
+    if (mission_continue) ShowMiniMap();
+  }
+}
+
+void GameManager::SelectCity(int no) {
+  ClickSound();
+  Prefs::SetInt(Keys::CityNo, no);
+  ActiveCity();
+  CitySelectPanelStatus(false);
+  Show(loadingTwo, true);
+}
+
+void GameManager::Offload() { Show(loadingTwo, false); }
+
+void GameManager::Load_admob() { links::AdsRequestInterstitial(gameObject()->engine(), false); }
+
+void GameManager::SoundSet() {
+  if (AudioListener::volume() != 1.f) {
+    AudioListener::SetVolume(1);
+    Show(SoundOffObj, false);
+  } else {
+    AudioListener::SetVolume(0);
+    Show(SoundOffObj, true);
+  }
+  ClickSound();
+}
+
+void GameManager::FireBaseEvenetClick(std::string name) {
+  links::Analytics(gameObject()->engine(), "ButtonClicked",
+                   {{"ScreenName", "Gameplay"}, {"ButtonClicked", name}});
+}
+
+void GameManager::ClickSound() {
+  if (source && button_sound) source->PlayOneShot(button_sound, 0.7f);
+}
+
+kit::ChaseCamera* GameManager::Chase() const {
+  return mainCamera ? mainCamera->GetComponent<kit::ChaseCamera>() : nullptr;
+}
+
+}  // namespace game
