@@ -31,6 +31,8 @@
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "game/crosspromo/crosspromo_settings.h"
+#include "game/crosspromo/crosspromo_types.h"
 #include "options.h"
 #include "scenes.h"
 #include "store_commit.h"
@@ -76,6 +78,7 @@ engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* wi
   engine::RegisterRenderTypes();
   engine::RegisterUiTypes();
   engine::RegisterAudioTypes();
+  game::RegisterCrossPromoTypes();
   // Input first: the UI reads this frame's pointer events in its own FrameStart.
   engine.AddSystem<engine::InputSystem>();
   auto* ui = engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
@@ -150,6 +153,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& w : settings->Warnings()) engine::Log::Warning(w);
+  game::ConfigureCrossPromo(*settings);
 
   std::unique_ptr<engine::Window> window;  // outlives the engine, whose renderer draws into it
   engine::Engine engine;
