@@ -77,15 +77,16 @@ std::pair<int, bool> ParseIndexArgs(const std::string& args) {
 
 void Vexil_Manager::Awake() {
   Instance = this;
+  if (cacheFolder_.empty() && engine::Host::Current())
+    cacheFolder_ = engine::Host::Current()->PersistentFolder(CurrentCrossPromoSettings().cacheFolder);
+}
+
+void Vexil_Manager::Start() {
+  // Scene values win; the build's settings fill what the scene leaves empty.
   const CrossPromoSettings& s = CurrentCrossPromoSettings();
   if (BundleID.empty()) BundleID = s.bundleId;
   if (Vexil_AdURL.empty()) Vexil_AdURL = s.feedUrl;
   if (Vexil_AdURL_Backscreen.empty()) Vexil_AdURL_Backscreen = s.feedUrlBackscreen;
-  if (cacheFolder_.empty() && engine::Host::Current())
-    cacheFolder_ = engine::Host::Current()->PersistentFolder(s.cacheFolder);
-}
-
-void Vexil_Manager::Start() {
   UpdateInstalledPackages();
   StartCoroutine(FetchMainBanners());
   StartCoroutine(FetchBackscreenBanners(false));

@@ -35,7 +35,7 @@ class Vexil_Manager : public engine::Component {
   // --- fields -------------------------------------------------------------------
   static inline engine::Ref<Vexil_Manager> Instance;  // the latest created; not cleared on unload
 
-  std::string BundleID;  // this game's id (empty: the app.bundle_id setting); its slots are never shown
+  std::string BundleID;  // this game's id (empty at start: the app.bundle_id setting); never advertised
   std::map<std::string, int> CachedURLs;                // image identity -> timestamp
   std::map<std::string, Vexil_Texture> CachedTextures;  // image identity -> image
   bool _Main_VexilReady = false;
