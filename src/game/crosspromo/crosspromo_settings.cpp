@@ -14,6 +14,7 @@ void ConfigureCrossPromo(const engine::Settings& settings) {
   s.feedUrlBackscreen = settings.GetUrl("crosspromo.feed_url_backscreen");
   s.bundleId = settings.GetString("app.bundle_id");
   s.packagePrefixes = settings.GetStringList("crosspromo.package_prefixes");
+  s.packageListClass = settings.GetString("crosspromo.package_list_class");
   s.cacheFolder = settings.GetString("crosspromo.cache_folder");
   s.linkSchemes = {"http", "https"};
   for (const auto& scheme : settings.GetStringList("host.store_schemes")) s.linkSchemes.push_back(scheme);

@@ -17,6 +17,7 @@ struct CrossPromoSettings {
   std::string feedUrlBackscreen;  // back-screen feed
   std::string bundleId = "com.northbendgames.lanesplit";
   std::vector<std::string> packagePrefixes{"com.northbendgames.", "com.northbend.arcade."};
+  std::string packageListClass = "com.northbendgames.crosspromo.PackageList";
   std::string cacheFolder = "crosspromo_cache";  // one folder name inside the data folder
   std::vector<std::string> linkSchemes{"http", "https", "market"};
   std::size_t maxFeedBytes = std::size_t(1) << 20;

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/host.h"
+#include "game/crosspromo/crosspromo_settings.h"
 #include "sdk/packages/package_list.h"
 
 namespace game {
@@ -31,7 +32,7 @@ void JarLoader::GetInstance() {
   if (!ActivityContext || JavaClass.empty()) {
     // The desktop host plays the activity; the SDK's provider is the class.
     ActivityContext = engine::Host::Current() != nullptr;
-    JavaClass = sdk::packages::Present() ? "sdk::packages" : "";
+    JavaClass = sdk::packages::Present() ? CurrentCrossPromoSettings().packageListClass : "";
     if (!ActivityContext || JavaClass.empty()) Diagnostic("no package-list class or activity");
   }
 }
