@@ -187,6 +187,15 @@ TEST(VexilFeed, HostileDocumentsParseToSlotsOrFailCleanly) {
   }
 }
 
+TEST(VexilFeed, DeeplyNestedDocumentsNeitherOverflowNorCount) {
+  const std::string deep = "{\"slots\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+  game::Vexil_Feed feed;
+  std::string error;
+  EXPECT_TRUE(game::ParseVexilFeed(deep, true, feed, error));
+  EXPECT_EQ(feed.slots.size(), 1u);  // one slot that is not an object: it reads as empty
+  EXPECT_FALSE(game::ParseVexilFeed(std::string(200000, '['), true, feed, error));
+}
+
 TEST(VexilBackscreen, InstalledGameComesBackInTheReRunAndAllAreShuffled) {
   const auto feed = FeedOf(
       {{"1a", Store("com.pub.a"), "A"}, {"1b", Store("com.pub.inst"), "I"}, {"2a", Store("com.pub.b"), "B"}});

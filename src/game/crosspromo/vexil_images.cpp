@@ -74,9 +74,11 @@ engine::Routine Vexil_Manager::LoadBanner(bool backscreen, std::string url, Vexi
     DebugLog(std::string("Re-downloading ") + t.lower + " " + address.identity);
     const std::string name = CacheFileName(address.identity, address.timestamp);
     const std::filesystem::path local = cacheFolder_.empty() ? std::filesystem::path() : cacheFolder_ / name;
-    const size_t dot = name.find_last_of('.');
+    // The name's parts: the image's own name, "_timestamp", the extension.
+    const size_t underscore = name.rfind('_');
+    const size_t dot = name.find('.', underscore);
     const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-    for (const std::string& line : {"Filename: " + name.substr(0, dot), "Filetype: " + extension,
+    for (const std::string& line : {"Filename: " + name.substr(0, underscore), "Filetype: " + extension,
                                     "FullFilename: " + name, "LocalName: " + local.string()}) {
       if (backscreen)
         engine::Log::Info(line);

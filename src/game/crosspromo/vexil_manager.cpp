@@ -277,7 +277,7 @@ std::string Vexil_Manager::GetAdTextureText(std::string args) {
 // --- registration ---------------------------------------------------------------------------
 
 namespace {
-std::vector<std::string> Describe(const std::vector<Vexil_Texture>& list) {
+std::vector<std::string> TextureSizes(const std::vector<Vexil_Texture>& list) {
   std::vector<std::string> out;
   for (const auto& t : list)
     out.push_back(t ? std::to_string(t->width()) + "x" + std::to_string(t->height()) : "");
@@ -303,13 +303,13 @@ void Vexil_Manager::Describe(engine::TypeBuilder<Vexil_Manager>& b) {
       .field("Main_BannerURLs", &Vexil_Manager::Main_BannerURLs)
       .field("Main_BannerImageURLs", &Vexil_Manager::Main_BannerImageURLs)
       .property("Main_BannerTextures",
-                [](const Vexil_Manager& m) { return game::Describe(m.Main_BannerTextures); })
+                [](const Vexil_Manager& m) { return TextureSizes(m.Main_BannerTextures); })
       .field("_Backscreen_VexilReady", &Vexil_Manager::_Backscreen_VexilReady)
       .field("Backscreen_AdLimit", &Vexil_Manager::Backscreen_AdLimit)
       .field("Backscreen_BannerURLs", &Vexil_Manager::Backscreen_BannerURLs)
       .field("Backscreen_BannerImageURLs", &Vexil_Manager::Backscreen_BannerImageURLs)
       .property("Backscreen_BannerTextures",
-                [](const Vexil_Manager& m) { return game::Describe(m.Backscreen_BannerTextures); })
+                [](const Vexil_Manager& m) { return TextureSizes(m.Backscreen_BannerTextures); })
       .field("_InstalledApps", &Vexil_Manager::_InstalledApps)
       .field("_MainLastUpdated", &Vexil_Manager::_MainLastUpdated)
       .field("_BackscreenLastUpdated", &Vexil_Manager::_BackscreenLastUpdated)
