@@ -7,7 +7,11 @@
 #include "engine/core/log.h"
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/ui_types.h"
 #include "game/crosspromo/crosspromo_settings.h"
 #include "game/crosspromo/jar_loader.h"
 #include "game/crosspromo/vexil_handler.h"
@@ -177,14 +181,27 @@ TEST_F(HandlerTest, JarLoaderMakesOneObjectAndASecondLoaderRemovesItself) {
   EXPECT_NE(engine_->Find("JarLoaderObj"), nullptr);
 }
 
-TEST_F(HandlerTest, TheBundledFeedShowsBannersWithoutNetwork) {
+// The recipe a scene uses: the manager template at the root, the banner template
+// with a Vexil_Handler beside it, fed by the bundled feed of the settings.
+TEST_F(HandlerTest, TheBundledFeedShowsBannersWithoutNetworkThroughTheTemplates) {
   std::string error;
   auto settings = engine::Settings::Load("content/settings.json", {}, error);
   ASSERT_TRUE(settings) << error;
   game::ConfigureCrossPromo(*settings);
-  MakeManager("", "");  // the feed addresses come from the settings
-  manager_->BundleID = "";
-  Vexil_Handler* w = MakeWidget("Banner1", 1, false);
+  engine::RegisterUiTypes();
+  engine_->SetContentRoot("content");
+  engine::GameObject* vexil =
+      engine_->Instantiate(engine_->LoadTemplate("crosspromo/vexil_manager.json", &error));
+  ASSERT_NE(vexil, nullptr) << error;
+  manager_ = vexil->GetComponent<Vexil_Manager>();
+  engine::GameObject* canvas = engine_->CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* banner =
+      engine_->Instantiate(engine_->LoadTemplate("crosspromo/banner.json", &error), canvas);
+  ASSERT_NE(banner, nullptr) << error;
+  auto* w = banner->AddComponent<Vexil_Handler>();
+  w->bannerID = 2;
+
   ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
   Frames(2);
   EXPECT_EQ(manager_->Vexil_AdURL.rfind("file:///", 0), 0u);
@@ -195,8 +212,10 @@ TEST_F(HandlerTest, TheBundledFeedShowsBannersWithoutNetwork) {
   for (const auto& url : manager_->Main_BannerURLs)
     EXPECT_EQ(url.rfind("https://play.google.com/store/apps/details?id=com.northbend", 0), 0u) << url;
   EXPECT_TRUE(w->textureSet);
-  w->FncBtnPress();
-  EXPECT_EQ(host_->opened, (std::vector<std::string>{manager_->Main_BannerURLs[0]}));
+  EXPECT_EQ(w->TextureVexil->texture().pixels, manager_->Main_BannerTextures[1]);
+  banner->GetComponent<engine::Button>()->Click();
+  EXPECT_EQ(host_->opened, (std::vector<std::string>{manager_->Main_BannerURLs[1]}));
+  EXPECT_EQ(engine::Prefs::GetInt("Vexil_ADSlot_1", -1), 1);  // the template rotates screens 1-3
   game::SetCrossPromoSettings({});
 }
 
