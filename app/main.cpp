@@ -40,6 +40,8 @@
 #include "game/gameplay/ride_links.h"
 #include "kit/kit_types.h"
 #include "kit/motorbike_controller.h"
+#include "game/crosspromo/crosspromo_settings.h"
+#include "game/crosspromo/crosspromo_types.h"
 #include "options.h"
 #include "scenes.h"
 
@@ -86,6 +88,7 @@ engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* wi
   engine::RegisterAudioTypes();
   kit::RegisterKitTypes();
   game::RegisterGameplayTypes();
+  game::RegisterCrossPromoTypes();
   // Input first: the UI reads this frame's pointer events in its own FrameStart.
   engine.AddSystem<engine::InputSystem>();
   auto* ui =
@@ -196,6 +199,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& w : settings->Warnings()) engine::Log::Warning(w);
+  game::ConfigureCrossPromo(*settings);
 
   std::unique_ptr<engine::Window> window;  // outlives the engine, whose renderer draws into it
   engine::Engine engine;

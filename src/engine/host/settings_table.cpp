@@ -72,6 +72,9 @@ const SettingInfo kSettings[] = {
      "desktop: package names the installed-package list reports"},
     {"crosspromo.cache_folder", T::String, R"("crosspromo_cache")",
      "image cache folder inside the data folder"},
+    {"crosspromo.max_feed_kb", T::Int, "1024", "largest feed accepted, in KB; larger ones are refused", 1, 1 << 20},
+    {"crosspromo.max_image_kb", T::Int, "4096", "largest banner image accepted, in KB", 1, 1 << 20},
+    {"crosspromo.timeout_seconds", T::Float, "15", "a feed or image request gives up after this long", 0.1, 600},
 
     // Quality level from device memory (megabytes, each threshold included in its level).
     {"quality.low_mb", T::Int, "2048", "at or below: quality level 1", 0, 1 << 30},

@@ -1,0 +1,287 @@
+// Vexil_Manager end to end against a real HTTP server: feeds, selection across
+// rebuilds, the memory and disk caches, the clean-up and the installed-games filter.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "banner_png.h"
+#include "crosspromo_fixture.h"
+#include "engine/core/log.h"
+#include "engine/host/files.h"
+#include "engine/store/prefs.h"
+#include "sdk/packages/package_list.h"
+
+namespace cptest {
+namespace {
+
+namespace fs = std::filesystem;
+using game::Vexil_Manager;
+
+// A port that takes connections into the kernel's backlog and never answers.
+class SilentPort {
+ public:
+  SilentPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 16);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentPort() { ::close(fd_); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/feed.json"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+class ManagerTest : public CrossPromoTest {
+ protected:
+  void SetUp() override {
+    CrossPromoTest::SetUp();
+    // Served highest screen first: screen 2 (c), then screen 1 (b, a).
+    server_.Put("/feed.json", FeedJson({{"2a", StoreLink("com.pub.c"), server_.Url("/img/c.png?7")},
+                                        {"1b", StoreLink("com.pub.b"), server_.Url("/img/b.png")},
+                                        {"1a", StoreLink("com.pub.a"), server_.Url("/img/a.png?3")}}));
+    server_.Put("/img/a.png", BannerPng(10, 5, 40), "image/png");
+    server_.Put("/img/b.png", BannerPng(12, 6, 80), "image/png");
+    server_.Put("/img/c.png", BannerPng(14, 7, 120), "image/png");
+  }
+  fs::path Cache() const { return dir_ / "crosspromo_cache"; }
+  int ImageHits() {
+    return server_.Hits("/img/a.png") + server_.Hits("/img/b.png") + server_.Hits("/img/c.png");
+  }
+  int Count(const std::string& text) const {
+    return static_cast<int>(std::count(debug_.begin(), debug_.end(), text));
+  }
+  void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+};
+
+TEST_F(ManagerTest, BothPipelinesSelectLoadCacheAndRotateWithoutRefetching) {
+  MakeManager(server_.Url("/feed.json"), server_.Url("/feed.json"), [](Vexil_Manager& m) { m.isAd1 = true; });
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  Vexil_Manager& m = *manager_;
+  EXPECT_EQ(Vexil_Manager::Instance.get(), &m);
+  // Screen 1 has two eligible slots and nothing stored: its second one.
+  EXPECT_EQ(m.Main_BannerURLs, (std::vector<std::string>{StoreLink("com.pub.b"), StoreLink("com.pub.c")}));
+  ASSERT_EQ(m.Main_BannerTextures.size(), 2u);
+  EXPECT_EQ(m.Main_BannerTextures[0]->width(), 12);
+  EXPECT_EQ(m.Main_BannerTextures[1]->width(), 14);
+  EXPECT_EQ(engine::Prefs::GetInt("Vexil_ADSlot_0", -1), 1);
+  EXPECT_FALSE(engine::Prefs::HasKey("Vexil_ADSlot_1"));  // isAd2 not set
+  // Back-screen: three distinct games, all loaded, in some order.
+  ASSERT_EQ(m.Backscreen_BannerURLs.size(), 3u);
+  ASSERT_EQ(m.Backscreen_BannerTextures.size(), 3u);
+  EXPECT_TRUE(std::is_permutation(
+      m.Backscreen_BannerURLs.begin(), m.Backscreen_BannerURLs.end(),
+      std::vector<std::string>{StoreLink("com.pub.a"), StoreLink("com.pub.b"), StoreLink("com.pub.c")}
+          .begin()));
+  // Cache files named after the image and its timestamp ("_0" without one).
+  for (const char* name : {"a_3.png", "b_0.png", "c_7.png"})
+    EXPECT_TRUE(engine::Files::Exists(Cache() / name)) << name;
+  EXPECT_EQ(m.CachedURLs.at(server_.Url("/img/c.png")), 7);
+  EXPECT_EQ(m.CachedURLs.at(server_.Url("/img/b.png")), 0);
+  EXPECT_TRUE(m.CacheCleanedThisSession);
+  EXPECT_EQ(server_.Hits("/feed.json"), 2);  // once per pipeline
+  EXPECT_TRUE(engine::Log::Contains("test>>>>>>3"));
+
+  const int images = ImageHits();
+  const float firstReady = m._MainLastUpdated;
+  m.ResetMainBanners();
+  EXPECT_FALSE(m._Main_VexilReady);
+  ASSERT_TRUE(RunUntil([&] { return m._Main_VexilReady; }));
+  EXPECT_EQ(m.Main_BannerURLs[0], StoreLink("com.pub.a"));  // rotated and wrapped
+  EXPECT_EQ(engine::Prefs::GetInt("Vexil_ADSlot_0", -1), 0);
+  EXPECT_GT(m._MainLastUpdated, firstReady);
+  EXPECT_EQ(server_.Hits("/feed.json"), 2);  // the kept document
+  EXPECT_EQ(ImageHits(), images);            // the memory cache
+  EXPECT_EQ(Count("Main Vexil marked as ready!"), 2);
+}
+
+TEST_F(ManagerTest, CacheFilesServeAcrossRunsAndAnUnreadableOneIsFetchedAgain) {
+  fs::create_directories(Cache());
+  WriteFile(Cache() / "b_0.png", "not an image");
+  WriteFile(Cache() / "c_7.png", BannerPng(20, 10, 200));
+  const auto tenDaysAgo = engine::Files::Clock::now() - std::chrono::hours(240);
+  ASSERT_TRUE(engine::Files::SetLastWriteTime(Cache() / "c_7.png", tenDaysAgo));
+  MakeManager(server_.Url("/feed.json"), server_.Url("/no-such-feed.json"));
+  ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
+
+  EXPECT_EQ(server_.Hits("/img/c.png"), 0);
+  EXPECT_EQ(manager_->Main_BannerTextures[1]->width(), 20);  // from the file
+  EXPECT_GT(*engine::Files::LastWriteTime(Cache() / "c_7.png"), tenDaysAgo + std::chrono::hours(200));
+  EXPECT_EQ(Count("A local file was found and caching is enabled! (Main)"), 2);
+
+  EXPECT_EQ(Count("Vexil Image (Main) is corrupt and will be deleted!"), 1);
+  EXPECT_EQ(server_.Hits("/img/b.png"), 1);
+  EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 12);
+  const std::string served = BannerPng(12, 6, 80);
+  EXPECT_EQ(*engine::Files::ReadAll(Cache() / "b_0.png"),
+            std::vector<unsigned char>(served.begin(), served.end()));
+
+  // The back-screen feed failed: that pipeline stays not ready and nothing is cleaned.
+  Frames(30);
+  EXPECT_FALSE(manager_->_Backscreen_VexilReady);
+  EXPECT_FALSE(manager_->CacheCleanedThisSession);
+  EXPECT_TRUE(engine::Log::Contains("Cross-promotion feed (backscreen) failed: HTTP status 404"));
+}
+
+TEST_F(ManagerTest, UseCachingOffLoadsFromTheNetworkAndRewritesTheFile) {
+  fs::create_directories(Cache());
+  WriteFile(Cache() / "c_7.png", BannerPng(20, 10, 200));
+  MakeManager(server_.Url("/feed.json"), server_.Url("/none"),
+              [](Vexil_Manager& m) { m.UseCaching = false; });
+  ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
+  EXPECT_EQ(server_.Hits("/img/c.png"), 1);
+  EXPECT_EQ(manager_->Main_BannerTextures[1]->width(), 14);
+  EXPECT_EQ(engine::Files::ReadAll(Cache() / "c_7.png")->size(), BannerPng(14, 7, 120).size());
+}
+
+TEST_F(ManagerTest, AFailedImageDownloadChangesNeitherCacheAndTheNextRebuildTriesAgain) {
+  server_.Put("/img/b.png", "gone", "text/plain", 500);
+  MakeManager(server_.Url("/feed.json"), server_.Url("/none"));
+  ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
+  EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 100);  // the blank stand-in
+  EXPECT_FALSE(engine::Files::Exists(Cache() / "b_0.png"));
+  EXPECT_FALSE(manager_->CachedURLs.count(server_.Url("/img/b.png")));
+  EXPECT_FALSE(manager_->CachedTextures.count(server_.Url("/img/b.png")));
+  EXPECT_TRUE(engine::Log::Contains("Cross-promotion image (main) failed: HTTP status 500"));
+
+  server_.Put("/img/b.png", BannerPng(12, 6, 80), "image/png");
+  manager_->ResetMainBanners();
+  ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
+  EXPECT_EQ(server_.Hits("/img/b.png"), 2);
+  EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 12);
+  EXPECT_TRUE(engine::Files::Exists(Cache() / "b_0.png"));
+}
+
+TEST_F(ManagerTest, IncludedScreenIdsLoadOnlyThoseScreensImages) {
+  MakeManager(server_.Url("/feed.json"), server_.Url("/none"),
+              [](Vexil_Manager& m) { m.includedScreenIDs = {2}; });
+  ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
+  ASSERT_EQ(manager_->Main_BannerTextures.size(), 2u);
+  EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 100);
+  EXPECT_EQ(manager_->Main_BannerTextures[0]->height(), 100);
+  EXPECT_EQ(manager_->Main_BannerTextures[1]->width(), 14);
+  EXPECT_EQ(server_.Hits("/img/b.png"), 0);
+}
+
+TEST_F(ManagerTest, CleanUpDeletesOnlyFilesOfTheCacheFolderThirtyDaysPastTheirLastUse) {
+  MakeManager(server_.Url("/none"), server_.Url("/none"));
+  fs::create_directories(Cache() / "sub");
+  const auto now = engine::Files::Clock::now();
+  const auto days30 = std::chrono::hours(24 * 30);
+  struct File {
+    fs::path path;
+    engine::Files::Clock::time_point lastWrite;
+    bool kept;
+  };
+  const std::vector<File> files = {
+      {Cache() / "old_1.png", now - days30, false},
+      {Cache() / "older_1.png", now - days30 * 3, false},
+      {Cache() / "fresh_1.png", now - days30 + std::chrono::minutes(10), true},
+      {Cache() / "sub" / "old_1.png", now - days30 * 2, true},  // not a top-level file
+      {dir_ / "old_outside.db", now - days30 * 2, true},        // the data folder is not the cache
+  };
+  for (const auto& f : files) {
+    WriteFile(f.path, "x");
+    ASSERT_TRUE(engine::Files::SetLastWriteTime(f.path, f.lastWrite));
+  }
+  manager_->CleanOldCacheData();
+  EXPECT_TRUE(manager_->CacheCleanedThisSession);
+  for (const auto& f : files) EXPECT_EQ(fs::exists(f.path), f.kept) << f.path;
+  EXPECT_TRUE(fs::exists(dir_ / "prefs.db"));
+}
+
+TEST_F(ManagerTest, InstalledGamesAreSkippedUntilAScreenOrTheBackScreenRunsShort) {
+  sdk::packages::SetAnswer([](std::string_view prefix) {
+    return prefix == "com.northbendgames." ? std::string(" com.pub.b,com.pub.zz, ") : std::string();
+  });
+  server_.Put("/f.json", FeedJson({{"2a", StoreLink("com.pub.c"), server_.Url("/img/c.png")},
+                                   {"1a", StoreLink("com.pub.b"), server_.Url("/img/b.png")}}));
+  MakeManager(server_.Url("/f.json"), server_.Url("/f.json"));
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  EXPECT_EQ(manager_->_InstalledApps, (std::vector<std::string>{"com.pub.b", "com.pub.zz"}));
+  EXPECT_TRUE(engine::Log::Contains("All games in slot installed (Main) Screen ID: 1"));
+  EXPECT_EQ(Count("Fetching main banners..(This is a re-run to include apps already installed)"), 1);
+  EXPECT_EQ(manager_->Main_BannerURLs,
+            (std::vector<std::string>{StoreLink("com.pub.b"), StoreLink("com.pub.c")}));
+  EXPECT_EQ(Count("Less than 3 games in slot installed (Backscreen)"), 1);
+  EXPECT_EQ(manager_->Backscreen_BannerURLs.size(), 2u);  // c, then b admitted by the re-run
+  EXPECT_EQ(manager_->Backscreen_BannerTextures.size(), 2u);
+  EXPECT_EQ(server_.Hits("/f.json"), 2);
+}
+
+TEST_F(ManagerTest, HostileFeedsLeaveThePipelineNotReadyAndTheGameRunning) {
+  server_.Put("/malformed", R"({"slots": [{"slotid": "1a",)");
+  server_.Put("/bad-slot", FeedJson({{"x", "=a", server_.Url("/img/a.png")}}));
+  server_.Put("/huge", std::string(50u << 20, ' '));
+  server_.Handle("/to-file", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("file:///etc/hostname");
+  });
+  std::atomic<bool> stop{false};
+  server_.Handle("/drip", [&stop](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [&stop](size_t offset, httplib::DataSink& sink) {
+      if (stop || offset > 60) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(offset ? 1000 : 0));
+      return sink.write("{", 1);
+    });
+  });
+  SilentPort silent;
+  struct Case {
+    std::string path, log;
+  };
+  const std::vector<Case> cases = {
+      {"/malformed", "Cross-promotion feed (main) refused: the feed is not valid JSON"},
+      {"/bad-slot", "Cross-promotion feed (main) selection failed: bad slot id"},
+      {"/huge", "Cross-promotion feed (main) failed"},
+      {"/to-file", "Cross-promotion feed (main) failed"},
+      {"/drip", "Cross-promotion feed (main) failed"},
+      {"/missing", "Cross-promotion feed (main) failed: HTTP status 404"},
+      {silent.Url(), "Cross-promotion feed (main) failed: Timeout"},
+  };
+  for (const auto& c : cases) {
+    engine::Log::Clear();
+    MakeManager(c.path.front() == '/' ? server_.Url(c.path) : c.path, server_.Url("/none"));
+    EXPECT_TRUE(RunUntil([&] { return engine::Log::Contains(c.log); }, 10)) << c.path;
+    Frames(5);
+    EXPECT_FALSE(manager_->_Main_VexilReady) << c.path;
+    EXPECT_TRUE(manager_->Main_BannerURLs.empty()) << c.path;
+    manager_->ResetMainBanners();  // no effect: not ready
+    Frames(2);
+    EXPECT_FALSE(manager_->_Main_VexilReady);
+    engine_->Destroy(manager_->gameObject());
+  }
+  stop = true;
+  EXPECT_FALSE(engine::Files::Exists(Cache() / "hostname_0"));
+}
+
+TEST_F(ManagerTest, FeedImagesCannotReachLocalFilesAndHostileNamesStayInTheCacheFolder) {
+  server_.Put("/img/..\\..\\evil.png", BannerPng(9, 9, 1), "image/png");
+  server_.Put("/hostile.json",
+              FeedJson({{"2a", StoreLink("com.pub.y"), server_.Url("/img/%2E%2E%5C%2E%2E%5Cevil.png?2")},
+                        {"1a", StoreLink("com.pub.x"), "file:///etc/hostname"}}));
+  MakeManager(server_.Url("/hostile.json"), server_.Url("/none"));
+  ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
+  EXPECT_TRUE(
+      engine::Log::Contains("Cross-promotion image (main) refused: image address must be http or https"));
+  EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 100);
+  EXPECT_EQ(manager_->Main_BannerTextures[1]->width(), 9);
+  std::vector<std::string> written;
+  for (const auto& e : fs::recursive_directory_iterator(dir_))
+    if (e.is_regular_file() && e.path().filename().string().rfind("prefs.db", 0) != 0)
+      written.push_back(fs::relative(e.path(), dir_).string());
+  EXPECT_EQ(written, (std::vector<std::string>{"crosspromo_cache/_2E_2E_5C_2E_2E_5Cevil_2.png"}));
+}
+
+}  // namespace
+}  // namespace cptest
