@@ -31,6 +31,8 @@
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "game/city/city_export.h"
+#include "game/city/city_generator.h"
 #include "options.h"
 #include "scenes.h"
 #include "store_commit.h"
@@ -150,6 +152,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& w : settings->Warnings()) engine::Log::Warning(w);
+  game::RegisterCityTypes();
+  if (options.exportCity >= 0) {
+    if (!game::city::ExportCity(content, options.exportCity, options.exportFile, error)) {
+      std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("lanesplit: wrote %s\n", options.exportFile.c_str());
+    return 0;
+  }
 
   std::unique_ptr<engine::Window> window;  // outlives the engine, whose renderer draws into it
   engine::Engine engine;

@@ -6,7 +6,8 @@ namespace app {
 
 std::string Usage() {
   return "usage: lanesplit [--headless] [--console] [--demo [SECONDS]] [--data-dir DIR] [--content DIR]\n"
-         "                 [--seed N] [--scene N] [--screenshot FILE --after SECONDS] [--set KEY=VALUE]...\n";
+         "                 [--seed N] [--scene N] [--screenshot FILE --after SECONDS] [--set KEY=VALUE]...\n"
+         "                 [--export-city N FILE]\n";
 }
 
 namespace {
@@ -66,6 +67,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!value(v)) return false;
       if (v.find('=') == std::string::npos || v.front() == '=') return error = "--set needs KEY=VALUE", false;
       o.sets.push_back(v);
+    } else if (a == "--export-city") {
+      if (!value(v)) return false;
+      if (!ToLong(v, n) || n < 0 || n > 1000) return error = "--export-city needs a city number and a file", false;
+      o.exportCity = static_cast<int>(n);
+      if (!value(v)) return false;
+      o.exportFile = v;
     } else {
       error = "unknown option " + a;
       return false;

@@ -20,6 +20,7 @@
 
 #include "engine/core/engine_impl.h"
 #include "engine/core/layers.h"
+#include "engine/core/loader_json.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/value_json.h"
@@ -367,6 +368,23 @@ bool Engine::LoadObjects(const std::filesystem::path& file, std::string* error) 
     return false;
   } catch (const std::exception& e) {  // a JSON type surprise the checks above did not name
     std::string message = file.generic_string() + ": " + e.what();
+    if (error) *error = message;
+    Log::Error(message);
+    return false;
+  }
+}
+
+bool LoadObjectsFromJson(Engine& engine, const std::string& name, const Json& doc, GameObject* parent,
+                         std::string* error) {
+  try {
+    BuildAll(engine, name, doc, parent);
+    return true;
+  } catch (const LoadError& e) {
+    if (error) *error = e.message;
+    Log::Error(e.message);
+    return false;
+  } catch (const std::exception& e) {
+    std::string message = name + ": " + e.what();
     if (error) *error = message;
     Log::Error(message);
     return false;

@@ -1,0 +1,21 @@
+#include "stand_ins.h"
+
+#include "city_fixture.h"
+
+namespace city_test {
+
+const engine::TypeInfo& LaneStandIn::StaticType() {
+  static const engine::TypeInfo& info = engine::BuildType<LaneStandIn>("LaneBezierHandler");
+  return info;
+}
+const engine::TypeInfo& ManagerStandIn::StaticType() {
+  static const engine::TypeInfo& info = engine::BuildType<ManagerStandIn>("TrafficLaneManager");
+  return info;
+}
+
+void RegisterStandIns() {
+  if (!engine::Registry::Find("LaneBezierHandler")) (void)LaneStandIn::StaticType();
+  if (!engine::Registry::Find("TrafficLaneManager")) (void)ManagerStandIn::StaticType();
+}
+
+}  // namespace city_test
