@@ -62,7 +62,7 @@ TEST_P(CityNavigation, LanesAreReachableAndPointsAreOnRoads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cities, CityNavigation, ::testing::Values(0, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Cities, CityNavigation, ::testing::Values(0, 1, 2, 3));
 
 TEST(CityNavCache, BakesOnceThenLoadsAndRebuildsDamagedOrStaleFiles) {
   Built b(3);

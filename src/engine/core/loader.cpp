@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/engine_impl.h"
 #include "engine/core/layers.h"
@@ -166,11 +167,16 @@ class Builder {
   [[noreturn]] void Fail(const std::string& where, const std::string& what) {
     throw LoadError{file_ + ": " + where + ": " + what};
   }
-  bool IsCreated(GameObject* g) const {
-    for (Handle h : created_)
-      if (h == g->handle()) return true;
-    return false;
+  // A set, not a scan: generated cities build tens of thousands of objects in one file.
+  bool IsCreated(GameObject* g) {
+    if (createdSet_.size() != created_.size()) {
+      createdSet_.clear();
+      for (Handle h : created_) createdSet_.insert(Key(h));
+    }
+    return createdSet_.count(Key(g->handle())) != 0;
   }
+  static uint64_t Key(Handle h) { return uint64_t(h.index) << 32 | h.generation; }
+  std::unordered_set<uint64_t> createdSet_;
   void Adopt(Builder& nested) {
     created_.insert(created_.end(), nested.created_.begin(), nested.created_.end());
     nested.created_.clear();

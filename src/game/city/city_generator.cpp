@@ -1,6 +1,9 @@
 #include "game/city/city_generator.h"
 
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/engine.h"
 #include "engine/core/loader_json.h"
@@ -75,9 +78,24 @@ bool CityGenerator::Generate() {
   options.lanes = Registered("LaneBezierHandler", "the lanes of " + description + " are not placed");
   options.propFreezing = Registered("UnfreezeOnCollision", "the props of " + description + " are not frozen");
   options.propManager = Registered("UnfreezeManager", "the props of " + description + " have no manager");
-  const nlohmann::json doc = city::CitySceneJson(*plan, options);
-  if (!engine::LoadObjectsFromJson(engine, description + " (generated)", doc, gameObject(), &error))
+  // Built in two files, the streets and buildings and then the lanes, so that only one of
+  // them is held as JSON at a time.
+  const bool lanes = options.lanes;
+  options.lanes = false;
+  if (!engine::LoadObjectsFromJson(engine, description + " (generated)", city::CitySceneJson(*plan, options),
+                                   gameObject(), &error))
     return false;
+  options.city = false;
+  options.lanes = lanes;
+  if (lanes && !engine::LoadObjectsFromJson(engine, description + " (generated lanes)",
+                                            city::CitySceneJson(*plan, options), gameObject(), &error)) {
+    for (engine::GameObject* c : std::vector<engine::GameObject*>(gameObject()->children()))
+      engine.DestroyImmediate(c);
+    return false;
+  }
+#if defined(__GLIBC__)
+  malloc_trim(0);  // hand the JSON's memory back at once
+#endif
   plan_ = std::make_unique<city::CityPlan>(std::move(*plan));
   lanesPlaced_ = options.lanes;
   const double ms =

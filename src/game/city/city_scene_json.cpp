@@ -130,7 +130,7 @@ std::string PieceId(size_t piece) { return "P" + std::to_string(piece); }
 Json CitySceneJson(const CityPlan& plan, const SceneOptions& options) {
   Json objects = Json::array();
   // Props first: the city's prop manager is looked up on its first child.
-  {
+  if (options.city) {
     Json props = Json::array();
     Json refs = Json::array();
     for (const Prop& p : plan.props) {
@@ -160,6 +160,7 @@ Json CitySceneJson(const CityPlan& plan, const SceneOptions& options) {
   const Group order[] = {Group::Ground, Group::Roads,     Group::Blocks, Group::Buildings,
                          Group::Water,  Group::Furniture, Group::Ramps};
   for (Group g : order) {
+    if (!options.city) break;
     Json children = Json::array();
     for (size_t i = 0; i < plan.pieces.size(); ++i)
       if (plan.pieces[i].group == g) children.push_back(PieceJson(plan.pieces[i], i));
@@ -175,6 +176,7 @@ Json CitySceneJson(const CityPlan& plan, const SceneOptions& options) {
     }
     objects.push_back({{"name", kLanesRoot}, {"children", roads}});
   }
+  if (!options.city) return {{"objects", objects}};
   objects.push_back({{"name", kSpawnMarker},
                      {"position", V(plan.spawn.position)},
                      {"rotation", V({0, plan.spawn.yaw, 0})}});
