@@ -39,7 +39,7 @@ def noise(rng, amount):
     return rng.uniform(-amount, amount)
 
 
-def tower(floors, columns=4, floor_px=8, col_px=16, seed=1):
+def tower(floors, columns=6, floor_px=8, col_px=12, seed=1):
     """Glass and steel: a window band per floor, thin mullions, a few lit panes."""
     rng = random.Random(seed)
     lit = {(c, f): rng.random() < 0.18 for c in range(columns) for f in range(floors)}

@@ -184,3 +184,34 @@ TEST(CityExport, WritesALoadableCity) {
 }
 
 }  // namespace
+
+namespace {
+
+// City 0 is a template built afresh at each activation: each instance is a whole city whose
+// first child carries the props, and it finds the scene's points by name.
+TEST(CityTemplate, EachInstanceIsAFreshCityThatFindsItsPointsByName) {
+  RegisterAll();
+  engine::Engine e;
+  e.SetContentRoot(city_test::Content());
+  auto* spawn = e.CreateObject("SpawnPoint City0");
+  std::vector<engine::GameObject*> respawns;
+  for (int i = 0; i < 5; ++i) respawns.push_back(e.CreateObject("RespawnPoint City0 " + std::to_string(i)));
+  const engine::Template t = e.LoadTemplate("templates/city_lowpoly.json");
+  ASSERT_TRUE(t);
+  size_t objects = 0;
+  for (int round = 0; round < 2; ++round) {
+    engine::GameObject* city = e.Instantiate(t);
+    ASSERT_NE(city, nullptr);
+    auto* g = city->GetComponent<game::CityGenerator>();
+    ASSERT_TRUE(g && g->generated());
+    EXPECT_EQ(city->child(0)->name, "Props");
+    EXPECT_LT(glm::length(spawn->position() - g->plan()->spawn.position), 1e-3f);
+    EXPECT_TRUE(respawns[2]->activeSelf());
+    EXPECT_FALSE(respawns[3]->activeSelf());  // the town has three respawn points
+    if (round == 0) objects = e.objectCount();
+    EXPECT_EQ(e.objectCount(), objects);  // the same city again, nothing left of the last one
+    e.DestroyImmediate(city);
+  }
+}
+
+}  // namespace
