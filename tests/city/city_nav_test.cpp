@@ -5,6 +5,7 @@
 #include "city_fixture.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/mesh_filter.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_types.h"
@@ -111,6 +112,39 @@ TEST(CityNavCache, BakesOnceThenLoadsAndRebuildsDamagedOrStaleFiles) {
       game::city::CityNavMesh(root, file, game::city::NavCacheKey("new text", settings), settings).IsBaked());
   EXPECT_TRUE(engine::Log::Contains("hill.navtiles is stale; baking again"));
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene that holds a city awake from the start (the preview scene, with the mega city) uses
+// the city's own navigation mesh instead of baking the scene's surfaces once more.
+TEST(CityNavigation, ASceneWithACityKeepsTheCitysMesh) {
+  engine::RegisterPhysicsTypes();
+  engine::RegisterRenderTypes();
+  game::RegisterCityTypes();
+  engine::Engine e;
+  e.SetContentRoot(city_test::Content());
+  e.RegisterScene({0, "city preview", "scenes/city_preview.json", {}});
+  auto& nav = engine::Navigation::Get(e);
+  engine::Log::Clear();
+  ASSERT_TRUE(e.LoadScene(0));
+  EXPECT_TRUE(nav.mesh().IsBaked());
+  EXPECT_GT(nav.mesh().TileCount(), 500);
+  EXPECT_FALSE(engine::Log::Contains("Navigation: baked"));
+  engine::NavHit hit;
+  EXPECT_TRUE(nav.mesh().SamplePosition(e.Find("Bike Spawn")->position(), hit, 1.0f));
+  e.Frame(1.f / 60);  // the next scene load bakes as usual again
+  e.RegisterScene({1, "plain", {}, [](engine::Engine& en) {
+                     auto* g = en.CreateObject("Road");
+                     auto* f = g->AddComponent<engine::MeshFilter>();
+                     f->mesh = "plane";
+                     f->navigationDrivable = true;
+                   }});
+  ASSERT_TRUE(e.LoadScene(1));
+  EXPECT_TRUE(engine::Log::Contains("Navigation: baked"));
+  EXPECT_LT(nav.mesh().TileCount(), 5);
 }
 
 }  // namespace
