@@ -74,7 +74,10 @@ TEST_P(EveryCity, SameDescriptionSameCity) {
 
 INSTANTIATE_TEST_SUITE_P(Cities, EveryCity,
                          ::testing::Values(CityCase{0, 300, 150}, CityCase{1, 1500, 2000},
-                                           CityCase{2, 350, 100}, CityCase{3, 300, 80}));
+                                           CityCase{2, 350, 100}, CityCase{3, 300, 80}),
+                         [](const ::testing::TestParamInfo<CityCase>& info) {
+                           return "City" + std::to_string(info.param.number);
+                         });
 
 TEST(CityLooks, HarbourHasWaterAndBridgesAndTheHillTownClimbs) {
   const CityPlan harbour = city_test::Plan(2);
