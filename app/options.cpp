@@ -69,7 +69,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.sets.push_back(v);
     } else if (a == "--export-city") {
       if (!value(v)) return false;
-      if (!ToLong(v, n) || n < 0 || n > 1000) return error = "--export-city needs a city number and a file", false;
+      if (!ToLong(v, n) || n < 0 || n > 1000)
+        return error = "--export-city needs a city number and a file", false;
       o.exportCity = static_cast<int>(n);
       if (!value(v)) return false;
       o.exportFile = v;

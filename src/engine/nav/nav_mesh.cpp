@@ -495,7 +495,6 @@ bool NavMesh::CalculatePath(glm::vec3 from, glm::vec3 to, NavPath& path) const {
   return true;
 }
 
-
 // Saved tiles: a header, the mesh parameters and query extents, then each tile's Detour data,
 // and a checksum over all of it so a damaged file is refused before Detour reads it.
 namespace {
@@ -569,7 +568,8 @@ bool NavMesh::LoadTiles(const std::vector<uint8_t>& bytes) {
   if (!mesh || dtStatusFailed(mesh->init(&params))) return false;
   for (int32_t i = 0; i < count; ++i) {
     int32_t size = 0;
-    if (!r.Get(size) || size <= 0 || static_cast<size_t>(size) > bytes.size() - sizeof sum - r.at) return false;
+    if (!r.Get(size) || size <= 0 || static_cast<size_t>(size) > bytes.size() - sizeof sum - r.at)
+      return false;
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
     if (!data) return false;
     std::memcpy(data, bytes.data() + r.at, static_cast<size_t>(size));
