@@ -87,17 +87,25 @@ bool CityGenerator::Generate() {
     return false;
   options.city = false;
   options.lanes = lanes;
-  if (lanes && !engine::LoadObjectsFromJson(engine, description + " (generated lanes)",
-                                            city::CitySceneJson(*plan, options), gameObject(), &error)) {
-    for (engine::GameObject* c : std::vector<engine::GameObject*>(gameObject()->children()))
-      engine.DestroyImmediate(c);
-    return false;
+  if (lanes) {
+    const engine::TypeInfo* laneType = engine::Registry::Find("LaneBezierHandler");
+    for (const std::string& f : city::LaneFields())
+      if (!laneType->field(f)) options.missingLaneFields.push_back(f);
+    if (!options.missingLaneFields.empty())
+      engine::Log::Warning("City: LaneBezierHandler has no field " + options.missingLaneFields.front() +
+                           "; the lanes of " + description + " go without it");
+    // Lanes that cannot be built leave a city without traffic, not no city.
+    if (!engine::LoadObjectsFromJson(engine, description + " (generated lanes)",
+                                     city::CitySceneJson(*plan, options), gameObject(), &error)) {
+      engine::Log::Error("City: the lanes of " + description + " are left out");
+      options.lanes = false;
+    }
   }
 #if defined(__GLIBC__)
   malloc_trim(0);  // hand the JSON's memory back at once
 #endif
   plan_ = std::make_unique<city::CityPlan>(std::move(*plan));
-  lanesPlaced_ = options.lanes;
+  lanesPlaced_ = lanes && options.lanes;
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   engine::Log::Info("City: " + plan_->name + " generated from " + description + ": " +

@@ -75,7 +75,7 @@ Json Quats(const std::array<engine::Quat, 6>& q) {
   return out;
 }
 
-Json LaneJson(const LaneGraph& g, size_t r, size_t l) {
+Json LaneJson(const LaneGraph& g, size_t r, size_t l, const std::vector<std::string>& missing) {
   const GraphLane& lane = g.roads[r].lanes[l];
   const std::string id = LaneId(r, l);
   const Vec3 p0 = lane.curve.points[0];
@@ -100,6 +100,7 @@ Json LaneJson(const LaneGraph& g, size_t r, size_t l) {
                   {"WaitForClearIntersection", lane.waitForClear},
                   {"DontWaitForThisLane", lane.dontWait},
                   {"CachedDir", Quats(lane.cachedDir)}};
+  for (const std::string& f : missing) handler.erase(f);
   return {{"name", "Lane " + std::to_string(r) + "." + std::to_string(l)},
           {"id", id},
           {"position", V(p0)},
@@ -121,6 +122,18 @@ Json Atmosphere(const CityPlan& plan) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& LaneFields() {
+  static const std::vector<std::string> fields = {"EndPoint",
+                                                  "IsStartPoint",
+                                                  "BezierPoints",
+                                                  "JointLanes",
+                                                  "IsIntersection",
+                                                  "WaitForClearIntersection",
+                                                  "DontWaitForThisLane",
+                                                  "CachedDir"};
+  return fields;
+}
 
 std::string LaneId(size_t road, size_t lane) {
   return "L" + std::to_string(road) + "_" + std::to_string(lane);
@@ -171,7 +184,7 @@ Json CitySceneJson(const CityPlan& plan, const SceneOptions& options) {
     for (size_t r = 0; r < plan.lanes.roads.size(); ++r) {
       Json lanes = Json::array();
       for (size_t l = 0; l < plan.lanes.roads[r].lanes.size(); ++l)
-        lanes.push_back(LaneJson(plan.lanes, r, l));
+        lanes.push_back(LaneJson(plan.lanes, r, l, options.missingLaneFields));
       roads.push_back({{"name", "Road " + std::to_string(r)}, {"children", lanes}});
     }
     objects.push_back({{"name", kLanesRoot}, {"children", roads}});

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "game/city/city_plan.h"
 
@@ -16,6 +18,8 @@ struct SceneOptions {
   bool propFreezing = true;  // UnfreezeOnCollision on each prop
   bool propManager = true;   // UnfreezeManager on the props' parent
   bool atmosphere = true;    // the city's fog
+  // Fields of LaneBezierHandler the registered type does not have; they are left out.
+  std::vector<std::string> missingLaneFields;
 };
 
 // Names of the first-level objects, in order; "Props" is always first.
@@ -25,6 +29,8 @@ inline constexpr const char* kSpawnMarker = "Spawn Point";
 
 // { "objects": [ ... ] }.
 nlohmann::json CitySceneJson(const CityPlan& plan, const SceneOptions& options);
+// The fields the lane start objects' LaneBezierHandler is given.
+const std::vector<std::string>& LaneFields();
 // The city's traffic map (roads, lanes, joints) naming objects by the ids CitySceneJson gives
 // them, for inspection beside an exported city.
 nlohmann::json TrafficMapJson(const CityPlan& plan);
