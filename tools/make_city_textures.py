@@ -59,6 +59,25 @@ def tower(floors, columns=6, floor_px=8, col_px=12, seed=1):
     return columns * col_px, floors * floor_px, pixel
 
 
+def office(floors, columns=5, floor_px=10, col_px=12, seed=3):
+    """Stone offices: punched windows with deep sills, a darker plinth."""
+    rng = random.Random(seed)
+
+    def pixel(x, y):
+        f, fy = divmod(y, floor_px)
+        c, cx = divmod(x, col_px)
+        v = 228 + noise(rng, 5)
+        if f == floors - 1 and fy >= 7:
+            return (v * 0.8, v * 0.8, v * 0.78)  # plinth
+        if 3 <= cx < 10 and 2 <= fy < 8:
+            return (60, 70, 84) if fy < 5 else (78, 90, 104)
+        if 3 <= cx < 10 and fy == 8:
+            return (250, 250, 248)  # sill
+        return (v, v, v * 0.97)
+
+    return columns * col_px, floors * floor_px, pixel
+
+
 def house(floors, columns=3, floor_px=16, col_px=16, seed=2):
     """Rendered walls with framed windows; a door on the ground floor."""
     rng = random.Random(seed)
@@ -180,6 +199,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "textures", "city")
     os.makedirs(out, exist_ok=True)
     images = {f"mega_f{f}.png": tower(f, seed=f) for f in (4, 8, 16, 32)}
+    images.update({f"office_f{f}.png": office(f, seed=10 + f) for f in (4, 8, 16)})
     images.update({f"house_f{f}.png": house(f, seed=f) for f in (1, 2, 3, 5)})
     images.update({f"road_{n}.png": road(n) for n in (1, 2, 3)})
     images.update({"warehouse.png": warehouse(), "crossing.png": crossing(), "asphalt.png": asphalt(),

@@ -68,7 +68,7 @@ struct CityDescription {
   int props = 0;
   float treeSpacing = 0;   // metres between pavement trees (0: none)
   float lightSpacing = 0;  // metres between street lights (0: none)
-  RoadPoint spawn;
+  RoadPoint spawn;         // bikes are created unturned, facing north (+Z): spawn on a street heading north
   std::vector<RoadPoint> respawns;
 
   float roadWidth() const { return 2.0f * static_cast<float>(lanesPerDirection) * laneWidth; }

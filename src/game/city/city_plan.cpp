@@ -408,7 +408,13 @@ class Generator {
                                     {2, 3.2f, "house_f2.png"},
                                     {3, 3.2f, "house_f3.png"},
                                     {5, 3.2f, "house_f5.png"}};
-    const Facade* set = house ? kHouse : kMega;
+    static const Facade kOffice[] = {{4, 3.5f, "office_f4.png"},
+                                     {4, 3.5f, "office_f4.png"},
+                                     {8, 3.5f, "office_f8.png"},
+                                     {16, 3.5f, "office_f16.png"}};
+    // Stone offices among the glass towers, up to mid height.
+    const bool office = !house && height < 60 && rng_.Chance(0.35f);
+    const Facade* set = house ? kHouse : office ? kOffice : kMega;
     const Facade* f = &set[0];
     for (int i = 0; i < 4; ++i)
       if (set[i].floors * set[i].floorHeight <= height + 0.5f * set[i].floorHeight) f = &set[i];
