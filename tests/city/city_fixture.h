@@ -32,8 +32,8 @@ inline game::city::CityPlan Plan(int n, int detail = 4) {
   return std::move(*p);
 }
 
-// Registers test stand-ins for LaneBezierHandler and TrafficLaneManager (with the traffic
-// records) when those types are not there.
+// Registers test stand-ins for LaneBezierHandler, TrafficLaneManager (with the traffic
+// records), UnfreezeOnCollision and UnfreezeManager when those types are not there.
 void RegisterStandIns();
 
 }  // namespace city_test

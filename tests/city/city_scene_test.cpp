@@ -215,3 +215,28 @@ TEST(CityTemplate, EachInstanceIsAFreshCityThatFindsItsPointsByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scene may give the city its "Props" object (so the scene can reference the prop
+// manager); the props then go there and its manager lists them.
+TEST(CityGenerator, FillsAPropsObjectTheSceneGives) {
+  Ride ride("cities/harbour.json", 2);
+  auto* props = ride.e.CreateObject("Props", ride.city);
+  const engine::TypeInfo* managerType = engine::Registry::Find("UnfreezeManager");
+  ASSERT_NE(managerType, nullptr);
+  engine::Component* manager = props->AddComponent(*managerType);
+  ride.city->SetActive(true);
+  ASSERT_TRUE(ride.generator->generated());
+  EXPECT_EQ(ride.city->child(0), props);
+  int named = 0;
+  for (auto* c : ride.city->children()) named += c->name == "Props";
+  EXPECT_EQ(named, 1);
+  ASSERT_EQ(props->childCount(), ride.generator->plan()->props.size());
+  const engine::Value listed = managerType->field("UnfreezeRigidbodies")->get(managerType->self(manager));
+  ASSERT_TRUE(listed.as<engine::Value::List>());
+  EXPECT_EQ(listed.as<engine::Value::List>()->size(), props->childCount());
+  EXPECT_NE(props->child(0)->GetComponent(*engine::Registry::Find("UnfreezeOnCollision")), nullptr);
+}
+
+}  // namespace

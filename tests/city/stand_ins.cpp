@@ -13,7 +13,18 @@ const engine::TypeInfo& ManagerStandIn::StaticType() {
   return info;
 }
 
+const engine::TypeInfo& PropStandIn::StaticType() {
+  static const engine::TypeInfo& info = engine::BuildType<PropStandIn>("UnfreezeOnCollision");
+  return info;
+}
+const engine::TypeInfo& PropManagerStandIn::StaticType() {
+  static const engine::TypeInfo& info = engine::BuildType<PropManagerStandIn>("UnfreezeManager");
+  return info;
+}
+
 void RegisterStandIns() {
+  if (!engine::Registry::Find("UnfreezeOnCollision")) (void)PropStandIn::StaticType();
+  if (!engine::Registry::Find("UnfreezeManager")) (void)PropManagerStandIn::StaticType();
   if (!engine::Registry::Find("LaneBezierHandler")) (void)LaneStandIn::StaticType();
   if (!engine::Registry::Find("TrafficLaneManager")) (void)ManagerStandIn::StaticType();
 }

@@ -87,4 +87,21 @@ class ManagerStandIn : public engine::Component {
   }
 };
 
+// The prop types: a prop marker and the manager holding a city's props.
+class PropStandIn : public engine::Component {
+ public:
+  static const engine::TypeInfo& StaticType();
+  const engine::TypeInfo& GetType() const override { return StaticType(); }
+  static void Describe(engine::TypeBuilder<PropStandIn>&) {}
+};
+class PropManagerStandIn : public engine::Component {
+ public:
+  static const engine::TypeInfo& StaticType();
+  const engine::TypeInfo& GetType() const override { return StaticType(); }
+  std::vector<engine::Ref<engine::GameObject>> UnfreezeRigidbodies;
+  static void Describe(engine::TypeBuilder<PropManagerStandIn>& b) {
+    b.field("UnfreezeRigidbodies", &PropManagerStandIn::UnfreezeRigidbodies);
+  }
+};
+
 }  // namespace city_test

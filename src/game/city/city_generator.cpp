@@ -78,6 +78,14 @@ bool CityGenerator::Generate() {
   options.lanes = Registered("LaneBezierHandler", "the lanes of " + description + " are not placed");
   options.propFreezing = Registered("UnfreezeOnCollision", "the props of " + description + " are not frozen");
   options.propManager = Registered("UnfreezeManager", "the props of " + description + " have no manager");
+  // A "Props" object the scene gives the city (so that others can reference its prop manager)
+  // takes the props; otherwise the city makes its own, as its first child.
+  engine::GameObject* authoredProps =
+      gameObject()->childCount() > 0 && gameObject()->child(0)->name == city::kPropsRoot
+          ? gameObject()->child(0)
+          : nullptr;
+  options.propsRoot = authoredProps == nullptr;
+  if (authoredProps && !AddProps(*authoredProps, *plan, options)) return false;
   // Built in two files, the streets and buildings and then the lanes, so that only one of
   // them is held as JSON at a time.
   const bool lanes = options.lanes;
@@ -112,6 +120,26 @@ bool CityGenerator::Generate() {
                     std::to_string(plan_->buildings) + " buildings, " +
                     std::to_string(plan_->lanes.LaneCount()) + " lanes, " +
                     std::to_string(plan_->props.size()) + " props in " + std::to_string(int(ms)) + " ms");
+  return true;
+}
+
+bool CityGenerator::AddProps(engine::GameObject& props, const city::CityPlan& plan,
+                             const city::SceneOptions& options) {
+  engine::Engine& engine = gameObject()->engine();
+  const size_t before = props.childCount();
+  std::string error;
+  if (!engine::LoadObjectsFromJson(engine, description + " (generated props)", city::PropsJson(plan, options),
+                                   &props, &error))
+    return false;
+  const engine::TypeInfo* manager = engine::Registry::Find("UnfreezeManager");
+  engine::Component* c = manager ? props.GetComponent(*manager) : nullptr;
+  const engine::FieldInfo* field = manager ? manager->field("UnfreezeRigidbodies") : nullptr;
+  if (!c || !field || !options.propFreezing) return true;
+  Value::List list;
+  for (size_t i = before; i < props.childCount(); ++i)
+    list.push_back(Value(Value::ObjectRef{props.child(i)}));
+  if (!field->set(manager->self(c), Value(std::move(list)), error))
+    engine::Log::Error("City: the props of " + description + " were refused by their manager: " + error);
   return true;
 }
 

@@ -15,7 +15,8 @@
 
 namespace game::city {
 struct CityPlan;
-}
+struct SceneOptions;
+}  // namespace game::city
 
 namespace game {
 
@@ -43,6 +44,7 @@ class CityGenerator : public engine::Component {
 
  private:
   bool Generate();
+  bool AddProps(engine::GameObject& props, const city::CityPlan& plan, const city::SceneOptions& options);
   void PlacePoints();
   void HandOverTrafficMap();
   void UseNavigation();

@@ -140,30 +140,40 @@ std::string LaneId(size_t road, size_t lane) {
 }
 std::string PieceId(size_t piece) { return "P" + std::to_string(piece); }
 
+static Json PropObjects(const CityPlan& plan, const SceneOptions& options, Json& refs) {
+  Json props = Json::array();
+  for (const Prop& p : plan.props) {
+    const std::string id = "prop_" + p.name;
+    Json comps = Json::array(
+        {{{"type", "MeshFilter"}, {"mesh", p.mesh}},
+         {{"type", "MeshRenderer"}, {"materials", Json::array({Material(p.material, p.color, "")})}},
+         {{"type", "BoxCollider"}, {"size", V(p.colliderSize)}},
+         {{"type", "Rigidbody"}, {"mass", R(p.mass)}}});
+    if (options.propFreezing) comps.push_back({{"type", "UnfreezeOnCollision"}});
+    props.push_back({{"name", p.name},
+                     {"id", id},
+                     {"layer", "Props"},
+                     {"position", V(p.position)},
+                     {"rotation", V({0, p.yaw, 0})},
+                     {"scale", V(p.scale)},
+                     {"components", comps}});
+    refs.push_back({{"ref", id}});
+  }
+  return props;
+}
+
+Json PropsJson(const CityPlan& plan, const SceneOptions& options) {
+  Json refs;
+  return {{"objects", PropObjects(plan, options, refs)}};
+}
+
 Json CitySceneJson(const CityPlan& plan, const SceneOptions& options) {
   Json objects = Json::array();
   // Props first: the city's prop manager is looked up on its first child.
-  if (options.city) {
-    Json props = Json::array();
+  if (options.city && options.propsRoot) {
     Json refs = Json::array();
-    for (const Prop& p : plan.props) {
-      const std::string id = "prop_" + p.name;
-      Json comps = Json::array(
-          {{{"type", "MeshFilter"}, {"mesh", p.mesh}},
-           {{"type", "MeshRenderer"}, {"materials", Json::array({Material(p.material, p.color, "")})}},
-           {{"type", "BoxCollider"}, {"size", V(p.colliderSize)}},
-           {{"type", "Rigidbody"}, {"mass", R(p.mass)}}});
-      if (options.propFreezing) comps.push_back({{"type", "UnfreezeOnCollision"}});
-      props.push_back({{"name", p.name},
-                       {"id", id},
-                       {"layer", "Props"},
-                       {"position", V(p.position)},
-                       {"rotation", V({0, p.yaw, 0})},
-                       {"scale", V(p.scale)},
-                       {"components", comps}});
-      refs.push_back({{"ref", id}});
-    }
-    Json root = {{"name", kPropsRoot}, {"children", props}};
+    Json props = PropObjects(plan, options, refs);
+    Json root = {{"name", kPropsRoot}, {"children", std::move(props)}};
     if (options.propManager)
       root["components"] =
           Json::array({{{"type", "UnfreezeManager"},

@@ -13,6 +13,7 @@ namespace game::city {
 // What the scene can take: component types written by other subsystems are left out when
 // they are not registered.
 struct SceneOptions {
+  bool propsRoot = true;     // a "Props" first child holding the props (else see PropsJson)
   bool city = true;          // everything but the lanes
   bool lanes = true;         // lane start objects with their LaneBezierHandler
   bool propFreezing = true;  // UnfreezeOnCollision on each prop
@@ -29,6 +30,8 @@ inline constexpr const char* kSpawnMarker = "Spawn Point";
 
 // { "objects": [ ... ] }.
 nlohmann::json CitySceneJson(const CityPlan& plan, const SceneOptions& options);
+// The props alone, for a "Props" object the scene already gives the city.
+nlohmann::json PropsJson(const CityPlan& plan, const SceneOptions& options);
 // The fields the lane start objects' LaneBezierHandler is given.
 const std::vector<std::string>& LaneFields();
 // The city's traffic map (roads, lanes, joints) naming objects by the ids CitySceneJson gives
