@@ -42,6 +42,8 @@
 #include "kit/motorbike_controller.h"
 #include "game/crosspromo/crosspromo_settings.h"
 #include "game/crosspromo/crosspromo_types.h"
+#include "game/city/city_export.h"
+#include "game/city/city_generator.h"
 #include "options.h"
 #include "scenes.h"
 
@@ -200,6 +202,15 @@ int main(int argc, char** argv) {
   }
   for (const auto& w : settings->Warnings()) engine::Log::Warning(w);
   game::ConfigureCrossPromo(*settings);
+  game::RegisterCityTypes();
+  if (options.exportCity >= 0) {
+    if (!game::city::ExportCity(content, options.exportCity, options.exportFile, error)) {
+      std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("lanesplit: wrote %s\n", options.exportFile.c_str());
+    return 0;
+  }
 
   std::unique_ptr<engine::Window> window;  // outlives the engine, whose renderer draws into it
   engine::Engine engine;

@@ -7,7 +7,8 @@ namespace app {
 std::string Usage() {
   return "usage: lanesplit [--headless] [--console] [--demo [SECONDS]] [--data-dir DIR] [--content DIR]\n"
          "                 [--seed N] [--scene N] [--screenshot FILE --after SECONDS] [--set KEY=VALUE]...\n"
-         "                 [--ads desktop|scripted]\n";
+         "                 [--ads desktop|scripted]\n"
+         "                 [--export-city N FILE]\n";
 }
 
 namespace {
@@ -71,6 +72,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!value(v)) return false;
       if (v != "desktop" && v != "scripted") return error = "--ads needs desktop or scripted", false;
       o.sets.push_back("ads.network=" + v);
+    } else if (a == "--export-city") {
+      if (!value(v)) return false;
+      if (!ToLong(v, n) || n < 0 || n > 1000)
+        return error = "--export-city needs a city number and a file", false;
+      o.exportCity = static_cast<int>(n);
+      if (!value(v)) return false;
+      o.exportFile = v;
     } else {
       error = "unknown option " + a;
       return false;

@@ -21,6 +21,8 @@ struct Options {
   std::filesystem::path screenshot;  // write one PNG after `after` seconds, then exit
   float after = 1;
   std::vector<std::string> sets;  // --set key=value setting overrides
+  int exportCity = -1;            // --export-city N FILE: write city N's generated objects, then exit
+  std::filesystem::path exportFile;
   bool help = false;
 };
 

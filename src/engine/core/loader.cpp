@@ -17,9 +17,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/engine_impl.h"
 #include "engine/core/layers.h"
+#include "engine/core/loader_json.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/value_json.h"
@@ -165,11 +167,16 @@ class Builder {
   [[noreturn]] void Fail(const std::string& where, const std::string& what) {
     throw LoadError{file_ + ": " + where + ": " + what};
   }
-  bool IsCreated(GameObject* g) const {
-    for (Handle h : created_)
-      if (h == g->handle()) return true;
-    return false;
+  // A set, not a scan: generated cities build tens of thousands of objects in one file.
+  bool IsCreated(GameObject* g) {
+    if (createdSet_.size() != created_.size()) {
+      createdSet_.clear();
+      for (Handle h : created_) createdSet_.insert(Key(h));
+    }
+    return createdSet_.count(Key(g->handle())) != 0;
   }
+  static uint64_t Key(Handle h) { return uint64_t(h.index) << 32 | h.generation; }
+  std::unordered_set<uint64_t> createdSet_;
   void Adopt(Builder& nested) {
     created_.insert(created_.end(), nested.created_.begin(), nested.created_.end());
     nested.created_.clear();
@@ -389,6 +396,23 @@ bool Engine::BuildObjects(const std::filesystem::path& file, std::string* error,
     return false;
   } catch (const std::exception& e) {  // a JSON type surprise the checks above did not name
     std::string message = file.generic_string() + ": " + e.what();
+    if (error) *error = message;
+    Log::Error(message);
+    return false;
+  }
+}
+
+bool LoadObjectsFromJson(Engine& engine, const std::string& name, const Json& doc, GameObject* parent,
+                         std::string* error) {
+  try {
+    BuildAll(engine, name, doc, parent);
+    return true;
+  } catch (const LoadError& e) {
+    if (error) *error = e.message;
+    Log::Error(e.message);
+    return false;
+  } catch (const std::exception& e) {
+    std::string message = name + ": " + e.what();
     if (error) *error = message;
     Log::Error(message);
     return false;

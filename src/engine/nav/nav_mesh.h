@@ -70,6 +70,12 @@ class NavMesh {
   // either end is off the mesh.
   bool CalculatePath(glm::vec3 from, glm::vec3 to, NavPath& path) const;
 
+  // The baked tiles as bytes, for a cache file; empty when not baked.
+  std::vector<uint8_t> SaveTiles() const;
+  // Replaces the mesh with tiles saved by SaveTiles. False (and the mesh unchanged) for data that
+  // is damaged, truncated or of another format.
+  bool LoadTiles(const std::vector<uint8_t>& bytes);
+
   // Size of the baked data, for logs and benchmarks.
   int TileCount() const;
   int PolygonCount() const;

@@ -12,7 +12,18 @@ Navigation& Navigation::Get(Engine& engine) {
   return *engine.AddSystem<Navigation>(engine);
 }
 
-void Navigation::SceneLoaded(int) { Rebuild(engine_); }
+void Navigation::SceneLoaded(int) {
+  if (adopted_) {
+    adopted_ = false;
+    return;
+  }
+  Rebuild(engine_);
+}
+
+void Navigation::Adopt(NavMesh mesh) {
+  mesh_ = std::move(mesh);
+  adopted_ = true;
+}
 
 void Navigation::Rebuild(Engine& engine) {
   std::vector<NavTriangles> drivable;

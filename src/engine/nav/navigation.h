@@ -17,6 +17,10 @@ class Navigation : public System {
   // Bakes the loaded scene's drivable meshes now (scene loads do it on their own).
   void Rebuild(Engine& engine);
   void SceneLoaded(int buildIndex) override;
+  // A mesh made by the scene's own code (a city's cached tiles) replaces the current one. Adopted
+  // while a scene is being built, it also stands in for that scene's own bake.
+  void Adopt(NavMesh mesh);
+  void FrameStart() override { adopted_ = false; }
 
   explicit Navigation(Engine& engine) : engine_(engine) {}
 
@@ -24,6 +28,7 @@ class Navigation : public System {
   Engine& engine_;
   NavMesh mesh_;
   NavBakeSettings settings_;
+  bool adopted_ = false;
 };
 
 }  // namespace engine

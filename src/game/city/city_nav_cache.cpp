@@ -1,0 +1,96 @@
+#include "game/city/city_nav_cache.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/mesh_filter.h"
+#include "engine/host/files.h"
+#include "game/city/city_plan.h"
+
+namespace game::city {
+namespace {
+
+constexpr char kMagic[] = "LSCITYNAV1\n";
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+std::vector<engine::NavTriangles> Drivable(const engine::GameObject& root) {
+  std::vector<engine::NavTriangles> out;
+  for (engine::MeshFilter* f : root.GetComponentsInChildren<engine::MeshFilter>()) {
+    if (!f->navigationDrivable) continue;
+    engine::Mesh m = f->sharedMesh();
+    if (!m || m->indices.empty()) continue;
+    engine::NavTriangles t;
+    const engine::Mat4 toWorld = f->gameObject()->localToWorldMatrix();
+    t.vertices.reserve(m->vertices.size());
+    for (const engine::Vec3& v : m->vertices) t.vertices.emplace_back(toWorld * engine::Vec4(v, 1));
+    t.indices = m->indices;
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string NavCacheKey(const std::string& descriptionText, const engine::NavBakeSettings& s) {
+  uint64_t h = 1469598103934665603ull;
+  h = Fnv(h, descriptionText.data(), descriptionText.size());
+  const int version = kGeneratorVersion;
+  h = Fnv(h, &version, sizeof version);
+  const float numbers[] = {s.cellSize,      s.cellHeight,    s.agentHeight, s.agentRadius,
+                           s.agentMaxClimb, s.agentMaxSlope, s.tileSize};
+  h = Fnv(h, numbers, sizeof numbers);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return "v" + std::to_string(version) + "-" + buf;
+}
+
+std::filesystem::path NavCacheFile(const std::filesystem::path& dataFolder, const std::string& description) {
+  // The stem of a checked content path: a plain file name.
+  return dataFolder / "cache" / "nav" / (std::filesystem::path(description).stem().string() + ".navtiles");
+}
+
+engine::NavMesh CityNavMesh(const engine::GameObject& root, const std::filesystem::path& cacheFile,
+                            const std::string& key, const engine::NavBakeSettings& settings) {
+  engine::NavMesh mesh;
+  const std::string header = std::string(kMagic) + key + "\n";
+  const std::string shown = cacheFile.filename().string();
+  if (!cacheFile.empty() && engine::Files::Exists(cacheFile)) {
+    std::string error;
+    auto bytes = engine::Files::ReadAll(cacheFile, &error, size_t(256) << 20);
+    if (!bytes) {
+      engine::Log::Warning("City: navigation cache " + shown + " cannot be read (" + error +
+                           "); baking again");
+    } else if (bytes->size() < header.size() ||
+               std::memcmp(bytes->data(), header.data(), std::strlen(kMagic)) != 0) {
+      engine::Log::Warning("City: navigation cache " + shown + " is damaged; baking again");
+    } else if (std::memcmp(bytes->data(), header.data(), header.size()) != 0) {
+      engine::Log::Info("City: navigation cache " + shown + " is stale; baking again");
+    } else {
+      std::vector<uint8_t> tiles(bytes->begin() + std::ptrdiff_t(header.size()), bytes->end());
+      if (mesh.LoadTiles(tiles)) {
+        engine::Log::Info("City: navigation from cache " + shown + " (" + std::to_string(mesh.TileCount()) +
+                          " tiles)");
+        return mesh;
+      }
+      engine::Log::Warning("City: navigation cache " + shown + " is damaged; baking again");
+    }
+  }
+  if (!mesh.Bake(Drivable(root), settings)) return mesh;
+  if (cacheFile.empty()) return mesh;
+  std::vector<uint8_t> tiles = mesh.SaveTiles();
+  std::vector<unsigned char> out(header.begin(), header.end());
+  out.insert(out.end(), tiles.begin(), tiles.end());
+  std::string error;
+  if (!engine::Files::CreateFolder(cacheFile.parent_path(), &error) ||
+      !engine::Files::WriteAtomic(cacheFile, out, &error))
+    engine::Log::Warning("City: navigation cache " + shown + " not written: " + error);
+  return mesh;
+}
+
+}  // namespace game::city

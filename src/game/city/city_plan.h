@@ -1,0 +1,72 @@
+// What the generator makes of a description before it becomes scene objects: static pieces
+// (roads, blocks, buildings, street furniture, water), loose props, the spawn and respawn
+// points and the lane graph. Deterministic: the same description (and detail level) always
+// gives the same plan.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "game/city/city_description.h"
+#include "game/city/lane_graph.h"
+
+namespace game::city {
+
+// Bumped whenever the same description would generate a different city.
+inline constexpr int kGeneratorVersion = 1;
+
+enum class Group { Ground, Roads, Blocks, Buildings, Water, Furniture, Ramps };
+enum class Collision { None, Box, Mesh, Trigger };
+
+struct Piece {
+  Group group = Group::Blocks;
+  std::string name;
+  std::string mesh = "box";  // a built-in shape
+  engine::Vec3 position{0};
+  engine::Vec3 rotation{0};  // Euler degrees
+  engine::Vec3 scale{1};
+  std::string material;  // material name, also its look
+  engine::Color color{1, 1, 1, 1};
+  std::string texture;  // content path or ""
+  std::string layer = "Default";
+  std::string tag;
+  Collision collision = Collision::None;
+  engine::Vec3 colliderSize{1};  // in mesh units (the cylinder is 2 tall)
+  bool drivable = false;
+};
+
+struct Prop {
+  std::string name;
+  std::string mesh;
+  engine::Vec3 position{0};
+  float yaw = 0;
+  engine::Vec3 scale{1};
+  engine::Vec3 colliderSize{1};
+  engine::Color color{1, 1, 1, 1};
+  std::string material;
+  float mass = 10;
+};
+
+struct Marker {
+  engine::Vec3 position{0};
+  float yaw = 0;  // degrees, facing along the street
+};
+
+struct CityPlan {
+  std::string name;
+  engine::Vec3 boundsMin{0}, boundsMax{0};  // the streets' extent
+  std::vector<Piece> pieces;
+  std::vector<Prop> props;
+  LaneGraph lanes;
+  Marker spawn;
+  std::vector<Marker> respawns;
+  int buildings = 0;
+};
+
+// Detail level 1..4 thins trees and street lights (4: all of them). nullopt with `error`
+// ("file: place: problem") when the description asks for something the city cannot hold.
+std::optional<CityPlan> GenerateCityPlan(const CityDescription& d, int detail, std::string& error);
+
+}  // namespace game::city

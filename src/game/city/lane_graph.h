@@ -1,0 +1,57 @@
+// The traffic lanes of a generated city, as plain data: roads (street segments and
+// intersections) holding directed lanes, each a Bezier curve with 0-2 control points, the
+// six orientations sampled along it, and the lanes it continues into. The scene's lane
+// objects and the traffic map are written from this graph, and tests check it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace game::city {
+
+struct LaneCurve {
+  std::array<engine::Vec3, 4> points{};  // start, control 0, control 1, end
+  int controls = 0;                      // 0 straight, 1 quadratic, 2 cubic
+
+  engine::Vec3 Position(float t) const;
+  engine::Vec3 Velocity(float t) const;
+  // Summed distances between `accuracy` samples at t = i / accuracy (straight lanes: exact).
+  float Length(int accuracy = 10) const;
+};
+
+struct LaneJoint {
+  int road = 0, lane = 0;
+};
+
+struct GraphLane {
+  LaneCurve curve;
+  std::array<engine::Quat, 6> cachedDir{};  // facing along the curve at t = 0, 0.2 ... 1
+  std::vector<LaneJoint> joints;
+  bool intersection = false;
+  bool waitForClear = false;
+  bool dontWait = false;
+  bool deadEnd = false;  // declared: no lane follows
+};
+
+struct GraphRoad {
+  int intersectionId = -1;
+  int piece = -1;  // index of the road's surface in the plan's pieces
+  std::vector<GraphLane> lanes;
+};
+
+struct LaneGraph {
+  std::vector<GraphRoad> roads;
+  size_t LaneCount() const;
+};
+
+// Orientations facing along the curve's velocity at the six sample points.
+std::array<engine::Quat, 6> SampleDirections(const LaneCurve& curve);
+// Every broken rule of the graph (joints naming missing lanes, lanes without successor that
+// are not declared dead ends, orientations not along the curve, lanes that do not continue
+// from where they end); empty when sound.
+std::vector<std::string> CheckLaneGraph(const LaneGraph& graph);
+
+}  // namespace game::city

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "city_fixture.h"
+#include "game/city/city_scene_json.h"
+
+namespace {
+
+using game::city::CityPlan;
+using game::city::Group;
+
+struct CityCase {
+  int number;
+  float minAcross;
+  int minBuildings;
+};
+
+class EveryCity : public ::testing::TestWithParam<CityCase> {};
+
+TEST_P(EveryCity, LanesHoldTheirInvariants) {
+  const CityPlan plan = city_test::Plan(GetParam().number);
+  EXPECT_GT(plan.lanes.LaneCount(), 20u);
+  const auto problems = game::city::CheckLaneGraph(plan.lanes);
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems, first: " << problems.front();
+  int intersections = 0, controls[3] = {0, 0, 0};
+  for (const auto& road : plan.lanes.roads) {
+    intersections += road.intersectionId >= 0;
+    ASSERT_FALSE(road.lanes.empty());
+    for (const auto& lane : road.lanes) {
+      controls[lane.curve.controls]++;
+      EXPECT_FALSE(lane.deadEnd);  // every street end turns or carries on
+    }
+  }
+  EXPECT_GT(intersections, 3);
+  EXPECT_GT(controls[0], 0);  // straight streets
+  EXPECT_GT(controls[1], 0);  // turns
+}
+
+TEST_P(EveryCity, HoldsWhatARideNeeds) {
+  const CityPlan plan = city_test::Plan(GetParam().number);
+  EXPECT_GE(plan.boundsMax.x - plan.boundsMin.x, GetParam().minAcross);
+  EXPECT_GE(plan.buildings, GetParam().minBuildings);
+  EXPECT_GE(plan.respawns.size(), 1u);
+  EXPECT_LE(plan.respawns.size(), 5u);
+  EXPECT_GT(plan.props.size(), 0u);
+  // Room for 15 traffic vehicles farther than 50 m from the spawn point: street lanes
+  // (vehicles never spawn on crossings) whose whole length lies beyond 50 m.
+  int far = 0;
+  for (const auto& road : plan.lanes.roads)
+    for (const auto& lane : road.lanes)
+      if (road.intersectionId < 0 && glm::length(lane.curve.points[0] - plan.spawn.position) > 50 &&
+          glm::length(lane.curve.points[3] - plan.spawn.position) > 50)
+        ++far;
+  EXPECT_GE(far, 15);
+  // Drivable pieces are roads.
+  for (const auto& p : plan.pieces) {
+    if (p.drivable) {
+      EXPECT_EQ(p.layer, "Road");
+    }
+  }
+}
+
+TEST_P(EveryCity, SameDescriptionSameCity) {
+  const game::city::SceneOptions all;
+  const std::string a = game::city::CitySceneJson(city_test::Plan(GetParam().number), all).dump();
+  const std::string b = game::city::CitySceneJson(city_test::Plan(GetParam().number), all).dump();
+  EXPECT_EQ(a, b);
+  // Lower detail levels draw less.
+  const CityPlan low = city_test::Plan(GetParam().number, 1);
+  EXPECT_LT(low.pieces.size(), city_test::Plan(GetParam().number).pieces.size());
+  EXPECT_EQ(low.lanes.LaneCount(), city_test::Plan(GetParam().number).lanes.LaneCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, EveryCity,
+                         ::testing::Values(CityCase{0, 300, 150}, CityCase{1, 1500, 2000},
+                                           CityCase{2, 350, 100}, CityCase{3, 300, 80}),
+                         [](const ::testing::TestParamInfo<CityCase>& info) {
+                           return "City" + std::to_string(info.param.number);
+                         });
+
+TEST(CityLooks, HarbourHasWaterAndBridgesAndTheHillTownClimbs) {
+  const CityPlan harbour = city_test::Plan(2);
+  int water = 0, bridges = 0;
+  for (const auto& p : harbour.pieces) {
+    if (p.tag == "Water") {
+      ++water;
+      EXPECT_EQ(p.layer, "Water");
+      EXPECT_EQ(p.collision, game::city::Collision::Trigger);
+    }
+    bridges += p.name.rfind("Bridge", 0) == 0;
+  }
+  EXPECT_GE(water, 1);
+  EXPECT_GE(bridges, 2);
+
+  const CityPlan hill = city_test::Plan(3);
+  float lo = 1e9f, hi = -1e9f;
+  int ramps = 0;
+  for (const auto& p : hill.pieces) {
+    if (p.drivable) lo = std::min(lo, p.position.y), hi = std::max(hi, p.position.y);
+    ramps += p.group == Group::Ramps;
+  }
+  EXPECT_EQ(ramps, 2);
+  float laneLo = 1e9f, laneHi = -1e9f;
+  for (const auto& road : hill.lanes.roads)
+    for (const auto& lane : road.lanes) {
+      laneLo = std::min(laneLo, lane.curve.points[0].y);
+      laneHi = std::max(laneHi, lane.curve.points[0].y);
+    }
+  EXPECT_GT(laneHi - laneLo, 10);  // lanes follow the streets up the hill
+}
+
+TEST(LaneCurve, StraightQuadraticAndCubicLanes) {
+  game::city::LaneCurve c;
+  c.points = {engine::Vec3(0), engine::Vec3(0), engine::Vec3(0), engine::Vec3(0, 0, 10)};
+  EXPECT_FLOAT_EQ(c.Length(), 10);
+  EXPECT_EQ(c.Position(0.25f), engine::Vec3(0, 0, 2.5f));
+  c.controls = 1;
+  c.points[1] = {0, 0, 10};
+  c.points[3] = {10, 0, 10};
+  EXPECT_EQ(c.Position(1), engine::Vec3(10, 0, 10));
+  // Measured over t = 0 .. 0.9 only, so shorter than the curve.
+  EXPECT_LT(c.Length(10), 15.8f);
+  const auto dirs = game::city::SampleDirections(c);
+  EXPECT_NEAR(glm::dot(dirs[0] * engine::Vec3(0, 0, 1), engine::Vec3(0, 0, 1)), 1, 1e-4);
+  EXPECT_NEAR(glm::dot(dirs[5] * engine::Vec3(0, 0, 1), engine::Vec3(1, 0, 0)), 1, 1e-4);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "city_fixture.h"
+#include "engine/core/engine.h"
+#include "engine/core/loader_json.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_types.h"
+#include "game/city/city_generator.h"
+#include "game/city/city_scene_json.h"
+#include "stand_ins.h"
+
+namespace {
+
+using engine::Vec3;
+using Json = nlohmann::json;
+
+void RegisterAll() {
+  engine::RegisterPhysicsTypes();
+  engine::RegisterRenderTypes();
+  game::RegisterCityTypes();
+  city_test::RegisterStandIns();
+}
+
+Vec3 ToVec(const Json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+
+// The lane rules, read back from the written objects: every joint and control point names an
+// object of the file, and the six orientations face along the curve the objects describe.
+TEST(CityScene, WrittenLanesHoldTheInvariants) {
+  for (int n : {0, 2, 3}) {
+    const auto plan = city_test::Plan(n);
+    const Json doc = game::city::CitySceneJson(plan, {});
+    const Json* lanesRoot = nullptr;
+    for (const Json& o : doc["objects"])
+      if (o["name"] == game::city::kLanesRoot) lanesRoot = &o;
+    ASSERT_NE(lanesRoot, nullptr);
+    std::map<std::string, const Json*> ids;
+    size_t count = 0;
+    for (const Json& road : (*lanesRoot)["children"])
+      for (const Json& lane : road["children"]) ids[lane["id"]] = &lane, ++count;
+    EXPECT_EQ(count, plan.lanes.LaneCount());
+    for (const auto& [id, lane] : ids) {
+      const Json& h = (*lane)["components"][0];
+      ASSERT_EQ(h["type"], "LaneBezierHandler");
+      EXPECT_TRUE(h["IsStartPoint"].get<bool>());
+      game::city::LaneCurve c;
+      const Vec3 p0 = ToVec((*lane)["position"]);
+      c.points[0] = p0;
+      std::map<std::string, Vec3> local;
+      for (const Json& ch : (*lane)["children"]) local[ch["id"]] = p0 + ToVec(ch["position"]);
+      ASSERT_TRUE(local.count(h["EndPoint"]["ref"]));
+      c.points[3] = local[h["EndPoint"]["ref"]];
+      c.controls = int(h["BezierPoints"].size());
+      ASSERT_LE(c.controls, 2);
+      for (int k = 0; k < c.controls; ++k)
+        c.points[size_t(k) + 1] = local[h["BezierPoints"][size_t(k)]["ref"]];
+      ASSERT_EQ(h["CachedDir"].size(), 6u);
+      for (int k = 0; k < 6; ++k) {
+        const Vec3 facing = engine::Quaternion::Euler(ToVec(h["CachedDir"][size_t(k)])) * Vec3(0, 0, 1);
+        EXPECT_GT(glm::dot(facing, glm::normalize(c.Velocity(float(k) * 0.2f))), 0.999f) << id << " at " << k;
+      }
+      EXPECT_FALSE(h["JointLanes"].empty()) << id;
+      for (const Json& j : h["JointLanes"]) {
+        ASSERT_TRUE(ids.count(j["ref"])) << id;
+        EXPECT_LT(glm::length(ToVec((*ids[j["ref"]])["position"]) - c.points[3]), 0.01f) << id;
+      }
+    }
+    // The map's counts equal its lists, and every joint names a lane of the map.
+    const Json map = game::city::TrafficMapJson(plan);
+    ASSERT_EQ(map["RoadCount"], map["RoadData"].size());
+    for (const Json& road : map["RoadData"]) {
+      ASSERT_EQ(road["LaneCount"], road["Lanes"].size());
+      for (const Json& lane : road["Lanes"]) {
+        ASSERT_EQ(lane["JointLaneCount"], lane["JointLanes"].size());
+        for (const Json& j : lane["JointLanes"]) {
+          ASSERT_LT(j["RoadID"].get<size_t>(), map["RoadData"].size());
+          EXPECT_LT(j["LaneID"].get<size_t>(), map["RoadData"][j["RoadID"].get<size_t>()]["Lanes"].size());
+        }
+      }
+    }
+  }
+}
+
+struct Ride {
+  engine::Engine e;
+  engine::GameObject* spawn;
+  std::vector<engine::GameObject*> respawns;
+  city_test::ManagerStandIn* manager = nullptr;
+  engine::GameObject* city;
+  game::CityGenerator* generator;
+
+  explicit Ride(const char* description, int mapIndex = 3) {
+    RegisterAll();
+    e.SetContentRoot(city_test::Content());
+    spawn = e.CreateObject("Spawn");
+    for (int i = 0; i < 6; ++i) respawns.push_back(e.CreateObject("Respawn " + std::to_string(i)));
+    if (engine::Registry::Find("TrafficLaneManager") == &city_test::ManagerStandIn::StaticType())
+      manager = e.CreateObject("Traffic")->AddComponent<city_test::ManagerStandIn>();
+    city = e.CreateObject("City");
+    city->SetActive(false);
+    generator = city->AddComponent<game::CityGenerator>();
+    generator->description = description;
+    generator->spawnPoint = spawn;
+    for (auto* r : respawns) generator->respawnPoints.push_back(r);
+    generator->mapIndex = mapIndex;
+  }
+};
+
+TEST(CityGenerator, BuildsTheCityAndPlacesThePoints) {
+  Ride ride("cities/hill.json");
+  ride.city->SetActive(true);
+  ASSERT_TRUE(ride.generator->generated());
+  const auto& plan = *ride.generator->plan();
+  EXPECT_EQ(ride.city->child(0)->name, "Props");
+  EXPECT_EQ(ride.city->child(0)->childCount(), plan.props.size());
+  EXPECT_LT(glm::length(ride.spawn->position() - plan.spawn.position), 1e-3f);
+  ASSERT_EQ(plan.respawns.size(), 3u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(ride.respawns[i]->activeSelf(), i < 3) << i;
+  EXPECT_LT(glm::length(ride.respawns[1]->position() - plan.respawns[1].position), 1e-3f);
+  EXPECT_EQ(engine::Log::Contains("Hill Town generated from cities/hill.json"), true);
+}
+
+TEST(CityGenerator, HandsTheLanesToTheTrafficManager) {
+  Ride ride("cities/lowpoly.json", 1);
+  if (!ride.manager) GTEST_SKIP() << "the real traffic manager is linked in";
+  ride.manager->TrafficData.resize(1);
+  ride.manager->TrafficData[0].RoadCount = 42;  // another city's map stays as it was
+  ride.city->SetActive(true);
+  ASSERT_EQ(ride.manager->TrafficData.size(), 2u);
+  EXPECT_EQ(ride.manager->TrafficData[0].RoadCount, 42);
+  const auto& map = ride.manager->TrafficData[1];
+  const auto& graph = ride.generator->plan()->lanes;
+  ASSERT_EQ(map.RoadCount, int(graph.roads.size()));
+  ASSERT_EQ(map.RoadData.size(), graph.roads.size());
+  for (size_t r = 0; r < map.RoadData.size(); ++r) {
+    const auto& road = map.RoadData[r];
+    EXPECT_EQ(road.IntersectionID, graph.roads[r].intersectionId);
+    EXPECT_TRUE(road.RoadObj);
+    ASSERT_EQ(road.LaneCount, int(road.Lanes.size()));
+    for (const auto& lane : road.Lanes) {
+      ASSERT_TRUE(lane.Bezier) << r;
+      EXPECT_EQ(lane.JointLaneCount, int(lane.JointLanes.size()));
+      EXPECT_EQ(lane.Bezier->JointLanes.size(), lane.JointLanes.size());
+      EXPECT_EQ(lane.Bezier->EndPoint.get(), lane.EndLane.get());
+      EXPECT_EQ(lane.RoadID, int(r));
+      for (const auto& j : lane.JointLanes) {
+        ASSERT_LT(size_t(j.RoadID), map.RoadData.size());
+        ASSERT_LT(size_t(j.LaneID), map.RoadData[size_t(j.RoadID)].Lanes.size());
+        // The joint's lane starts where this one ends.
+        const auto& next = map.RoadData[size_t(j.RoadID)].Lanes[size_t(j.LaneID)];
+        EXPECT_LT(glm::length(next.StartLane->position() - lane.EndLane->position()), 0.01f);
+      }
+    }
+  }
+}
+
+TEST(CityGenerator, ABrokenDescriptionLeavesAnEmptyCityAndALogLine) {
+  Ride ride("cities/none.json");
+  ride.city->SetActive(true);
+  EXPECT_FALSE(ride.generator->generated());
+  EXPECT_EQ(ride.city->childCount(), 0u);
+  EXPECT_TRUE(engine::Log::Contains("cities/none.json: cannot read"));
+}
+
+TEST(CityExport, WritesALoadableCity) {
+  RegisterAll();
+  const auto file = std::filesystem::temp_directory_path() / "lanesplit_city_export.json";
+  std::string error;
+  ASSERT_TRUE(game::city::ExportCity(city_test::Content(), 2, file, error)) << error;
+  std::ifstream in(file);
+  const Json doc = Json::parse(in);
+  EXPECT_EQ(doc["objects"][0]["name"], "Harbour Town");
+  EXPECT_TRUE(doc.contains("trafficMap"));
+  engine::Engine e;
+  ASSERT_TRUE(engine::LoadObjectsFromJson(e, "export", doc, nullptr, &error)) << error;
+  EXPECT_NE(e.Find("Harbour Town/Props"), nullptr);
+  std::filesystem::remove(file);
+  EXPECT_FALSE(game::city::ExportCity(city_test::Content(), 9, file, error));
+  EXPECT_NE(error.find("no city 9"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// City 0 is a template built afresh at each activation: each instance is a whole city whose
+// first child carries the props, and it finds the scene's points by name.
+TEST(CityTemplate, EachInstanceIsAFreshCityThatFindsItsPointsByName) {
+  RegisterAll();
+  engine::Engine e;
+  e.SetContentRoot(city_test::Content());
+  auto* spawn = e.CreateObject("SpawnPoint City0");
+  std::vector<engine::GameObject*> respawns;
+  for (int i = 0; i < 5; ++i) respawns.push_back(e.CreateObject("RespawnPoint City0 " + std::to_string(i)));
+  const engine::Template t = e.LoadTemplate("templates/city_lowpoly.json");
+  ASSERT_TRUE(t);
+  size_t objects = 0;
+  for (int round = 0; round < 2; ++round) {
+    engine::GameObject* city = e.Instantiate(t);
+    ASSERT_NE(city, nullptr);
+    auto* g = city->GetComponent<game::CityGenerator>();
+    ASSERT_TRUE(g && g->generated());
+    EXPECT_EQ(city->child(0)->name, "Props");
+    EXPECT_LT(glm::length(spawn->position() - g->plan()->spawn.position), 1e-3f);
+    EXPECT_TRUE(respawns[2]->activeSelf());
+    EXPECT_FALSE(respawns[3]->activeSelf());  // the town has three respawn points
+    if (round == 0) objects = e.objectCount();
+    EXPECT_EQ(e.objectCount(), objects);  // the same city again, nothing left of the last one
+    e.DestroyImmediate(city);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The scene may give the city its "Props" object (so the scene can reference the prop
+// manager); the props then go there and its manager lists them.
+TEST(CityGenerator, FillsAPropsObjectTheSceneGives) {
+  Ride ride("cities/harbour.json", 2);
+  auto* props = ride.e.CreateObject("Props", ride.city);
+  const engine::TypeInfo* managerType = engine::Registry::Find("UnfreezeManager");
+  ASSERT_NE(managerType, nullptr);
+  engine::Component* manager = props->AddComponent(*managerType);
+  ride.city->SetActive(true);
+  ASSERT_TRUE(ride.generator->generated());
+  EXPECT_EQ(ride.city->child(0), props);
+  int named = 0;
+  for (auto* c : ride.city->children()) named += c->name == "Props";
+  EXPECT_EQ(named, 1);
+  ASSERT_EQ(props->childCount(), ride.generator->plan()->props.size());
+  const engine::Value listed = managerType->field("UnfreezeRigidbodies")->get(managerType->self(manager));
+  ASSERT_TRUE(listed.as<engine::Value::List>());
+  EXPECT_EQ(listed.as<engine::Value::List>()->size(), props->childCount());
+  EXPECT_NE(props->child(0)->GetComponent(*engine::Registry::Find("UnfreezeOnCollision")), nullptr);
+}
+
+}  // namespace
