@@ -31,19 +31,16 @@
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
 #include "engine/store/store_commit.h"
-#include "game/ads/ads_services.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "game/ads/ads_services.h"
+#include "game/city/city_export.h"
+#include "game/crosspromo/crosspromo_settings.h"
+#include "game/game_types.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/gameplay_types.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "game/gameplay/ride_links.h"
-#include "kit/kit_types.h"
 #include "kit/motorbike_controller.h"
-#include "game/crosspromo/crosspromo_settings.h"
-#include "game/crosspromo/crosspromo_types.h"
-#include "game/city/city_export.h"
-#include "game/city/city_generator.h"
 #include "options.h"
 #include "scenes.h"
 
@@ -82,15 +79,17 @@ std::unique_ptr<engine::Window> OpenWindow(const app::Options& o) {
   return window;
 }
 
-// The module types scene files name, and the presentation services in frame order.
-engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* window, const app::Options& o) {
+// The types scene files name: the engine's modules, then the game's.
+void RegisterTypes() {
   engine::RegisterPhysicsTypes();
   engine::RegisterRenderTypes();
   engine::RegisterUiTypes();
   engine::RegisterAudioTypes();
-  kit::RegisterKitTypes();
-  game::RegisterGameplayTypes();
-  game::RegisterCrossPromoTypes();
+  game::RegisterGameTypes();
+}
+
+// The presentation services in frame order.
+engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* window, const app::Options& o) {
   // Input first: the UI reads this frame's pointer events in its own FrameStart.
   engine.AddSystem<engine::InputSystem>();
   auto* ui =
@@ -202,7 +201,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& w : settings->Warnings()) engine::Log::Warning(w);
   game::ConfigureCrossPromo(*settings);
-  game::RegisterCityTypes();
+  RegisterTypes();
   if (options.exportCity >= 0) {
     if (!game::city::ExportCity(content, options.exportCity, options.exportFile, error)) {
       std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
@@ -234,7 +233,6 @@ int main(int argc, char** argv) {
   }
   engine::RenderSystem* render = AddPresentation(engine, window.get(), options);
   engine::Navigation::Get(engine);
-  game::RegisterAdsTypes();
   game::AdsServices ads(engine, game::AdsConfig::FromSettings(*settings), host.DataFolder());
 
   app::RegisterScenes(engine);

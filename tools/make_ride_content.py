@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """Writes the ride's content: the gameplay scene (content/scenes/ride.json), the ten bike
-templates (content/templates/bikes/bike0.json .. bike9.json) and the small template city
-(content/templates/city0_test.json). Python standard library only; run it again after a change.
+templates (content/templates/bikes/bike0.json .. bike9.json) and the template of city 0
+(content/templates/city_lowpoly.json). Python standard library only; run it again after a change.
 
-Every city is one root object whose first child holds the loose props (with their
-UnfreezeManager); roads are on layer "Road", buildings on "Buildings", water is a trigger
-tagged "Water". A generated city can take a city's place by keeping that shape.
+Every city is one root object with a CityGenerator (its streets, buildings, water and lanes come
+from its description in content/cities/) whose first child holds the loose props and their
+UnfreezeManager.
 """
 import json
 import os
-import random
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -145,76 +144,6 @@ def bike(n):
 
 # ---------------------------------------------------------------------------------------------
 # test cities: a grid of streets between blocks of buildings, a pond, loose props
-
-
-def city(name, prefix, blocks, seed, palette, water=True, active=True):
-    rnd = random.Random(seed)
-    block, road = 40.0, 10.0
-    step = block + road
-    span = blocks * step + road
-    half = span / 2
-    asphalt = [0.27, 0.28, 0.31, 1]
-    roads, buildings, props = [], [], []
-    # Streets in pieces between the crossings: wheel casts lose precision on very long boxes.
-    for i in range(blocks + 1):
-        c = -half + road / 2 + i * step
-        for j in range(blocks + 1):
-            d = -half + road / 2 + j * step
-            roads.append(solid(f"Crossing {i}.{j}", [c, 0.05, d], [road, 0.1, road], asphalt, "Road", navigation=True))
-            if j < blocks:
-                m = d + step / 2
-                roads.append(solid(f"Road NS {i}.{j}", [c, 0.05, m], [road, 0.1, block], asphalt, "Road", navigation=True))
-                roads.append(solid(f"Road EW {j}.{i}", [m, 0.05, c], [block, 0.1, road], asphalt, "Road", navigation=True))
-    pond = (rnd.randrange(blocks), rnd.randrange(blocks)) if water else None
-    for bx in range(blocks):
-        for bz in range(blocks):
-            x0 = -half + road + bx * step
-            z0 = -half + road + bz * step
-            cx, cz = x0 + block / 2, z0 + block / 2
-            if pond == (bx, bz):
-                buildings.append(obj("Pond", mesh("box", [0.15, 0.4, 0.75, 0.85]) + [{"type": "BoxCollider", "isTrigger": True}],
-                                     position=[cx, 0.4, cz], scale=[block - 6, 0.8, block - 6], tag="Water", layer="Water"))
-                continue
-            buildings.append(solid("Pavement", [cx, 0.1, cz], [block, 0.2, block], [0.6, 0.6, 0.58, 1]))
-            for k in range(rnd.randint(1, 4)):
-                w, d = rnd.uniform(8, 16), rnd.uniform(8, 16)
-                h = rnd.uniform(6, 12 + 3 * blocks)
-                px = cx + rnd.uniform(-(block - w) / 2 + 1, (block - w) / 2 - 1)
-                pz = cz + rnd.uniform(-(block - d) / 2 + 1, (block - d) / 2 - 1)
-                col = rnd.choice(palette)
-                buildings.append(solid(f"Building {bx}.{bz}.{k}", [px, h / 2 + 0.2, pz], [w, h, d], col, "Buildings"))
-    prop_ids = []
-    for k in range(12):
-        i = rnd.randrange(blocks + 1)
-        c = -half + road / 2 + i * step
-        along = rnd.uniform(-half + 15, half - 15)
-        side = rnd.choice([-1, 1]) * (road / 2 - 0.6)
-        pos = [c + side, 0.45, along] if k % 2 else [along, 0.46, c + side]
-        pid = f"{prefix}prop{k}"
-        prop_ids.append(pid)
-        cone = k % 3 != 0
-        props.append(obj("Cone" if cone else "Bin", mesh("cylinder" if cone else "box",
-                                                         [1, 0.45, 0.05, 1] if cone else [0.2, 0.45, 0.25, 1]) + [
-            {"type": "Rigidbody", "mass": 8 if cone else 25},
-            {"type": "BoxCollider"},
-            {"type": "UnfreezeOnCollision"},
-        ], id=pid, position=pos, scale=[0.5, 0.7, 0.5] if cone else [0.7, 0.9, 0.7], layer="Props"))
-    props_root = obj("Props", [{"type": "UnfreezeManager", "UnfreezeRigidbodies": [ref(p) for p in prop_ids]}], props)
-    tiles = int(span // 100) + 3
-    ground = obj("Ground", children=[
-        solid(f"Ground {gx}.{gz}", [(gx - (tiles - 1) / 2) * 100, -0.5, (gz - (tiles - 1) / 2) * 100], [100, 1, 100],
-              [0.35, 0.5, 0.3, 1]) for gx in range(tiles) for gz in range(tiles)])
-    root = obj(name, children=[props_root, ground] + roads + buildings)
-    if not active:
-        root["active"] = False
-    return root
-
-
-def spawn_point(blocks):
-    # on the street nearest the middle, between two crossings, facing +z
-    step = 50.0
-    span = blocks * step + 10
-    return [-span / 2 + 5 + (blocks // 2) * step, 0.3, -step / 2 if blocks % 2 == 0 else 0]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -466,13 +395,6 @@ def minimap():
 # the scene
 
 
-CITIES = [  # name, id prefix, blocks, seed, palette, water
-    ("City0 Low-poly town", "c0", 3, 11, [[0.9, 0.6, 0.5, 1], [0.6, 0.8, 0.9, 1], [0.95, 0.9, 0.6, 1]], True),
-    ("City1 Mega city", "c1", 6, 12, [[0.55, 0.6, 0.7, 1], [0.75, 0.75, 0.78, 1], [0.4, 0.45, 0.55, 1]], True),
-    ("City2 Harbour", "c2", 4, 13, [[0.8, 0.7, 0.6, 1], [0.6, 0.5, 0.45, 1]], True),
-    ("City3 Hills", "c3", 4, 14, [[0.7, 0.85, 0.6, 1], [0.85, 0.8, 0.7, 1]], False),
-]
-
 MISSIONS = [
     "Ride through all the checkpoints before the clock runs out.",
     "Collect the coins scattered around the streets.",
@@ -491,22 +413,44 @@ CHEERS = ["Great riding!", "Well done!", "Superb!", "Nice moves!", "You nailed i
           "Fantastic!", "Smooth ride!", "Impressive!", "Top rider!", "Outstanding!"]
 
 
+CITY_DESCRIPTIONS = [  # description, traffic map of the city
+    ("cities/lowpoly.json", 1), ("cities/mega.json", 0), ("cities/harbour.json", 2), ("cities/hill.json", 3)]
+
+
+def generator(i, **points):
+    description, map_index = CITY_DESCRIPTIONS[i]
+    return {"type": "CityGenerator", "description": description, "mapIndex": map_index, **points}
+
+
+def generated_city(i):
+    # child 0 holds the loose props and their manager
+    props = obj("Props", [{"type": "UnfreezeManager"}], id=f"c{i}props")
+    root = obj(f"City{i} {CITY_NAMES[i]}", [generator(i, spawnPoint=ref(f"spawn{i}"),
+                                         respawnPoints=[ref(f"respawn{k}") for k in range(5)])], [props],
+               id=f"city{i}")
+    root["active"] = False
+    return root
+
+
+def city0_template():
+    props = obj("Props", [{"type": "UnfreezeManager"}])
+    return {"objects": [obj(f"City0 {CITY_NAMES[0]}", [generator(0, spawnPointName="SpawnPoint City0",
+                                                      respawnPointNames=[f"Respawn{k}" for k in range(5)])],
+                            [props])]}
+
+
 def scene():
     sky = [0.55, 0.75, 0.95, 1]
-    cities = []
-    for i, (name, prefix, blocks, seed, palette, water) in enumerate(CITIES):
-        if i == 0:
-            continue
-        c = city(name, prefix, blocks, seed, palette, water, active=False)
-        c["id"] = f"city{i}"
-        cities.append(c)
-    spawns = [obj(f"Spawn{i}", id=f"spawn{i}", position=spawn_point(CITIES[i][2])) for i in range(4)]
-    respawns = [obj(f"Respawn{i}", id=f"respawn{i}", position=[-60 + 30 * i, 0.3, -15 + 10 * i]) for i in range(5)]
+    # The cities are generated from their descriptions when first switched on; they move the
+    # spawn and respawn points onto their own streets each time they are switched on.
+    cities = [generated_city(i) for i in range(1, 4)]
+    spawns = [obj(f"SpawnPoint City{i}", id=f"spawn{i}") for i in range(4)]
+    respawns = [obj(f"Respawn{i}", id=f"respawn{i}") for i in range(5)]
     gm = {
         "type": "GameManager",
         "position_to_create_player": [ref(f"spawn{i}") for i in range(4)],
         "TransformForTraffic": ref("anchor"),
-        "City": [{"template": "templates/city0_test.json"}] + [ref(f"city{i}") for i in range(1, 4)],
+        "City": [{"template": "templates/city_lowpoly.json"}] + [ref(f"city{i}") for i in range(1, 4)],
         "Cash_text": ref("cash"),
         "PausePanel": ref("pausePanel"), "GamePlay": ref("gameplay"), "Quit_panel": ref("quitPanel"),
         "LoadingPanel": ref("loadingPanel"),
@@ -551,8 +495,6 @@ def scene():
         "SpeedStatImg": ref("speedStatImg"), "EngineStatImg": ref("engineStatImg"), "SteerStatImg": ref("steerStatImg"),
         "coinGet": ref("coinGet"), "coinGet2": ref("coinGet2"), "coinGet3": ref("coinGet3"),
     }
-    # the mega city's prop manager is the first child of its root
-    cities[0]["children"][0]["id"] = "c1props"
     objects = [
         obj("Main Camera", [
             {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600, "backgroundColor": sky},
@@ -596,8 +538,7 @@ def write(rel, data):
 def main():
     for n in range(10):
         write(f"templates/bikes/bike{n}.json", bike(n))
-    name, prefix, blocks, seed, palette, water = CITIES[0]
-    write("templates/city0_test.json", {"objects": [city(name, prefix, blocks, seed, palette, water)]})
+    write("templates/city_lowpoly.json", city0_template())
     write("scenes/ride.json", scene())
 
 

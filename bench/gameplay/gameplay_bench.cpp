@@ -22,7 +22,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/gameplay_types.h"
+#include "game/game_types.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "kit/motorbike_controller.h"
 
@@ -44,7 +44,7 @@ struct RideBench {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
-    game::RegisterGameplayTypes();
+    game::RegisterGameTypes();
     e = std::make_unique<engine::Engine>();
     e->SetContentRoot(std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content");
     e->AddSystem<engine::InputSystem>();

@@ -28,7 +28,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/gameplay_types.h"
+#include "game/game_types.h"
 #include "game/gameplay/ride_links.h"
 #include "kit/motorbike_controller.h"
 
@@ -73,7 +73,7 @@ class Ride : public ::testing::Test {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
-    game::RegisterGameplayTypes();
+    game::RegisterGameTypes();
     const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
     e = std::make_unique<engine::Engine>();
     e->SetContentRoot(std::filesystem::path(src ? src : ".") / "content");

@@ -1,0 +1,19 @@
+#include "game/game_types.h"
+
+#include "game/ads/ads_services.h"
+#include "game/city/city_generator.h"
+#include "game/crosspromo/crosspromo_types.h"
+#include "game/gameplay/gameplay_types.h"
+#include "kit/kit_types.h"
+
+namespace game {
+
+void RegisterGameTypes() {
+  kit::RegisterKitTypes();
+  RegisterGameplayTypes();
+  RegisterCityTypes();
+  RegisterAdsTypes();
+  RegisterCrossPromoTypes();
+}
+
+}  // namespace game
