@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "console.h"
+#include "frame_pacer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/audio/audio_listener.h"
@@ -92,6 +93,9 @@ engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* wi
 
 int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host) {
   auto last = std::chrono::steady_clock::now();
+  // Without vsync a swap returns at once and the loop would spin: it sleeps to the display's rate instead.
+  std::optional<app::FramePacer> pacer;
+  if (!window.vsyncActive()) pacer.emplace(window.refreshRate());
   bool awake = false;
   while (!host.QuitRequested() && window.PollEvents([](const SDL_Event& e) { engine::Input::HandleEvent(e); })) {
     engine::Input::SetScreenSize(window.width(), window.height());
@@ -103,6 +107,7 @@ int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& ho
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     engine.Frame(dt);
+    if (pacer) pacer->Wait();
   }
   return 0;
 }
@@ -122,7 +127,7 @@ int RunDemo(engine::Engine& engine, float seconds) {
   auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < frames; ++i) engine.Frame(dt);
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("lanesplit: headless ride of %.0f s (%ld frames) in %.0f ms, scene %d, %zu objects\n", seconds,
+  std::printf("lanesplit: headless ride of %g s (%ld frames) in %.0f ms, scene %d, %zu objects\n", seconds,
               frames, ms, engine.activeScene(), engine.objectCount());
   return 0;
 }

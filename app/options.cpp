@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
@@ -10,15 +12,24 @@ std::string Usage() {
 }
 
 namespace {
+// Both write `out` only when the whole text is a valid number, so a flag that merely looks like a value
+// (`--demo --seed 1`) leaves the default alone.
 bool ToLong(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  errno = 0;
   char* end = nullptr;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return !s.empty() && *end == 0;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (*end != 0 || errno == ERANGE) return false;
+  out = v;
+  return true;
 }
 bool ToFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
   char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return !s.empty() && *end == 0 && out >= 0;
+  float v = std::strtof(s.c_str(), &end);
+  if (*end != 0 || !std::isfinite(v) || v < 0) return false;
+  out = v;
+  return true;
 }
 }  // namespace
 

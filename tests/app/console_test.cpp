@@ -248,6 +248,11 @@ TEST(Executable, BadFlagExitsTwoAndConsoleAnswersLineByLine) {
                "text @Canvas/TitlePanel/Title\nscene 2\nstep 0.5\nfill @Canvas/FuelBar\nactive @Ground\nvolume\nkey Escape\n",
                rc);
   EXPECT_EQ(out, "ok \"LANESPLIT\"\nok\nok\nok 0.6\nok 1\nok 1\nok\n");
+  // A demo's seconds print as given, and a flag after --demo is not taken for its duration.
+  out = RunExe("--headless --demo 0.5 --data-dir " + data.string(), "", rc);
+  EXPECT_NE(out.find("ride of 0.5 s (30 frames)"), std::string::npos) << out;
+  out = RunExe("--headless --demo --seed 1 --data-dir " + data.string(), "", rc);
+  EXPECT_NE(out.find("ride of 20 s (1200 frames)"), std::string::npos) << out;
   std::filesystem::remove_all(data);
 }
 
