@@ -27,7 +27,7 @@ struct ExprNode {
   const engine::FieldInfo* field = nullptr;
   std::vector<std::variant<std::string, size_t>> path;  // inside the field's value
   engine::GameObject* propertyOwner = nullptr;          // a built-in object property
-  std::string property;
+  const engine::FieldInfo* property = nullptr;
 
   engine::GameObject* AsObject() const;  // the object named, or the component's object
   engine::Value AsValue() const;         // objects and components as references
