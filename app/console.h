@@ -20,8 +20,8 @@ namespace app {
 // Services that live outside the core; empty ones answer with an error.
 struct ConsoleHooks {
   std::function<bool(const std::string& key)> pressKey;  // false for an unknown key name
-  std::function<float()> volume;                          // the global listener volume
-  std::function<void(float dt)> frame;                    // runs one frame (default: engine.Frame)
+  std::function<float()> volume;                         // the global listener volume
+  std::function<void(float dt)> frame;                   // runs one frame (default: engine.Frame)
 };
 
 // What a command handler works on.

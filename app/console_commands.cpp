@@ -93,7 +93,8 @@ std::string Frames(Session& s, std::string_view rest) {
   std::string_view count = Word(rest, dtText);
   long long n;
   double dt;
-  if (!ParseLong(count, n) || n < 0 || n > kMaxFrames || !ReadDt(dtText, dt)) return Err("usage: frames N [DT]");
+  if (!ParseLong(count, n) || n < 0 || n > kMaxFrames || !ReadDt(dtText, dt))
+    return Err("usage: frames N [DT]");
   for (long long i = 0; i < n; ++i) s.hooks.frame(static_cast<float>(dt));
   return Ok();
 }
@@ -129,8 +130,10 @@ std::string ReadNamedField(Session& s, std::string_view rest, const char* cmd, c
   if (f.isValue)  // a reference field (a label held by a controller) reads its target
     if (auto r = f.value.as<Value::ObjectRef>(); r && r->object) {
       f = ExprNode{};
-      if (auto g = dynamic_cast<engine::GameObject*>(r->object)) f.object = g;
-      else f.component = dynamic_cast<engine::Component*>(r->object);
+      if (auto g = dynamic_cast<engine::GameObject*>(r->object))
+        f.object = g;
+      else
+        f.component = dynamic_cast<engine::Component*>(r->object);
       n = f;
     }
   if (f.isValue) return Ok(FormatValue(f.value));
@@ -175,7 +178,8 @@ std::string Call(Session& s, std::string_view rest) {
   std::string_view argText;
   std::string_view target = Word(rest, argText);
   size_t dot = target.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == target.size()) return Err("usage: call EXPR.OP [ARG]");
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == target.size())
+    return Err("usage: call EXPR.OP [ARG]");
   ExprNode n;
   std::string error;
   if (!Evaluate(s.engine, target.substr(0, dot), n, error)) return Err(error);
@@ -241,7 +245,9 @@ std::string Volume(Session& s, std::string_view) {
   return Ok(FormatValue(Value(s.hooks.volume())));
 }
 
-std::string Time(Session& s, std::string_view) { return Ok(FormatValue(Value(static_cast<float>(s.engine.time().time)))); }
+std::string Time(Session& s, std::string_view) {
+  return Ok(FormatValue(Value(static_cast<float>(s.engine.time().time))));
+}
 
 std::string LogLines(Session& s, std::string_view) {
   Value::List out;
@@ -258,7 +264,8 @@ std::string Quit(Session& s, std::string_view) {
 const std::vector<ConsoleCommand>& BuiltInConsoleCommands() {
   static const std::vector<ConsoleCommand> commands = {
       {"scene", "scene N", "loads build index N at once", Scene},
-      {"step", "step SECONDS [DT]", "runs frames of DT real seconds (default 1/60) until SECONDS have passed", Step},
+      {"step", "step SECONDS [DT]", "runs frames of DT real seconds (default 1/60) until SECONDS have passed",
+       Step},
       {"frames", "frames N [DT]", "runs N frames", Frames},
       {"get", "get EXPR", "the value of a field, property, object or component", Get},
       {"set", "set EXPR VALUE", "writes a field or property (checked like a scene file's value)", Set},
@@ -273,7 +280,8 @@ const std::vector<ConsoleCommand>& BuiltInConsoleCommands() {
       {"timescale", "timescale [SCALE]", "the time scale, or sets it", TimeScale},
       {"volume", "volume", "the listener volume", Volume},
       {"time", "time", "the game time", Time},
-      {"log", "log", "every engine log line since the previous `log` (from start-up for the first), as a JSON array",
+      {"log", "log",
+       "every engine log line since the previous `log` (from start-up for the first), as a JSON array",
        LogLines},
       {"quit", "quit", "exits cleanly", Quit},
   };

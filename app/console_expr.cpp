@@ -56,8 +56,10 @@ bool ToValueNode(ExprNode& n) {
   if (auto r = n.value.as<Value::ObjectRef>()) {
     if (!r->object) return false;
     ExprNode next;
-    if (auto g = dynamic_cast<GameObject*>(r->object)) next.object = g;
-    else next.component = dynamic_cast<Component*>(r->object);
+    if (auto g = dynamic_cast<GameObject*>(r->object))
+      next.object = g;
+    else
+      next.component = dynamic_cast<Component*>(r->object);
     n = next;
   }
   return true;
@@ -215,8 +217,8 @@ bool Evaluate(engine::Engine& e, std::string_view s, ExprNode& out, std::string&
 }
 
 namespace {
-bool Replace(Value& root, const std::vector<std::variant<std::string, size_t>>& path, size_t at, const Value& v,
-             std::string& error) {
+bool Replace(Value& root, const std::vector<std::variant<std::string, size_t>>& path, size_t at,
+             const Value& v, std::string& error) {
   if (at == path.size()) return root = v, true;
   if (auto idx = std::get_if<size_t>(&path[at])) {
     auto l = root.as<Value::List>();
@@ -238,7 +240,8 @@ bool Assign(const ExprNode& n, const Value& v, std::string& error) {
     void* self = type.self(n.fieldOwner);
     Value whole = n.field->get(self);
     if (!Replace(whole, n.path, 0, v, error)) return false;
-    if (!n.field->set(self, whole, error)) return error = type.name + "." + n.field->name + ": " + error, false;
+    if (!n.field->set(self, whole, error))
+      return error = type.name + "." + n.field->name + ": " + error, false;
     return true;
   }
   if (GameObject* g = n.propertyOwner) {

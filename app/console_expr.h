@@ -18,9 +18,9 @@ struct FieldInfo;
 namespace app {
 
 struct ExprNode {
-  engine::GameObject* object = nullptr;       // when the expression names an object
-  engine::Component* component = nullptr;     // when it names a component
-  bool isValue = false;                       // when it names a value
+  engine::GameObject* object = nullptr;    // when the expression names an object
+  engine::Component* component = nullptr;  // when it names a component
+  bool isValue = false;                    // when it names a value
   engine::Value value;
   // Where a value came from, so `set` can write it back.
   engine::Component* fieldOwner = nullptr;

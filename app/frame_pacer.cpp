@@ -7,10 +7,11 @@ namespace app {
 
 FramePacer::FramePacer(int framesPerSecond, std::function<Clock::time_point()> now,
                        std::function<void(Clock::time_point)> sleepUntil)
-    : interval_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-          1.0 / std::clamp(framesPerSecond, 1, 1000)))),
+    : interval_(std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(1.0 / std::clamp(framesPerSecond, 1, 1000)))),
       now_(now ? std::move(now) : [] { return Clock::now(); }),
-      sleepUntil_(sleepUntil ? std::move(sleepUntil) : [](Clock::time_point t) { std::this_thread::sleep_until(t); }),
+      sleepUntil_(sleepUntil ? std::move(sleepUntil)
+                             : [](Clock::time_point t) { std::this_thread::sleep_until(t); }),
       next_(now_() + interval_) {}
 
 void FramePacer::Wait() {

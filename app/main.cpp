@@ -10,18 +10,15 @@
 #include <system_error>
 
 #include "console.h"
-#include "frame_pacer.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/input/input.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
+#include "engine/input/input.h"
 #include "engine/nav/navigation.h"
 #include "engine/net/http.h"
 #include "engine/net/http_system.h"
@@ -32,6 +29,9 @@
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "frame_pacer.h"
 #include "options.h"
 #include "scenes.h"
 #include "store_commit.h"
@@ -79,7 +79,8 @@ engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* wi
   engine::RegisterAudioTypes();
   // Input first: the UI reads this frame's pointer events in its own FrameStart.
   engine.AddSystem<engine::InputSystem>();
-  auto* ui = engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
+  auto* ui =
+      engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
   // No sound for screenshots: they may run where no audio device exists.
   engine.AddSystem<engine::AudioSystem>(/*openDevice=*/!o.headless && o.screenshot.empty());
   auto* render = engine.AddSystem<engine::RenderSystem>(engine, window);
@@ -97,7 +98,8 @@ int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& ho
   std::optional<app::FramePacer> pacer;
   if (!window.vsyncActive()) pacer.emplace(window.refreshRate());
   bool awake = false;
-  while (!host.QuitRequested() && window.PollEvents([](const SDL_Event& e) { engine::Input::HandleEvent(e); })) {
+  while (!host.QuitRequested() &&
+         window.PollEvents([](const SDL_Event& e) { engine::Input::HandleEvent(e); })) {
     engine::Input::SetScreenSize(window.width(), window.height());
     if (host.KeepScreenAwake() != awake) {  // the game's wish that the screen does not dim
       awake = host.KeepScreenAwake();
@@ -145,11 +147,13 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
-  engine::Random::InitState(options.seedGiven ? options.seed
-                                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::Random::InitState(
+      options.seedGiven ? options.seed
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
   const std::filesystem::path content = FindContent(options, argv[0]);
-  std::optional<engine::Settings> settings = engine::Settings::Load(content / "settings.json", options.sets, error);
+  std::optional<engine::Settings> settings =
+      engine::Settings::Load(content / "settings.json", options.sets, error);
   if (!settings) {
     std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
     return 1;

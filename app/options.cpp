@@ -46,12 +46,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     };
     std::string v;
     long long n;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--console") o.console = true;
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--console")
+      o.console = true;
     else if (a == "--demo") {
       o.demo = true;
       if (i + 1 < argc && ToFloat(argv[i + 1], o.demoSeconds)) ++i;
-    } else if (a == "--help" || a == "-h") o.help = true;
+    } else if (a == "--help" || a == "-h")
+      o.help = true;
     else if (a == "--data-dir") {
       if (!value(v)) return false;
       o.dataDir = v;

@@ -22,7 +22,9 @@ enum class Mode { Idle, Drive, Park };
 struct Tuning {
   float gain = 1;
   std::string label;
-  static void Describe(engine::RecordBuilder<Tuning>& b) { b.field("gain", &Tuning::gain).field("label", &Tuning::label); }
+  static void Describe(engine::RecordBuilder<Tuning>& b) {
+    b.field("gain", &Tuning::gain).field("label", &Tuning::label);
+  }
 };
 
 // A component with a field of every kind the loader sets.
@@ -73,7 +75,8 @@ LS_ENUM(fuzz::Mode, "Idle", "Drive", "Park")
 namespace {
 const std::filesystem::path& Root() {
   static const std::filesystem::path root = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("lanesplit_fuzz_loader_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("lanesplit_fuzz_loader_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
   }();

@@ -260,7 +260,9 @@ TEST_F(ConsoleTest, CommandsComeFromOneTableThatHelpListsAndOthersExtend) {
   std::string listed = Say("help");
   for (const app::ConsoleCommand& c : console.commands())
     EXPECT_NE(listed.find("\"" + c.usage + "\""), std::string::npos) << c.name;
-  EXPECT_EQ(Say("help step"), "ok \"step SECONDS [DT]: runs frames of DT real seconds (default 1/60) until SECONDS have passed\"");
+  EXPECT_EQ(
+      Say("help step"),
+      "ok \"step SECONDS [DT]: runs frames of DT real seconds (default 1/60) until SECONDS have passed\"");
   EXPECT_NE(Say("help dance").find("unknown command 'dance'"), std::string::npos);
   console.Add({"echo", "echo TEXT", "the text", [](app::ConsoleSession&, std::string_view args) {
                  return app::ConsoleOk(std::string(args));
@@ -279,8 +281,10 @@ TEST(ConsoleReadme, TableMatchesTheCommands) {
   std::string line;
   bool inTable = false;
   while (std::getline(in, line)) {
-    if (line == "| command | answer |") inTable = true;
-    else if (inTable && line.empty()) break;
+    if (line == "| command | answer |")
+      inTable = true;
+    else if (inTable && line.empty())
+      break;
     else if (inTable && line.rfind("| `", 0) == 0) {
       size_t close = line.find("` | ", 3);
       ASSERT_NE(close, std::string::npos) << line;

@@ -1,9 +1,9 @@
 // Without vsync the window loop sleeps to a steady rate: one sleep per frame, to the frame's deadline.
+#include "frame_pacer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "frame_pacer.h"
 
 namespace {
 using Clock = app::FramePacer::Clock;
@@ -13,10 +13,12 @@ struct FakeTime {
   Clock::time_point now{};
   std::vector<Clock::time_point> sleeps;
   app::FramePacer Pacer(int fps) {
-    return app::FramePacer(fps, [this] { return now; }, [this](Clock::time_point t) {
-      sleeps.push_back(t);
-      if (t > now) now = t;
-    });
+    return app::FramePacer(
+        fps, [this] { return now; },
+        [this](Clock::time_point t) {
+          sleeps.push_back(t);
+          if (t > now) now = t;
+        });
   }
 };
 

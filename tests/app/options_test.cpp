@@ -1,10 +1,10 @@
 // The command line: a flag's optional value is taken only when it is a valid number.
+#include "options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "options.h"
 
 namespace {
 
@@ -52,10 +52,8 @@ TEST(Options, BadNumbersLeaveDefaultsAndSayWhy) {
     const char* error;
   };
   const Case cases[] = {
-      {{"--seed", "x"}, "--seed"},
-      {{"--seed", "99999999999999999999999"}, "--seed"},
-      {{"--scene", "1x"}, "--scene"},
-      {{"--after", "-1"}, "--after"},
+      {{"--seed", "x"}, "--seed"},     {{"--seed", "99999999999999999999999"}, "--seed"},
+      {{"--scene", "1x"}, "--scene"},  {{"--after", "-1"}, "--after"},
       {{"--after", "abc"}, "--after"},
   };
   for (const Case& c : cases) {

@@ -43,8 +43,8 @@ class Content : public ::testing::Test {
  protected:
   void SetUp() override {
     static int counter = 0;
-    root = fs::temp_directory_path() / ("lanesplit_content_" + std::to_string(::getpid()) + "_" +
-                                        std::to_string(counter++));
+    root = fs::temp_directory_path() /
+           ("lanesplit_content_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(root);
     fs::create_directories(root / "content" / "vehicles");
     e.SetContentRoot(root / "content");
@@ -85,7 +85,8 @@ TEST_F(Content, PathsOutsideTheContentFolderAndNonRegularFilesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.templatePath);
-    Write("scene.json", std::string(R"({ "objects": [ { "name": "Car", "template": ")") + c.templatePath + "\" } ] }");
+    Write("scene.json",
+          std::string(R"({ "objects": [ { "name": "Car", "template": ")") + c.templatePath + "\" } ] }");
     std::string error = LoadError("scene.json");
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     EXPECT_EQ(e.LoadTemplate(c.templatePath), engine::Template{});
@@ -107,13 +108,15 @@ TEST_F(Content, FilesAreReadOnlyUpToTheCap) {
 }
 
 // Templates that each hold two of the next one: 2^levels objects from a few tiny files.
-void WriteFanOut(Content& t, int levels, const std::function<void(const std::string&, const std::string&)>& write) {
+void WriteFanOut(Content& t, int levels,
+                 const std::function<void(const std::string&, const std::string&)>& write) {
   (void)t;
   write("fan0.json", R"({ "objects": [ { "name": "Leaf" } ] })");
   for (int i = 1; i <= levels; ++i) {
     std::string below = "fan" + std::to_string(i - 1) + ".json";
-    write("fan" + std::to_string(i) + ".json", R"({ "objects": [ { "name": "Node", "children": [ { "template": ")" +
-                                                  below + R"(" }, { "template": ")" + below + R"(" } ] } ] })");
+    write("fan" + std::to_string(i) + ".json",
+          R"({ "objects": [ { "name": "Node", "children": [ { "template": ")" + below +
+              R"(" }, { "template": ")" + below + R"(" } ] } ] })");
   }
 }
 
@@ -180,10 +183,12 @@ TEST_F(Content, BadOverridesAndMasksSayWhere) {
       {R"({ "template": "car.json", "overrides": { "Wheel": { "Recorder": { "speed": 1 } } } })",
        {"objects[0].overrides.Wheel", "no object 'Wheel'"}},
       {R"({ "template": "car.json", "overrides": { "": { "Sensor": { "mask": 1 } } } })", {"has no Sensor"}},
-      {R"({ "template": "car.json", "overrides": { "": { "Recorder": { "nope": 1 } } } })", {"no field 'nope'"}},
+      {R"({ "template": "car.json", "overrides": { "": { "Recorder": { "nope": 1 } } } })",
+       {"no field 'nope'"}},
       {R"({ "template": "car.json", "overrides": { "": { "position": [1e300, 0, 0] } } })", {"out of range"}},
       {R"({ "name": "X", "overrides": {} })", {"overrides apply to a placed template"}},
-      {R"({ "components": [ { "type": "Sensor", "mask": ["Road", "Nowhere"] } ] })", {"unknown layer 'Nowhere'"}},
+      {R"({ "components": [ { "type": "Sensor", "mask": ["Road", "Nowhere"] } ] })",
+       {"unknown layer 'Nowhere'"}},
       {R"({ "components": [ { "type": "Sensor", "mask": -1 } ] })", {"mask out of range"}},
       {R"({ "position": [1e300, 0, 0] })", {"objects[0].position", "out of range"}},
       {R"({ "layer": 40 })", {"objects[0].layer", "out of range"}},

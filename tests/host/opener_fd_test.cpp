@@ -36,7 +36,8 @@ TEST(DesktopHostOpener, ChildGetsOnlyTheStandardStreams) {
   engine::DesktopHost host(config);
   ASSERT_TRUE(host.OpenUrl("https://example.com/"));
   const auto end = std::chrono::steady_clock::now() + 30s;
-  while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+  while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(5ms);
   ::close(200);
   std::ifstream in(out);
   ASSERT_TRUE(in) << "the opener never ran";

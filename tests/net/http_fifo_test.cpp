@@ -29,7 +29,8 @@ bool WaitDone(const engine::HttpRequest& r, std::chrono::seconds limit) {
 }
 
 TEST(HttpFifo, FileUrlNamingAFifoFailsAtOnceAndTheWorkerGoesOn) {
-  const auto dir = std::filesystem::temp_directory_path() / ("lanesplit_http_fifo_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lanesplit_http_fifo_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto fifo = dir / "feed.json";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -57,14 +57,18 @@ void WriteOldStyleStore(const fs::path& file) {
   sqlite3_close(db);
 }
 
-// Every name in the folder with a hash of its bytes (or "<dir>"/"<link>"), to show nothing was moved or written.
+// Every name in the folder with a hash of its bytes (or "<dir>"/"<link>"), to show nothing was moved or
+// written.
 std::string Snapshot(const fs::path& dir) {
   std::string out;
   for (const auto& entry : fs::directory_iterator(dir)) {
     out += entry.path().filename().string() + "=";
-    if (entry.is_symlink()) out += "<link>" + fs::read_symlink(entry.path()).string();
-    else if (entry.is_directory()) out += "<dir>";
-    else out += std::to_string(std::hash<std::string>{}(ReadBytes(entry.path())));
+    if (entry.is_symlink())
+      out += "<link>" + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      out += "<dir>";
+    else
+      out += std::to_string(std::hash<std::string>{}(ReadBytes(entry.path())));
     out += ";";
   }
   return out;
@@ -110,38 +114,45 @@ TEST_P(StoreAccess, FileIsLeftAsItIsAndTheRunKeepsChangesInMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoreAccess,
-    ::testing::Values(
-        Blocked{"NoPermissionsAtAll",
-                [](const fs::path&, const fs::path& file) {
-                  WriteStore(file);
-                  fs::permissions(file, fs::perms::none);
-                },
-                false},
-        Blocked{"ReadOnlyFile",
-                [](const fs::path&, const fs::path& file) {
-                  WriteStore(file);
-                  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-                },
-                true},
-        Blocked{"ReadOnlyFolder",
-                [](const fs::path& dir, const fs::path& file) {
-                  WriteStore(file);
-                  fs::permissions(file, fs::perms::all);
-                  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                           fs::perms::others_read | fs::perms::others_exec);
-                },
-                true},
-        Blocked{"ReadOnlyOldStyleDatabase",
-                [](const fs::path&, const fs::path& file) {
-                  WriteOldStyleStore(file);
-                  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-                },
-                true},
-        Blocked{"DanglingLink",
-                [](const fs::path& dir, const fs::path& file) { fs::create_symlink(dir / "gone" / "prefs.db", file); },
-                false},
-        Blocked{"FolderInItsPlace",
-                [](const fs::path&, const fs::path& file) { fs::create_directories(file / "inside"); }, false}),
+    ::testing::Values(Blocked{"NoPermissionsAtAll",
+                              [](const fs::path&, const fs::path& file) {
+                                WriteStore(file);
+                                fs::permissions(file, fs::perms::none);
+                              },
+                              false},
+                      Blocked{"ReadOnlyFile",
+                              [](const fs::path&, const fs::path& file) {
+                                WriteStore(file);
+                                fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
+                                                          fs::perms::others_read);
+                              },
+                              true},
+                      Blocked{"ReadOnlyFolder",
+                              [](const fs::path& dir, const fs::path& file) {
+                                WriteStore(file);
+                                fs::permissions(file, fs::perms::all);
+                                fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read |
+                                                         fs::perms::group_exec | fs::perms::others_read |
+                                                         fs::perms::others_exec);
+                              },
+                              true},
+                      Blocked{"ReadOnlyOldStyleDatabase",
+                              [](const fs::path&, const fs::path& file) {
+                                WriteOldStyleStore(file);
+                                fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
+                                                          fs::perms::others_read);
+                              },
+                              true},
+                      Blocked{"DanglingLink",
+                              [](const fs::path& dir, const fs::path& file) {
+                                fs::create_symlink(dir / "gone" / "prefs.db", file);
+                              },
+                              false},
+                      Blocked{"FolderInItsPlace",
+                              [](const fs::path&, const fs::path& file) {
+                                fs::create_directories(file / "inside");
+                              },
+                              false}),
     [](const ::testing::TestParamInfo<Blocked>& info) { return info.param.name; });
 
 }  // namespace

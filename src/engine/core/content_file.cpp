@@ -16,7 +16,8 @@ bool ContentPath(const fs::path& root, const fs::path& relative, fs::path& out, 
   const fs::path normal = relative.lexically_normal();
   if (relative.empty() || normal.empty() || normal == ".") return error = "empty content path", false;
   if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
-    return error = "content path '" + relative.generic_string() + "' must be relative to the content folder", false;
+    return error = "content path '" + relative.generic_string() + "' must be relative to the content folder",
+           false;
   if (*normal.begin() == "..")
     return error = "content path '" + relative.generic_string() + "' leads outside the content folder", false;
   out = root / normal;
@@ -38,8 +39,10 @@ bool ReadRegularFile(const fs::path& file, std::string& out, std::string& error,
   if (fd < 0) return error = std::string("cannot read the file: ") + std::strerror(errno), false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0;
-  if (!ok) error = std::string("cannot read the file: ") + std::strerror(errno);
-  else if (!S_ISREG(st.st_mode)) ok = false, error = "not a regular file";
+  if (!ok)
+    error = std::string("cannot read the file: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    ok = false, error = "not a regular file";
   else if (static_cast<std::size_t>(st.st_size) > maxBytes)
     ok = false, error = "file too large (" + std::to_string(st.st_size) + " bytes, at most " +
                         std::to_string(maxBytes) + ")";

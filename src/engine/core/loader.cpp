@@ -97,7 +97,9 @@ class Builder {
  public:
   // `expanding` lists the template files being built around this one, to refuse cycles.
   Builder(Engine& e, std::string file, std::vector<std::string> expanding = {}, size_t* objectCount = nullptr)
-      : engine_(e), file_(std::move(file)), expanding_(std::move(expanding)),
+      : engine_(e),
+        file_(std::move(file)),
+        expanding_(std::move(expanding)),
         objectCount_(objectCount ? objectCount : &ownCount_) {
     expanding_.push_back(file_);
   }
@@ -114,8 +116,8 @@ class Builder {
         Fail(where + ".template", "template " + tpl.path() + " includes itself");
       // Counted before building, so a template that fans out is refused without building any of it.
       if (*objectCount_ + CountObjects(*tpl.data) > kMaxObjects)
-        Fail(where + ".template", "template " + tpl.path() + " makes more than " + std::to_string(kMaxObjects) +
-                                      " objects in one build");
+        Fail(where + ".template", "template " + tpl.path() + " makes more than " +
+                                      std::to_string(kMaxObjects) + " objects in one build");
       Builder nested(engine_, tpl.path(), expanding_, objectCount_);
       try {
         g = nested.BuildObject(tpl.data->root, parent, "objects[0]", depth + 1);
@@ -300,7 +302,8 @@ class Builder {
     }, where);
   }
 
-  // Objects `j` would create: itself (or its template's), its children, theirs. Stops counting past the bound.
+  // Objects `j` would create: itself (or its template's), its children, theirs. Stops counting past the
+  // bound.
   size_t CountObjects(const Json& j, int depth) {
     if (!j.is_object() || depth > kMaxDepth) return 1;
     size_t n = 1;

@@ -40,7 +40,7 @@ FieldInfo Vec3Field(const char* name, Get get, Set set) {
 
 std::vector<FieldInfo> Build() {
   std::vector<FieldInfo> fields;
-  auto string = [&](const char* name, std::string GameObject::* member) {
+  auto string = [&](const char* name, std::string GameObject::*member) {
     FieldInfo f;
     f.name = name;
     f.get = [member](const void* self) { return Value(Self(self).*member); };
@@ -90,16 +90,21 @@ std::vector<FieldInfo> Build() {
     fields.push_back(std::move(f));
   }
   readOnly("activeInHierarchy", [](const GameObject& g) { return Value(g.activeInHierarchy()); });
-  fields.push_back(Vec3Field("position", [](const GameObject& g) { return g.position(); },
-                             [](GameObject& g, Vec3 v) { g.SetPosition(v); }));
-  fields.push_back(Vec3Field("localPosition", [](const GameObject& g) { return g.localPosition(); },
-                             [](GameObject& g, Vec3 v) { g.SetLocalPosition(v); }));
-  fields.push_back(Vec3Field("eulerAngles", [](const GameObject& g) { return g.eulerAngles(); },
-                             [](GameObject& g, Vec3 v) { g.SetEulerAngles(v); }));
-  fields.push_back(Vec3Field("localEulerAngles", [](const GameObject& g) { return g.localEulerAngles(); },
-                             [](GameObject& g, Vec3 v) { g.SetLocalEulerAngles(v); }));
-  fields.push_back(Vec3Field("localScale", [](const GameObject& g) { return g.localScale(); },
-                             [](GameObject& g, Vec3 v) { g.SetLocalScale(v); }));
+  fields.push_back(Vec3Field(
+      "position", [](const GameObject& g) { return g.position(); },
+      [](GameObject& g, Vec3 v) { g.SetPosition(v); }));
+  fields.push_back(Vec3Field(
+      "localPosition", [](const GameObject& g) { return g.localPosition(); },
+      [](GameObject& g, Vec3 v) { g.SetLocalPosition(v); }));
+  fields.push_back(Vec3Field(
+      "eulerAngles", [](const GameObject& g) { return g.eulerAngles(); },
+      [](GameObject& g, Vec3 v) { g.SetEulerAngles(v); }));
+  fields.push_back(Vec3Field(
+      "localEulerAngles", [](const GameObject& g) { return g.localEulerAngles(); },
+      [](GameObject& g, Vec3 v) { g.SetLocalEulerAngles(v); }));
+  fields.push_back(Vec3Field(
+      "localScale", [](const GameObject& g) { return g.localScale(); },
+      [](GameObject& g, Vec3 v) { g.SetLocalScale(v); }));
   readOnly("childCount", [](const GameObject& g) { return Value(static_cast<int64_t>(g.childCount())); });
   readOnly("parent", [](const GameObject& g) { return Value(Value::ObjectRef{g.parent()}); });
   return fields;
@@ -122,9 +127,12 @@ const FieldInfo* GameObjectFileKey(std::string_view key) {
     std::string_view key, field;
   };
   // Files place objects relative to their parent.
-  static constexpr Alias kAliases[] = {{"name", "name"},           {"tag", "tag"},
-                                       {"layer", "layer"},         {"active", "activeSelf"},
-                                       {"position", "localPosition"}, {"rotation", "localEulerAngles"},
+  static constexpr Alias kAliases[] = {{"name", "name"},
+                                       {"tag", "tag"},
+                                       {"layer", "layer"},
+                                       {"active", "activeSelf"},
+                                       {"position", "localPosition"},
+                                       {"rotation", "localEulerAngles"},
                                        {"scale", "localScale"}};
   for (const Alias& a : kAliases)
     if (a.key == key) return GameObjectField(a.field);

@@ -21,9 +21,9 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"

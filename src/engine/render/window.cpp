@@ -72,7 +72,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   w->DrawableSize(dw, dh);
   Screen::SetSize(dw, dh);
   Log::Info("Window: " + std::to_string(dw) + "x" + std::to_string(dh) + ", " + w->glRenderer_ + ", " +
-            w->glVersion_ + (w->vsync_ ? ", vsync" : ", no vsync (" + std::to_string(w->refreshRate()) + " fps cap)"));
+            w->glVersion_ +
+            (w->vsync_ ? ", vsync" : ", no vsync (" + std::to_string(w->refreshRate()) + " fps cap)"));
   return w;
 }
 

@@ -95,7 +95,8 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, Data
     return nullptr;
   }
   bool tableMissing = false;
-  if (!db->CheckLayout(error, tableMissing) || !db->CheckWritable(error) || !db->Prepare(error)) return nullptr;
+  if (!db->CheckLayout(error, tableMissing) || !db->CheckWritable(error) || !db->Prepare(error))
+    return nullptr;
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   // From here on a frame never stalls on another process: a busy commit is simply retried next frame.
   sqlite3_busy_timeout(raw, 0);

@@ -41,7 +41,8 @@ std::string UnusablePath(const fs::path& file) {
   fs::file_status link = fs::symlink_status(file, ec);
   if (link.type() == fs::file_type::not_found) return {};
   fs::file_status target = fs::status(file, ec);
-  if (fs::is_symlink(link) && target.type() == fs::file_type::not_found) return "it is a link to a missing file";
+  if (fs::is_symlink(link) && target.type() == fs::file_type::not_found)
+    return "it is a link to a missing file";
   if (target.type() != fs::file_type::regular && target.type() != fs::file_type::not_found)
     return "it is not a regular file";
   return {};
@@ -78,15 +79,16 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
   if (!error.damaged() && fs::is_regular_file(file, ec)) {
     DatabaseError readError;
     if (auto reader = Database::OpenReadOnly(file, readError);
-        reader && reader->LoadAll([&](std::string key, StoreValue value) { values[std::move(key)] = std::move(value); },
-                                  readError)) {
+        reader &&
+        reader->LoadAll([&](std::string key, StoreValue value) { values[std::move(key)] = std::move(value); },
+                        readError)) {
       from = "the " + std::to_string(values.size()) + " values read from it";
     } else {
       values.clear();
     }
   }
-  Log::Error("Store: cannot use " + file.string() + " (" + error.reason + "); nothing will be saved: this run plays on " +
-             from + " and keeps its changes in memory only");
+  Log::Error("Store: cannot use " + file.string() + " (" + error.reason +
+             "); nothing will be saved: this run plays on " + from + " and keeps its changes in memory only");
   return std::unique_ptr<Store>(new Store(file, nullptr, std::move(values)));
 }
 
