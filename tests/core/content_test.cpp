@@ -127,6 +127,14 @@ TEST_F(Content, TemplatesThatIncludeEachOtherAreBoundedPerBuild) {
   std::string error = LoadError("bomb.json");
   EXPECT_NE(error.find("objects in one build"), std::string::npos) << error;
 
+  // A long chain of distinct templates is refused as too deep, not followed without end.
+  for (int i = 0; i < 400; ++i)
+    Write("chain" + std::to_string(i) + ".json",
+          R"({ "objects": [ { "name": "Link", "template": "chain)" + std::to_string(i + 1) + R"(.json" } ] })");
+  Write("chain400.json", R"({ "objects": [ { "name": "End" } ] })");
+  error = LoadError("chain0.json");
+  EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error.substr(0, 300);
+
   // Within the bound the tree is built whole.
   Write("tree.json", R"({ "objects": [ { "template": "fan12.json" } ] })");
   ASSERT_TRUE(e.LoadObjects("tree.json"));

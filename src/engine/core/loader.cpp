@@ -115,7 +115,7 @@ class Builder {
       if (std::find(expanding_.begin(), expanding_.end(), tpl.path()) != expanding_.end())
         Fail(where + ".template", "template " + tpl.path() + " includes itself");
       // Counted before building, so a template that fans out is refused without building any of it.
-      if (*objectCount_ + CountObjects(*tpl.data) > kMaxObjects)
+      if (*objectCount_ + CountObjects(*tpl.data, depth + 1) > kMaxObjects)
         Fail(where + ".template", "template " + tpl.path() + " makes more than " +
                                       std::to_string(kMaxObjects) + " objects in one build");
       Builder nested(engine_, tpl.path(), expanding_, objectCount_);
@@ -310,7 +310,7 @@ class Builder {
     if (auto t = j.find("template"); t != j.end() && t->is_string()) {
       std::string ignored;
       Template tpl = engine_.LoadTemplate(t->get<std::string>(), &ignored);
-      n = tpl ? CountObjects(*tpl.data) : 1;
+      n = tpl ? CountObjects(*tpl.data, depth + 1) : 1;
     }
     if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
       for (const Json& k : *kids) {
@@ -319,11 +319,12 @@ class Builder {
       }
     return std::min(n, kMaxObjects + 1);
   }
-  size_t CountObjects(const TemplateData& t) {
+  // `depth` counts nesting across templates too; past kMaxDepth the build refuses the file anyway.
+  size_t CountObjects(const TemplateData& t, int depth = 0) {
     if (t.counted) return t.objectCount;
     if (t.counting) return 1;  // a cycle: the build refuses it
     t.counting = true;
-    t.objectCount = CountObjects(t.root, 0);
+    t.objectCount = CountObjects(t.root, depth);
     t.counting = false;
     t.counted = true;
     return t.objectCount;
