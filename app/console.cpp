@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 
@@ -26,8 +27,21 @@ std::string ConsoleError(std::string_view message) {
   return "error " + text;
 }
 
+std::vector<ConsoleCommand>& RegisteredConsoleCommands() {
+  static std::vector<ConsoleCommand> commands;
+  return commands;
+}
+
+ConsoleCommandRow::ConsoleCommandRow(ConsoleCommand command) {
+  RegisteredConsoleCommands().push_back(std::move(command));
+}
+
 Console::Console(engine::Engine& engine, ConsoleHooks hooks)
     : session_{engine, std::move(hooks)}, commands_(BuiltInConsoleCommands()) {
+  std::vector<ConsoleCommand> registered = RegisteredConsoleCommands();
+  std::stable_sort(registered.begin(), registered.end(),
+                   [](const ConsoleCommand& a, const ConsoleCommand& b) { return a.name < b.name; });
+  for (ConsoleCommand& c : registered) Add(std::move(c));
   if (!session_.hooks.frame) session_.hooks.frame = [&engine](float dt) { engine.Frame(dt); };
   // `help` answers from this console's own table, commands added later included.
   Add({"help", "help [COMMAND]", "the commands' usages as a JSON list, or one command's usage and answer",

@@ -1,6 +1,8 @@
 // The text console: one command a line, one answer line each ("ok", "ok VALUE" or "error MESSAGE").
 // It drives the engine without a screen: play tests, bug reproduction, tooling. The commands are a
-// table (console_commands.cpp; `help` lists them); a subsystem adds its own with Console::Add.
+// table (console_commands.cpp; `help` lists them). A subsystem adds its own as one row in a file of
+// its own under app/ (the README's console table gets the same row):
+//   static const app::ConsoleCommandRow kTraffic({"traffic", "traffic", "the live vehicles", Traffic});
 // EXPR: `Type` (its live single instance, else the first live one) or `@Name`, then any chain of
 // `.field`, `[index]` and `/N` (child N) or `/Name` (child by name).
 #pragma once
@@ -48,6 +50,15 @@ std::string ConsoleError(std::string_view message);
 
 // The built-in commands, in the order `help` lists them.
 const std::vector<ConsoleCommand>& BuiltInConsoleCommands();
+
+// Registers a command for every console made afterwards; they list such commands after the built-in
+// ones, by name. (app is linked as object files, so a row in any file of it is always there.)
+class ConsoleCommandRow {
+ public:
+  explicit ConsoleCommandRow(ConsoleCommand command);
+};
+// The commands registered through ConsoleCommandRow so far.
+std::vector<ConsoleCommand>& RegisteredConsoleCommands();
 
 class Console {
  public:

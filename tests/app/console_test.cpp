@@ -269,6 +269,17 @@ TEST_F(ConsoleTest, CommandsComeFromOneTableThatHelpListsAndOthersExtend) {
                }});
   EXPECT_EQ(Say("echo hi there"), "ok hi there");
   EXPECT_NE(Say("help").find("\"echo TEXT\""), std::string::npos);
+
+  // A row registered from a subsystem's own file reaches every console made afterwards.
+  {
+    app::ConsoleCommandRow row({"zap", "zap", "zaps", [](app::ConsoleSession&, std::string_view) {
+                                  return app::ConsoleOk("zapped");
+                                }});
+  }
+  app::Console later(e);
+  app::RegisteredConsoleCommands().pop_back();  // the README lists only the game's real commands
+  EXPECT_EQ(later.Execute("zap"), "ok zapped");
+  EXPECT_EQ(later.commands().back().name, "help");
 }
 
 // The README's console table lists exactly the built-in commands, in order, with the same words.
