@@ -129,8 +129,8 @@ TEST_F(Content, TemplatesThatIncludeEachOtherAreBoundedPerBuild) {
 
   // A long chain of distinct templates is refused as too deep, not followed without end.
   for (int i = 0; i < 400; ++i)
-    Write("chain" + std::to_string(i) + ".json",
-          R"({ "objects": [ { "name": "Link", "template": "chain)" + std::to_string(i + 1) + R"(.json" } ] })");
+    Write("chain" + std::to_string(i) + ".json", R"({ "objects": [ { "name": "Link", "template": "chain)" +
+                                                     std::to_string(i + 1) + R"(.json" } ] })");
   Write("chain400.json", R"({ "objects": [ { "name": "End" } ] })");
   error = LoadError("chain0.json");
   EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error.substr(0, 300);
