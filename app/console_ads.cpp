@@ -1,10 +1,17 @@
-#include "console_ads.h"
-
+// Console commands of the adverts, analytics and network reachability:
+//   ads requests                   every ad request since the previous call, as a JSON array
+//   ads load KIND SLOT ok|fail     ends the pending load of that slot (scripted network)
+//   ads shown                      the ad on screen as {"kind": ..., "slot": N}, or none
+//   ads finish reward|close        the ad on screen ends, with or without its reward
+//   analytics                      every analytics event since the previous call, as a JSON array
+//   network [on|off]               the device's reachability as the game sees it
+// KIND: interstitial, banner, rewarded, rewarded_interstitial.
 #include <cctype>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
+#include "console.h"
 #include "engine/core/engine.h"
 #include "engine/host/desktop_host.h"
 #include "sdk/ads/ad_network.h"
@@ -22,8 +29,8 @@ std::vector<std::string> Words(std::string_view s) {
   return out;
 }
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
-std::string Ok(const std::string& v = {}) { return v.empty() ? "ok" : "ok " + v; }
-std::string Err(const std::string& m) { return "error " + m; }
+std::string Ok(const std::string& v = {}) { return ConsoleOk(v); }
+std::string Err(const std::string& m) { return ConsoleError(m); }
 
 // Handlers may switch objects off or destroy them: as inside a frame.
 template <class F>
@@ -97,11 +104,19 @@ std::string Network(std::string_view args) {
 }
 }  // namespace
 
-std::optional<std::string> RunAdsCommand(std::string_view command, std::string_view args) {
-  if (command == "ads") return Ads(args);
-  if (command == "analytics") return Analytics(args);
-  if (command == "network") return Network(args);
-  return std::nullopt;
-}
+// Deferred, as `call` and `set` are: a finished ad pays out through operations that may switch
+// panels off or destroy objects.
+const ConsoleCommandRow kAds({"ads", "ads requests, ads load KIND SLOT ok/fail, ads shown, ads finish reward/close",
+                              "the ad requests since the previous call as a JSON array of {kind, unit, extras}; "
+                              "ends the pending load of a slot (KIND interstitial, banner, rewarded or "
+                              "rewarded_interstitial); the ad on screen as {kind, slot} or none; ends the ad on "
+                              "screen with or without its reward",
+                              [](ConsoleSession&, std::string_view args) { return Ads(args); }});
+const ConsoleCommandRow kAnalytics({"analytics", "analytics",
+                                    "every analytics event since the previous call, as a JSON array of {name, params}",
+                                    [](ConsoleSession&, std::string_view args) { return Analytics(args); }});
+const ConsoleCommandRow kNetwork({"network", "network [on/off]",
+                                  "the device's network reachability as the game sees it, or sets it",
+                                  [](ConsoleSession&, std::string_view args) { return Network(args); }});
 
 }  // namespace app

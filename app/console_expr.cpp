@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "engine/core/engine.h"
-#include "engine/core/layers.h"
+#include "engine/core/object_fields.h"
 #include "engine/core/registry.h"
 
 namespace app {
@@ -50,32 +50,16 @@ Component* LiveInstance(engine::Engine& e, const engine::TypeInfo& type) {
   return e.FindObjectOfType(type);
 }
 
-Value ObjectProperty(GameObject* g, const std::string& name, bool& found) {
-  found = true;
-  auto vec = [](engine::Vec3 v) { return Value(Value::List{Value(v.x), Value(v.y), Value(v.z)}); };
-  if (name == "name") return Value(g->name);
-  if (name == "tag") return Value(g->tag);
-  if (name == "layer") return Value(g->layer);
-  if (name == "activeSelf") return Value(g->activeSelf());
-  if (name == "activeInHierarchy") return Value(g->activeInHierarchy());
-  if (name == "position") return vec(g->position());
-  if (name == "localPosition") return vec(g->localPosition());
-  if (name == "eulerAngles") return vec(g->eulerAngles());
-  if (name == "localScale") return vec(g->localScale());
-  if (name == "childCount") return Value(static_cast<int64_t>(g->childCount()));
-  if (name == "parent") return Value(Value::ObjectRef{g->parent()});
-  found = false;
-  return Value();
-}
-
 bool ToValueNode(ExprNode& n) {
   // A value that references an object continues from that object.
   if (!n.isValue) return true;
   if (auto r = n.value.as<Value::ObjectRef>()) {
     if (!r->object) return false;
     ExprNode next;
-    if (auto g = dynamic_cast<GameObject*>(r->object)) next.object = g;
-    else next.component = dynamic_cast<Component*>(r->object);
+    if (auto g = dynamic_cast<GameObject*>(r->object))
+      next.object = g;
+    else
+      next.component = dynamic_cast<Component*>(r->object);
     n = next;
   }
   return true;
@@ -130,17 +114,16 @@ bool Member(engine::Engine&, ExprNode& n, const std::string& name, std::string& 
     n.component = c;
     return true;
   }
-  bool found;
-  Value v = ObjectProperty(g, name, found);
-  if (!found) {
+  const engine::FieldInfo* property = engine::GameObjectField(name);
+  if (!property) {
     error = "object '" + g->name + "' has no component or property '" + name + "'";
     return false;
   }
   n = ExprNode{};
   n.isValue = true;
-  n.value = v;
+  n.value = property->get(g);
   n.propertyOwner = g;
-  n.property = name;
+  n.property = property;
   return true;
 }
 
@@ -151,9 +134,15 @@ bool Child(ExprNode& n, const std::string& which, std::string& error) {
     return false;
   }
   GameObject* c = nullptr;
-  bool numeric = !which.empty() && std::all_of(which.begin(), which.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
-  if (numeric) c = g->child(std::stoul(which));
-  else c = g->Find(which);
+  bool numeric = !which.empty() && std::all_of(which.begin(), which.end(), [](char ch) {
+    return std::isdigit(static_cast<unsigned char>(ch));
+  });
+  if (numeric) {
+    // Any number past the last child (however many digits) simply names no child.
+    if (which.size() <= 9) c = g->child(std::stoul(which));
+  } else {
+    c = g->Find(which);
+  }
   if (!c) {
     error = "object '" + g->name + "' has no child " + which;
     return false;
@@ -228,8 +217,8 @@ bool Evaluate(engine::Engine& e, std::string_view s, ExprNode& out, std::string&
 }
 
 namespace {
-bool Replace(Value& root, const std::vector<std::variant<std::string, size_t>>& path, size_t at, const Value& v,
-             std::string& error) {
+bool Replace(Value& root, const std::vector<std::variant<std::string, size_t>>& path, size_t at,
+             const Value& v, std::string& error) {
   if (at == path.size()) return root = v, true;
   if (auto idx = std::get_if<size_t>(&path[at])) {
     auto l = root.as<Value::List>();
@@ -243,14 +232,6 @@ bool Replace(Value& root, const std::vector<std::variant<std::string, size_t>>& 
   return error = "no field '" + name + "'", false;
 }
 
-bool Floats3(const Value& v, engine::Vec3& out, std::string& error) {
-  auto l = v.as<Value::List>();
-  double d[3];
-  if (!l || l->size() != 3 || !(*l)[0].toDouble(d[0]) || !(*l)[1].toDouble(d[1]) || !(*l)[2].toDouble(d[2]))
-    return error = "expected [x, y, z]", false;
-  out = {d[0], d[1], d[2]};
-  return true;
-}
 }  // namespace
 
 bool Assign(const ExprNode& n, const Value& v, std::string& error) {
@@ -259,39 +240,16 @@ bool Assign(const ExprNode& n, const Value& v, std::string& error) {
     void* self = type.self(n.fieldOwner);
     Value whole = n.field->get(self);
     if (!Replace(whole, n.path, 0, v, error)) return false;
-    if (!n.field->set(self, whole, error)) return error = type.name + "." + n.field->name + ": " + error, false;
+    if (!n.field->set(self, whole, error))
+      return error = type.name + "." + n.field->name + ": " + error, false;
     return true;
   }
   if (GameObject* g = n.propertyOwner) {
-    const std::string& p = n.property;
-    engine::Vec3 vec;
-    if (p == "name" || p == "tag") {
-      auto s = v.as<std::string>();
-      if (!s) return error = "expected a string", false;
-      (p == "name" ? g->name : g->tag) = *s;
-      return true;
-    }
-    if (p == "layer") {
-      int64_t l;
-      if (!v.toInt(l) || l < 0 || l >= engine::Layers::Count) return error = "expected a layer 0..31", false;
-      g->layer = static_cast<int>(l);
-      return true;
-    }
-    if (p == "activeSelf") {
-      auto b = v.as<bool>();
-      if (!b) return error = "expected true or false", false;
-      g->SetActive(*b);
-      return true;
-    }
-    if (p == "position" || p == "localPosition" || p == "eulerAngles" || p == "localScale") {
-      if (!Floats3(v, vec, error)) return false;
-      if (p == "position") g->SetPosition(vec);
-      else if (p == "localPosition") g->SetLocalPosition(vec);
-      else if (p == "eulerAngles") g->SetEulerAngles(vec);
-      else g->SetLocalScale(vec);
-      return true;
-    }
-    return error = "property '" + p + "' is read-only", false;
+    // The same checked setter the scene loader uses.
+    Value whole = n.property->get(g);
+    if (!Replace(whole, n.path, 0, v, error)) return false;
+    if (!n.property->set(g, whole, error)) return error = n.property->name + ": " + error, false;
+    return true;
   }
   error = "only fields and object properties can be set";
   return false;

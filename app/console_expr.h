@@ -18,16 +18,16 @@ struct FieldInfo;
 namespace app {
 
 struct ExprNode {
-  engine::GameObject* object = nullptr;       // when the expression names an object
-  engine::Component* component = nullptr;     // when it names a component
-  bool isValue = false;                       // when it names a value
+  engine::GameObject* object = nullptr;    // when the expression names an object
+  engine::Component* component = nullptr;  // when it names a component
+  bool isValue = false;                    // when it names a value
   engine::Value value;
   // Where a value came from, so `set` can write it back.
   engine::Component* fieldOwner = nullptr;
   const engine::FieldInfo* field = nullptr;
   std::vector<std::variant<std::string, size_t>> path;  // inside the field's value
   engine::GameObject* propertyOwner = nullptr;          // a built-in object property
-  std::string property;
+  const engine::FieldInfo* property = nullptr;
 
   engine::GameObject* AsObject() const;  // the object named, or the component's object
   engine::Value AsValue() const;         // objects and components as references

@@ -15,7 +15,9 @@ namespace app {
 using Json = nlohmann::json;
 using engine::Value;
 
-std::string Quote(std::string_view s) { return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Quote(std::string_view s) {
+  return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 namespace {
 // The shortest text that reads back as the same float (fields are floats); doubles get 9 digits.
@@ -58,7 +60,8 @@ std::string FormatValue(const Value& v) {
   }
   if (auto r = v.as<Value::Record>()) {
     std::string out = "{";
-    for (size_t i = 0; i < r->size(); ++i) out += (i ? "," : "") + Quote((*r)[i].first) + ":" + FormatValue((*r)[i].second);
+    for (size_t i = 0; i < r->size(); ++i)
+      out += (i ? "," : "") + Quote((*r)[i].first) + ":" + FormatValue((*r)[i].second);
     return out + "}";
   }
   return "none";

@@ -41,6 +41,9 @@
 #include "game/gameplay/ride_autopilot.h"
 #include "game/gameplay/ride_links.h"
 #include "kit/motorbike_controller.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "frame_pacer.h"
 #include "options.h"
 #include "scenes.h"
 
@@ -107,6 +110,9 @@ engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* wi
 
 int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host) {
   auto last = std::chrono::steady_clock::now();
+  // Without vsync a swap returns at once and the loop would spin: it sleeps to the display's rate instead.
+  std::optional<app::FramePacer> pacer;
+  if (!window.vsyncActive()) pacer.emplace(window.refreshRate());
   bool awake = false;
   while (!host.QuitRequested() &&
          window.PollEvents([](const SDL_Event& e) { engine::Input::HandleEvent(e); })) {
@@ -119,6 +125,7 @@ int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& ho
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     engine.Frame(dt);
+    if (pacer) pacer->Wait();
   }
   return 0;
 }
@@ -170,7 +177,7 @@ int RunDemo(engine::Engine& engine, float seconds) {
     if (engine.activeScene() == 2 && i % every == 0) PrintRideStatus(engine);
   }
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("lanesplit: headless ride of %.0f s (%ld frames) in %.0f ms, scene %d, %zu objects\n", seconds,
+  std::printf("lanesplit: headless ride of %g s (%ld frames) in %.0f ms, scene %d, %zu objects\n", seconds,
               frames, ms, engine.activeScene(), engine.objectCount());
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
@@ -12,15 +14,24 @@ std::string Usage() {
 }
 
 namespace {
+// Both write `out` only when the whole text is a valid number, so a flag that merely looks like a value
+// (`--demo --seed 1`) leaves the default alone.
 bool ToLong(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  errno = 0;
   char* end = nullptr;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return !s.empty() && *end == 0;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (*end != 0 || errno == ERANGE) return false;
+  out = v;
+  return true;
 }
 bool ToFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
   char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return !s.empty() && *end == 0 && out >= 0;
+  float v = std::strtof(s.c_str(), &end);
+  if (*end != 0 || !std::isfinite(v) || v < 0) return false;
+  out = v;
+  return true;
 }
 }  // namespace
 
@@ -37,12 +48,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     };
     std::string v;
     long long n;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--console") o.console = true;
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--console")
+      o.console = true;
     else if (a == "--demo") {
       o.demo = true;
       if (i + 1 < argc && ToFloat(argv[i + 1], o.demoSeconds)) ++i;
-    } else if (a == "--help" || a == "-h") o.help = true;
+    } else if (a == "--help" || a == "-h")
+      o.help = true;
     else if (a == "--data-dir") {
       if (!value(v)) return false;
       o.dataDir = v;

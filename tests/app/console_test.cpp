@@ -218,6 +218,115 @@ TEST_F(ConsoleTest, TypeFindsStaticInstanceFirstAndSceneSwitchEmptiesIt) {
   EXPECT_EQ(Say("get Gauge.label"), "ok \"fuel\"");
 }
 
+TEST_F(ConsoleTest, ObjectPropertiesAreCheckedLikeSceneFilesAndAnswersStayShortAndOnOneLine) {
+  const std::pair<const char*, const char*> script[] = {
+      {"set @Canvas.position [1,2,3]", "ok"},
+      {"get @Canvas.position", "ok [1,2,3]"},
+      {"set @Canvas.position[1] 5", "ok"},
+      {"get @Canvas.position", "ok [1,5,3]"},
+      {"set @Canvas.localEulerAngles [0,90,0]", "ok"},
+      {"get @Canvas.layer", "ok 0"},
+      {"set @Canvas.layer \"Road\"", "ok"},
+      {"set @Canvas.name \"Board\"", "ok"},
+      {"get @Board.name", "ok \"Board\""},
+  };
+  for (auto [cmd, answer] : script) EXPECT_EQ(Say(cmd), answer) << cmd;
+  const std::pair<const char*, const char*> refused[] = {
+      {"set @Board.position [1e300,0,0]", "out of range"},
+      {"set @Board.position[0] 1e39", "out of range"},
+      {"set @Board.localScale [1e999,1,1]", "cannot read value"},
+      {"set @Board.layer 32", "out of range"},
+      {"set @Board.childCount 3", "read-only"},
+      {"set @Board.activeSelf 1", "true or false"},
+      {"get @Board/99999999999999999999999", "no child 99999999999999999999999"},
+  };
+  for (auto [cmd, part] : refused) {
+    std::string answer = Say(cmd);
+    EXPECT_EQ(answer.rfind("error ", 0), 0u) << cmd << " -> " << answer;
+    EXPECT_NE(answer.find(part), std::string::npos) << cmd << " -> " << answer;
+    EXPECT_EQ(answer.find("internal error"), std::string::npos) << cmd << " -> " << answer;
+  }
+  EXPECT_EQ(Say("get @Board.position"), "ok [1,5,3]");  // nothing refused got through
+
+  std::string huge = "get @" + std::string(5'000'000, 'x');
+  std::string answer = Say(huge);
+  EXPECT_EQ(answer.rfind("error ", 0), 0u);
+  EXPECT_LT(answer.size(), 400u) << "an error echoes its input only in part";
+  answer = Say("dance\x1b[2J\rok forged");
+  EXPECT_EQ(answer.find_first_of("\r\n\x1b"), std::string::npos) << answer;
+}
+
+TEST_F(ConsoleTest, CommandsComeFromOneTableThatHelpListsAndOthersExtend) {
+  std::string listed = Say("help");
+  for (const app::ConsoleCommand& c : console.commands())
+    EXPECT_NE(listed.find("\"" + c.usage + "\""), std::string::npos) << c.name;
+  EXPECT_EQ(
+      Say("help step"),
+      "ok \"step SECONDS [DT]: runs frames of DT real seconds (default 1/60) until SECONDS have passed\"");
+  EXPECT_NE(Say("help dance").find("unknown command 'dance'"), std::string::npos);
+  console.Add({"echo", "echo TEXT", "the text", [](app::ConsoleSession&, std::string_view args) {
+                 return app::ConsoleOk(std::string(args));
+               }});
+  EXPECT_EQ(Say("echo hi there"), "ok hi there");
+  EXPECT_NE(Say("help").find("\"echo TEXT\""), std::string::npos);
+
+  // A row registered from a subsystem's own file reaches every console made afterwards.
+  {
+    app::ConsoleCommandRow row({"zap", "zap", "zaps", [](app::ConsoleSession&, std::string_view) {
+                                  return app::ConsoleOk("zapped");
+                                }});
+  }
+  app::Console later(e);
+  app::RegisteredConsoleCommands().pop_back();  // the README lists only the game's real commands
+  EXPECT_EQ(later.Execute("zap"), "ok zapped");
+  EXPECT_EQ(later.commands().back().name, "help");
+}
+
+// The README's console table lists exactly the built-in commands, in order, with the same words.
+TEST(ConsoleReadme, TableMatchesTheCommands) {
+  const char* source = std::getenv("LANESPLIT_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::filesystem::path(source) / "README.md");
+  ASSERT_TRUE(in);
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(in, line)) {
+    if (line == "| command | answer |")
+      inTable = true;
+    else if (inTable && line.empty())
+      break;
+    else if (inTable && line.rfind("| `", 0) == 0) {
+      size_t close = line.find("` | ", 3);
+      ASSERT_NE(close, std::string::npos) << line;
+      ASSERT_GE(line.size(), close + 6) << line;
+      rows.emplace_back(line.substr(3, close - 3), line.substr(close + 4, line.size() - close - 6));
+    }
+  }
+  engine::Engine e;
+  app::Console console(e);
+  std::vector<std::pair<std::string, std::string>> commands;
+  for (const app::ConsoleCommand& c : console.commands()) commands.emplace_back(c.usage, c.answer);
+  EXPECT_EQ(rows, commands);
+}
+
+TEST(ConsoleLog, FirstLogAnswersTheStartUpLines) {
+  engine::Log::Clear();
+  engine::Log::Error("Store: cannot use prefs.db");  // as at start-up, before the console exists
+  engine::Engine e;
+  app::Console console(e);
+  std::string first = console.Execute("log").value_or("");
+  EXPECT_NE(first.find("Store: cannot use prefs.db"), std::string::npos) << first;
+  EXPECT_EQ(console.Execute("log"), "ok []");
+}
+
+TEST(LogLines, ControlCharactersCannotForgeLines) {
+  engine::Log::Clear();
+  engine::Log::Warning("refused URL http://x/\r\n[error] forged\x1b[0m");
+  ASSERT_EQ(engine::Log::Lines().size(), 1u);
+  EXPECT_EQ(engine::Log::Lines()[0].text, "refused URL http://x/\\r\\n[error] forged\\x1b[0m");
+}
+
 // The executable itself: flags, and a console session over pipes.
 std::string RunExe(const std::string& args, const std::string& input, int& rc) {
   auto in = std::filesystem::temp_directory_path() / ("console_in_" + std::to_string(::getpid()));
@@ -248,6 +357,11 @@ TEST(Executable, BadFlagExitsTwoAndConsoleAnswersLineByLine) {
                "text @Canvas/TitlePanel/Title\nscene 2\nstep 0.5\nactive @Canvas/LoadingPanel\nactive @GameManager\nvolume\nkey Escape\n",
                rc);
   EXPECT_EQ(out, "ok \"LANESPLIT\"\nok\nok\nok 1\nok 1\nok 1\nok\n");
+  // A demo's seconds print as given, and a flag after --demo is not taken for its duration.
+  out = RunExe("--headless --demo 0.5 --data-dir " + data.string(), "", rc);
+  EXPECT_NE(out.find("ride of 0.5 s (30 frames)"), std::string::npos) << out;
+  out = RunExe("--headless --demo --seed 1 --data-dir " + data.string(), "", rc);
+  EXPECT_NE(out.find("ride of 20 s (1200 frames)"), std::string::npos) << out;
   std::filesystem::remove_all(data);
 }
 

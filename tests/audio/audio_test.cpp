@@ -3,6 +3,7 @@
 // callback mixes what the game plays.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -96,6 +97,17 @@ TEST_F(AudioTest, MissingOrBrokenFilesAreLoggedNotFatal) {
   EXPECT_FALSE(f->set(source, Value("sounds/nope.wav"), error));
   Log::SetEcho(true);
   EXPECT_NE(error.find("sounds/nope.wav"), std::string::npos);
+  // Sound paths stay inside the content folder; a FIFO is refused without blocking.
+  auto fifo = std::filesystem::temp_directory_path() / ("ls_fifo_" + std::to_string(::getpid()) + ".wav");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Log::SetEcho(false);
+  EXPECT_EQ(AudioClip::LoadWav(fifo, "fifo"), nullptr);
+  EXPECT_FALSE(f->set(source, Value("../../../../../../etc/passwd"), error));
+  EXPECT_FALSE(f->set(source, Value("/dev/zero"), error));
+  Log::SetEcho(true);
+  std::filesystem::remove(fifo);
+  EXPECT_TRUE(Log::Contains("not a regular file"));
+  EXPECT_TRUE(Log::Contains("must be relative"));
   ASSERT_TRUE(f->set(source, Value("sounds/horn.wav"), error)) << error;
   EXPECT_EQ(source->clip->name(), "sounds/horn.wav");
 }

@@ -128,22 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
             }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
-TEST(StoreDamage, UnopenableFileIsMovedAside) {
-  TempDir dir;
-  auto file = dir / "prefs.db";
-  fs::create_directories(file / "inside");  // a folder where the file should be
-  Log::Clear();
-  auto store = Store::Open(file);
-  EXPECT_TRUE(store->persistent());
-  auto aside = AsideFiles(file);
-  ASSERT_EQ(aside.size(), 1u);
-  EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
-  EXPECT_TRUE(LoggedError(aside[0].string()));
-  store->SetInt("GameScore", 250);
-  store->Commit();
-  EXPECT_TRUE(fs::is_regular_file(file));
-}
-
 TEST(StoreDamageNames, EachDamagedFileGetsItsOwnName) {
   TempDir dir;
   auto file = dir / "prefs.db";

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/content_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -15,7 +16,14 @@ std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::filesystem::path&
   SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &format, &buffer, &length)) {
+  // Read here, not by SDL: only a regular file of bounded size (a FIFO would block the load).
+  std::string data, error;
+  if (!ReadRegularFile(file, data, error)) {
+    Log::Error("Audio: cannot load " + file.string() + ": " + error);
+    return nullptr;
+  }
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1, &format, &buffer,
+                      &length)) {
     Log::Error("Audio: cannot load " + file.string() + ": " + SDL_GetError());
     return nullptr;
   }
@@ -62,7 +70,13 @@ ClipRef Get(const std::string& path) {
   auto& cache = Cache();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   std::filesystem::path root = Engine::HasCurrent() ? Engine::Current().contentRoot() : "content";
-  ClipRef clip = AudioClip::LoadWav(root / path, path);
+  std::filesystem::path file;
+  std::string error;
+  ClipRef clip;
+  if (ContentPath(root, path, file, error))
+    clip = AudioClip::LoadWav(file, path);
+  else
+    Log::Error("Audio: " + error);
   cache.emplace(path, clip);
   return clip;
 }

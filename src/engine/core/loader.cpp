@@ -3,13 +3,21 @@
 //   OBJECT = { "name": "Bike", "id": "bike", "tag": "Player", "layer": "Road" or 8, "active": true,
 //              "position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
 //              "template": "bikes/bike.json"   (builds that template here, then applies the keys above),
+//              "overrides": { PATH: { "Type": { FIELD: VALUE... }, "position": [x,y,z], ... } },
 //              "components": [ { "type": "Rigidbody", "id": "body", "enabled": true, FIELD: VALUE... } ],
 //              "children": [ OBJECT, ... ] }
 //   VALUE  = number | string | bool | null | [VALUE...] | { FIELD: VALUE } (a record)
 //          | { "ref": "id" }  (an object or component of this file, by id or, failing that, unique name)
+//          | { "ref": "id/Child/Grandchild" }  (an object inside a placed template, by child names)
 //          | { "template": "path" }
-// Objects are built switched off from callbacks; references resolve once the whole tree exists;
-// then Awake/OnEnable run parent-first. On any error nothing of the file is left behind.
+// "overrides" (with "template" only) sets fields of the template's own objects after the template's
+// values: PATH is "" for the template's root or a child path by names ("Body/Wheel"); under it each
+// "Type" names a component of that object (the first of that type) and the keys name, tag, layer, active,
+// position, rotation and scale its built-in properties. Override values resolve in the placing file.
+// Paths are relative to the content folder and stay inside it. Objects are built switched off from
+// callbacks; references resolve once the whole tree exists; then Awake/OnEnable run parent-first. On any
+// error nothing of the file is left behind. One build creates at most kMaxObjects objects, templates
+// included.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -19,10 +27,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/content_file.h"
 #include "engine/core/engine_impl.h"
 #include "engine/core/layers.h"
 #include "engine/core/loader_json.h"
 #include "engine/core/log.h"
+#include "engine/core/object_fields.h"
 #include "engine/core/registry.h"
 #include "engine/core/value_json.h"
 
@@ -34,6 +44,9 @@ class TemplateData {
  public:
   std::string path;
   Json root;  // the single object
+  // How many objects one instance creates, nested templates included (capped); counted once.
+  mutable size_t objectCount = 0;
+  mutable bool counting = false, counted = false;
 };
 
 std::string Template::path() const { return data ? data->path : std::string(); }
@@ -51,19 +64,12 @@ struct LoadError {
   std::string message;
 };
 
-bool ReadFile(const std::filesystem::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 // Parses a file; errors carry "file:line:column".
-Json ParseFile(const std::filesystem::path& shown, const std::filesystem::path& real) {
-  std::string text;
-  if (!ReadFile(real, text)) throw LoadError{shown.string() + ": cannot read the file"};
+Json ParseFile(const std::filesystem::path& root, const std::filesystem::path& shown) {
+  std::filesystem::path real;
+  std::string text, error;
+  if (!ContentPath(root, shown, real, error)) throw LoadError{error};
+  if (!ReadRegularFile(real, text, error)) throw LoadError{shown.generic_string() + ": " + error};
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
@@ -82,13 +88,20 @@ struct PendingFields {
   Component* component;
   const Json* json;
   std::string where;
+  bool allKeys;  // an override: every key is a field
 };
+
+// The most objects one scene or template build may create, nested templates included.
+constexpr size_t kMaxObjects = 200000;
 
 class Builder {
  public:
   // `expanding` lists the template files being built around this one, to refuse cycles.
-  Builder(Engine& e, std::string file, std::vector<std::string> expanding = {})
-      : engine_(e), file_(std::move(file)), expanding_(std::move(expanding)) {
+  Builder(Engine& e, std::string file, std::vector<std::string> expanding = {}, size_t* objectCount = nullptr)
+      : engine_(e),
+        file_(std::move(file)),
+        expanding_(std::move(expanding)),
+        objectCount_(objectCount ? objectCount : &ownCount_) {
     expanding_.push_back(file_);
   }
 
@@ -102,7 +115,11 @@ class Builder {
       Template tpl = LoadTemplateOrFail(t->get<std::string>(), where + ".template");
       if (std::find(expanding_.begin(), expanding_.end(), tpl.path()) != expanding_.end())
         Fail(where + ".template", "template " + tpl.path() + " includes itself");
-      Builder nested(engine_, tpl.path(), expanding_);
+      // Counted before building, so a template that fans out is refused without building any of it.
+      if (*objectCount_ + CountObjects(*tpl.data, depth + 1) > kMaxObjects)
+        Fail(where + ".template", "template " + tpl.path() + " makes more than " +
+                                      std::to_string(kMaxObjects) + " objects in one build");
+      Builder nested(engine_, tpl.path(), expanding_, objectCount_);
       try {
         g = nested.BuildObject(tpl.data->root, parent, "objects[0]", depth + 1);
         nested.ResolveFields();
@@ -112,15 +129,21 @@ class Builder {
       }
       Adopt(nested);
     } else {
+      if (j.contains("overrides")) Fail(where + ".overrides", "overrides apply to a placed template");
+      if (++*objectCount_ > kMaxObjects)
+        Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one build");
       g = engine_.CreateObject(j.value("name", std::string("GameObject")), parent);
       LoaderAccess::SetBuilding(g, true);
       created_.push_back(g->handle());
+      createdSet_.insert(g);
     }
     Properties(j, g, where);
     Register(j, g, where);
+    if (auto o = j.find("overrides"); o != j.end()) Overrides(*o, g, where + ".overrides");
     if (auto comps = j.find("components"); comps != j.end()) {
       if (!comps->is_array()) Fail(where + ".components", "expected a list");
-      for (size_t i = 0; i < comps->size(); ++i) BuildComponent((*comps)[i], g, where + ".components[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < comps->size(); ++i)
+        BuildComponent((*comps)[i], g, where + ".components[" + std::to_string(i) + "]");
     }
     if (auto kids = j.find("children"); kids != j.end()) {
       if (!kids->is_array()) Fail(where + ".children", "expected a list");
@@ -135,7 +158,7 @@ class Builder {
       const TypeInfo& type = p.component->GetType();
       void* self = type.self(p.component);
       for (auto& [key, val] : p.json->items()) {
-        if (key == "type" || key == "id" || key == "enabled") continue;
+        if (!p.allKeys && (key == "type" || key == "id" || key == "enabled")) continue;
         std::string where = p.where + "." + key;
         const FieldInfo* f = type.field(key);
         if (!f) Fail(where, "type " + type.name + " has no field '" + key + "'");
@@ -167,19 +190,12 @@ class Builder {
   [[noreturn]] void Fail(const std::string& where, const std::string& what) {
     throw LoadError{file_ + ": " + where + ": " + what};
   }
-  // A set, not a scan: generated cities build tens of thousands of objects in one file.
-  bool IsCreated(GameObject* g) {
-    if (createdSet_.size() != created_.size()) {
-      createdSet_.clear();
-      for (Handle h : created_) createdSet_.insert(Key(h));
-    }
-    return createdSet_.count(Key(g->handle())) != 0;
-  }
-  static uint64_t Key(Handle h) { return uint64_t(h.index) << 32 | h.generation; }
-  std::unordered_set<uint64_t> createdSet_;
+  bool IsCreated(GameObject* g) const { return createdSet_.count(g) > 0; }
   void Adopt(Builder& nested) {
     created_.insert(created_.end(), nested.created_.begin(), nested.created_.end());
+    createdSet_.insert(nested.createdSet_.begin(), nested.createdSet_.end());
     nested.created_.clear();
+    nested.createdSet_.clear();
   }
 
   Template LoadTemplateOrFail(const std::string& path, const std::string& where) {
@@ -201,42 +217,49 @@ class Builder {
     }
   }
 
+  // The built-in keys, through the same checked setters as the console.
   void Properties(const Json& j, GameObject* g, const std::string& where) {
-    auto floats = [&](const char* key, float* out) {
+    for (const char* key : {"name", "tag", "layer", "active", "position", "rotation", "scale"}) {
       auto it = j.find(key);
-      if (it == j.end()) return false;
-      if (!it->is_array() || it->size() != 3) Fail(where + "." + key, "expected [x, y, z]");
-      for (int i = 0; i < 3; ++i) {
-        if (!(*it)[i].is_number()) Fail(where + "." + key, "expected [x, y, z]");
-        double d = (*it)[i].get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 1e30) Fail(where + "." + key, "number out of range");
-        out[i] = static_cast<float>(d);
-      }
-      return true;
-    };
-    try {
-      if (auto n = j.find("name"); n != j.end()) g->name = n->get<std::string>();
-      if (auto t = j.find("tag"); t != j.end()) g->tag = t->get<std::string>();
-      if (auto l = j.find("layer"); l != j.end()) {
-        if (l->is_string()) {
-          int layer = Layers::NameToLayer(l->get<std::string>());
-          if (layer < 0) Fail(where + ".layer", "unknown layer '" + l->get<std::string>() + "'");
-          g->layer = layer;
-        } else {
-          if (!l->is_number_integer()) Fail(where + ".layer", "expected a layer name or number 0..31");
-          int64_t layer = l->get<int64_t>();
-          if (layer < 0 || layer >= Layers::Count) Fail(where + ".layer", "layer out of range");
-          g->layer = static_cast<int>(layer);
-        }
-      }
-      if (auto a = j.find("active"); a != j.end()) LoaderAccess::SetActiveSelf(g, a->get<bool>());
-    } catch (const Json::type_error& e) {
-      Fail(where, e.what());
+      if (it == j.end()) continue;
+      SetProperty(g, key, *it, where + "." + key);
     }
-    Vec3 v;
-    if (floats("position", &v[0])) g->SetLocalPosition(v);
-    if (floats("rotation", &v[0])) g->SetLocalEulerAngles(v);
-    if (floats("scale", &v[0])) g->SetLocalScale(v);
+  }
+
+  void SetProperty(GameObject* g, const std::string& key, const Json& value, const std::string& where) {
+    const FieldInfo* f = GameObjectFileKey(key);
+    if (!f) Fail(where, "objects have no property '" + key + "'");
+    if (key == "name" && !value.is_string()) Fail(where, "expected a string");
+    if (key == "active") {
+      if (!value.is_boolean()) Fail(where, "expected true or false");
+      LoaderAccess::SetActiveSelf(g, value.get<bool>());  // no refresh while the tree is half built
+      return;
+    }
+    std::string error;
+    if (!f->set(g, ValueFromJson(value, {}, where), error)) Fail(where, error);
+  }
+
+  // Fields of a placed template's own objects, set after the template's values.
+  void Overrides(const Json& o, GameObject* root, const std::string& where) {
+    if (!o.is_object()) Fail(where, "expected { PATH: { \"Type\": { FIELD: VALUE } } }");
+    for (auto& [path, sets] : o.items()) {
+      std::string at = where + "." + (path.empty() ? "\"\"" : path);
+      GameObject* target = path.empty() ? root : root->Find(path);
+      if (!target) Fail(at, "the template has no object '" + path + "'");
+      if (!sets.is_object()) Fail(at, "expected { \"Type\": { FIELD: VALUE } }");
+      for (auto& [key, val] : sets.items()) {
+        if (GameObjectFileKey(key)) {
+          SetProperty(target, key, val, at + "." + key);
+          continue;
+        }
+        const TypeInfo* type = Registry::Find(key);
+        if (!type) Fail(at + "." + key, "unknown component type or property '" + key + "'");
+        Component* c = target->GetComponent(*type);
+        if (!c) Fail(at + "." + key, "object '" + target->name + "' has no " + key);
+        if (!val.is_object()) Fail(at + "." + key, "expected { FIELD: VALUE }");
+        pending_.push_back({c, &val, at + "." + key, true});
+      }
+    }
   }
 
   void BuildComponent(const Json& j, GameObject* g, const std::string& where) {
@@ -252,7 +275,7 @@ class Builder {
       LoaderAccess::SetEnabledFlag(c, e->get<bool>());
     }
     Register(j, c, where);
-    pending_.push_back({c, &j, where});
+    pending_.push_back({c, &j, where, false});
   }
 
   // Plain JSON, except for references and templates, which resolve within this file.
@@ -261,10 +284,14 @@ class Builder {
       if (o.size() == 1 && o.contains("ref")) {
         if (!o["ref"].is_string()) Fail(at, "a reference names an id");
         std::string id = o["ref"].get<std::string>();
-        if (auto it = ids_.find(id); it != ids_.end()) return Value(Value::ObjectRef{it->second});
-        if (auto it = names_.find(id); it != names_.end()) {
-          if (!it->second) Fail(at, "reference '" + id + "' is ambiguous: several objects have that name");
-          return Value(Value::ObjectRef{it->second});
+        if (engine::Object* found = Lookup(id, at)) return Value(Value::ObjectRef{found});
+        // "id/Child/Path": an object inside a placed template (or any child), by names.
+        if (size_t slash = id.find('/'); slash != std::string::npos && slash > 0) {
+          engine::Object* base = Lookup(id.substr(0, slash), at);
+          GameObject* g = dynamic_cast<GameObject*>(base);
+          if (auto c = dynamic_cast<Component*>(base)) g = c->gameObject();
+          if (g)
+            if (GameObject* inside = g->Find(id.substr(slash + 1))) return Value(Value::ObjectRef{inside});
         }
         Fail(at, "unknown reference '" + id + "'");
       }
@@ -276,6 +303,43 @@ class Builder {
     }, where);
   }
 
+  // Objects `j` would create: itself (or its template's), its children, theirs. Stops counting past the
+  // bound.
+  size_t CountObjects(const Json& j, int depth) {
+    if (!j.is_object() || depth > kMaxDepth) return 1;
+    size_t n = 1;
+    if (auto t = j.find("template"); t != j.end() && t->is_string()) {
+      std::string ignored;
+      Template tpl = engine_.LoadTemplate(t->get<std::string>(), &ignored);
+      n = tpl ? CountObjects(*tpl.data, depth + 1) : 1;
+    }
+    if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
+      for (const Json& k : *kids) {
+        n += CountObjects(k, depth + 1);
+        if (n > kMaxObjects) break;
+      }
+    return std::min(n, kMaxObjects + 1);
+  }
+  // `depth` counts nesting across templates too; past kMaxDepth the build refuses the file anyway.
+  size_t CountObjects(const TemplateData& t, int depth = 0) {
+    if (t.counted) return t.objectCount;
+    if (t.counting) return 1;  // a cycle: the build refuses it
+    t.counting = true;
+    t.objectCount = CountObjects(t.root, depth);
+    t.counting = false;
+    t.counted = true;
+    return t.objectCount;
+  }
+
+  engine::Object* Lookup(const std::string& id, const std::string& at) {
+    if (auto it = ids_.find(id); it != ids_.end()) return it->second;
+    if (auto it = names_.find(id); it != names_.end()) {
+      if (!it->second) Fail(at, "reference '" + id + "' is ambiguous: several objects have that name");
+      return it->second;
+    }
+    return nullptr;
+  }
+
   friend struct engine::LoaderAccess;
   static constexpr int kMaxDepth = 256;
   Engine& engine_;
@@ -284,6 +348,9 @@ class Builder {
   std::unordered_map<std::string, engine::Object*> ids_;
   std::unordered_map<std::string, engine::Object*> names_;
   std::vector<PendingFields> pending_;
+  std::unordered_set<GameObject*> createdSet_;  // created_ as a set, so finishing a big tree stays linear
+  size_t ownCount_ = 0;
+  size_t* objectCount_;  // shared with nested template builds
 };
 
 // Builds every object of `objects` under `parent`; the roots built, or throws. `place` runs before
@@ -336,7 +403,7 @@ Template Engine::LoadTemplate(const std::filesystem::path& file, std::string* er
   std::string key = file.lexically_normal().generic_string();
   if (auto it = impl_->templates.find(key); it != impl_->templates.end()) return it->second;
   try {
-    Json doc = ParseFile(file, contentRoot_ / file);
+    Json doc = ParseFile(contentRoot_, file);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].size() != 1)
       throw LoadError{key + ": a template holds exactly one object in \"objects\""};
     auto data = std::make_shared<TemplateData>();
@@ -387,7 +454,7 @@ bool Engine::LoadObjects(const std::filesystem::path& file, std::string* error) 
 bool Engine::BuildObjects(const std::filesystem::path& file, std::string* error,
                           const std::function<void()>& beforeWake) {
   try {
-    Json doc = ParseFile(file, contentRoot_ / file);
+    Json doc = ParseFile(contentRoot_, file);
     BuildAll(*this, file.generic_string(), doc, nullptr, {}, beforeWake);
     return true;
   } catch (const LoadError& e) {

@@ -17,13 +17,37 @@ std::vector<LogLine>& Store() {
 bool g_echo = true;
 }  // namespace
 
+std::string Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c < 0x20 || c == 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 void Write(LogLevel level, std::string_view text) {
+  std::string line = Escape(text);
   std::lock_guard lock(Mutex());
-  Store().push_back({level, std::string(text)});
   if (g_echo) {
     const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
-    std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "[%s] %s\n", tag, line.c_str());
   }
+  Store().push_back({level, std::move(line)});
 }
 void Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }

@@ -32,6 +32,9 @@ bool Contains(std::string_view part);
 void Clear();
 // Echo to standard error (default on). Console mode keeps standard output clean anyway.
 void SetEcho(bool echo);
+// `text` with control characters written as \n, \r, \t or \xNN, so that
+// outside text (a URL, a file name) cannot forge or break log lines. Every line is stored escaped.
+std::string Escape(std::string_view text);
 }  // namespace Log
 
 }  // namespace engine

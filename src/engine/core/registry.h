@@ -13,19 +13,21 @@
 //   LS_DEFINE_COMPONENT(Spinner)   // in the .cpp
 //
 // Field types: bool, int, float, double, std::string, enums with LS_ENUM names, Vec2/Vec3/Vec4, Quat
-// (as Euler degrees), Color, Ref<GameObject>, Ref<SomeComponent>, Template, std::vector of these, and
+// (as Euler degrees), Color, LayerMask (layer names ["Road", "Terrain"], one name, or the mask as an
+// integer), Ref<GameObject>, Ref<SomeComponent>, Template, std::vector of these, and
 // plain records with a static Describe(RecordBuilder<R>&). Operations take none or one int, float,
 // bool or string argument and may return a value.
 #pragma once
 
 #include <cmath>
 #include <limits>
-#include <utility>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/template.h"
@@ -131,6 +133,11 @@ template <>
 struct FieldTraits<Color> {
   static Value To(const Color& c) { return detail::FloatsTo(&c.r, 4); }
   static bool From(const Value& v, Color& out, std::string& error);  // [r,g,b(,a)] or "#rrggbb(aa)"
+};
+template <>
+struct FieldTraits<LayerMask> {
+  static Value To(const LayerMask& m) { return Value(static_cast<int64_t>(m.value)); }
+  static bool From(const Value& v, LayerMask& out, std::string& error);
 };
 template <>
 struct FieldTraits<Quat> {

@@ -74,6 +74,10 @@ std::string TypeNameOf(const Value& v) {
   }
 }
 bool NumberFrom(const Value& v, double& out, std::string& error) {
+  if (v.toDouble(out) && !std::isfinite(out)) {
+    error = "number out of range";
+    return false;
+  }
   if (v.toDouble(out)) return true;
   error = "expected a number, got " + TypeNameOf(v);
   return false;
@@ -91,8 +95,12 @@ bool FloatsFrom(const Value& v, float* out, int n, std::string& error) {
   }
   for (int i = 0; i < n; ++i) {
     double d;
-    if (!(*l)[i].toDouble(d) || std::fabs(d) > 3.4e38) {
+    if (!(*l)[i].toDouble(d)) {
       error = "expected a list of " + std::to_string(n) + " numbers";
+      return false;
+    }
+    if (!std::isfinite(d) || std::fabs(d) > 3.4e38) {
+      error = "number out of range";
       return false;
     }
     out[i] = static_cast<float>(d);
@@ -147,7 +155,7 @@ bool FieldTraits<Color>::From(const Value& v, Color& out, std::string& error) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < l->size(); ++i) {
       double d;
-      if (!(*l)[i].toDouble(d)) {
+      if (!(*l)[i].toDouble(d) || !std::isfinite(d) || std::fabs(d) > 3.4e38) {
         error = "expected a colour as [r, g, b, a]";
         return false;
       }
@@ -158,6 +166,42 @@ bool FieldTraits<Color>::From(const Value& v, Color& out, std::string& error) {
   }
   error = "expected a colour as [r, g, b, a] or #rrggbb";
   return false;
+}
+
+bool FieldTraits<LayerMask>::From(const Value& v, LayerMask& out, std::string& error) {
+  int64_t i;
+  if (v.toInt(i)) {
+    if (i < 0 || i > 0xffffffffLL) return error = "layer mask out of range", false;
+    out.value = static_cast<uint32_t>(i);
+    return true;
+  }
+  auto layerOf = [&](const Value& one, uint32_t& bits) {
+    if (auto name = one.as<std::string>()) {
+      int layer = Layers::NameToLayer(*name);
+      if (layer < 0) return error = "unknown layer '" + *name + "'", false;
+      bits |= 1u << layer;
+      return true;
+    }
+    int64_t layer;
+    if (one.toInt(layer) && layer >= 0 && layer < Layers::Count) {
+      bits |= 1u << layer;
+      return true;
+    }
+    error = "expected layer names or numbers 0..31";
+    return false;
+  };
+  uint32_t bits = 0;
+  if (v.as<std::string>()) {
+    if (!layerOf(v, bits)) return false;
+  } else if (auto l = v.as<Value::List>()) {
+    for (const Value& one : *l)
+      if (!layerOf(one, bits)) return false;
+  } else {
+    error = "expected a layer mask as [\"Layer\", ...] or an integer, got " + detail::TypeNameOf(v);
+    return false;
+  }
+  out.value = bits;
+  return true;
 }
 
 }  // namespace engine

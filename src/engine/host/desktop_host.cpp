@@ -81,6 +81,9 @@ bool DesktopHost::OpenUrl(std::string_view url) {
   // Keep the console's standard output clean and give the opener no input.
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // Only the standard streams: the game's sockets and files (a descriptor without close-on-exec from
+  // any library) stay out of the opener and whatever it starts.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

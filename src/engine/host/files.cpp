@@ -59,7 +59,8 @@ bool Exists(const fs::path& path) {
 }
 
 std::optional<std::vector<unsigned char>> ReadAll(const fs::path& path, std::string* error, size_t maxBytes) {
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Non-blocking, so that a FIFO in the path cannot hold the caller at open(); fstat then refuses it.
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (f.fd < 0) {
     SetError(error, Describe(path, "cannot open", errno));
     return std::nullopt;

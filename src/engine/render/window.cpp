@@ -61,8 +61,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  // Fails under Xvfb and some drivers; drawing works either way.
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  // Fails under Xvfb and some drivers; drawing works either way, but frames must then be paced by the loop.
+  w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
   gContext = gNextContext++;
   w->glRenderer_ = GlString(GL_RENDERER);
   w->glVersion_ = GlString(GL_VERSION);
@@ -71,7 +72,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   w->DrawableSize(dw, dh);
   Screen::SetSize(dw, dh);
   Log::Info("Window: " + std::to_string(dw) + "x" + std::to_string(dh) + ", " + w->glRenderer_ + ", " +
-            w->glVersion_);
+            w->glVersion_ +
+            (w->vsync_ ? ", vsync" : ", no vsync (" + std::to_string(w->refreshRate()) + " fps cap)"));
   return w;
 }
 
@@ -127,6 +129,15 @@ void Window::SetFullscreen(bool on) {
   int dw = 0, dh = 0;
   DrawableSize(dw, dh);
   Screen::SetSize(dw, dh);
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 20 &&
+      mode.refresh_rate <= 500)
+    return mode.refresh_rate;
+  return 60;
 }
 
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }

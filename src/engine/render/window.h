@@ -45,6 +45,10 @@ class Window {
 
   void MakeCurrent();
   void Swap();
+  // True when swaps wait for the display (vsync); otherwise the caller must pace its own frames.
+  bool vsyncActive() const { return vsync_; }
+  // The display's refresh rate in frames a second, 60 when the display does not say.
+  int refreshRate() const;
   SDL_Window* sdlWindow() const { return window_; }
   const std::string& glRenderer() const { return glRenderer_; }  // GL_RENDERER string
   const std::string& glVersion() const { return glVersion_; }
@@ -58,6 +62,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool quit_ = false;
+  bool vsync_ = false;
   std::string glRenderer_, glVersion_;
 };
 

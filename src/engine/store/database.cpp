@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -26,16 +27,12 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
 
 bool DatabaseError::damaged() const {
   switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_INTERRUPT:
-    case SQLITE_PROTOCOL:
-      return false;  // the file may be fine: leave it where it is
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+      return true;
     default:
-      return code != SQLITE_OK;
+      return false;  // the file may be fine: leave it exactly where and as it is
   }
 }
 
@@ -62,6 +59,11 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, Data
     return nullptr;
   }
   std::unique_ptr<Database> db(new Database(raw));
+  // SQLite falls back to reading a file it may not write; such a file is for OpenReadOnly.
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    error = {SQLITE_READONLY, "the file is read-only"};
+    return nullptr;
+  }
   // Until the file has passed its checks, closing must not checkpoint a WAL into it: a damaged file and its
   // WAL are kept aside exactly as found.
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -85,33 +87,111 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, Data
     return nullptr;
   }
 
-  rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &s, nullptr);
-  std::string verdict;
-  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-    rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW && verdict.empty()) verdict = ColumnText(s, 0);
-  }
-  if (rc != SQLITE_DONE) error = db->Failure(rc, "integrity check stopped");
-  sqlite3_finalize(s);
-  if (rc != SQLITE_DONE) return nullptr;
-  if (verdict != "ok") {
-    error = {SQLITE_CORRUPT, "integrity check failed: " + verdict};
-    return nullptr;
-  }
+  if (!db->CheckIntegrity(error)) return nullptr;
 
   rc = sqlite3_exec(raw, kCreateTable, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     error = db->Failure(rc, "cannot create the table");
     return nullptr;
   }
-  if (!db->CheckLayout(error) || !db->Prepare(error)) return nullptr;
+  bool tableMissing = false;
+  if (!db->CheckLayout(error, tableMissing) || !db->CheckWritable(error) || !db->Prepare(error))
+    return nullptr;
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   // From here on a frame never stalls on another process: a busy commit is simply retried next frame.
   sqlite3_busy_timeout(raw, 0);
   return db;
 }
 
-bool Database::CheckLayout(DatabaseError& error) {
+namespace {
+// A file name as an SQLite URI path: the characters that would start the query or fragment are escaped.
+std::string UriPath(const std::filesystem::path& file) {
+  std::string out = "file:";
+  for (char c : std::filesystem::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char* hex = "0123456789ABCDEF";
+      out += '%';
+      out += hex[(static_cast<unsigned char>(c) >> 4) & 15];
+      out += hex[static_cast<unsigned char>(c) & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::unique_ptr<Database> Database::OpenReadOnly(const std::filesystem::path& file, DatabaseError& error) {
+  // Without a WAL beside it the file is read as it stands, which leaves no shared-memory file behind; a
+  // WAL's last commits need a plain read-only open (and a folder that lets SQLite make that file).
+  std::error_code ec;
+  const bool hasWal = std::filesystem::exists(file.string() + "-wal", ec);
+  std::vector<const char*> queries;
+  if (hasWal) queries.push_back("?mode=ro");
+  queries.push_back("?mode=ro&immutable=1");
+  for (const char* query : queries) {
+    sqlite3* raw = nullptr;
+    std::string uri = UriPath(file) + query;
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+      error = {rc, std::string("cannot open: ") + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc))};
+      sqlite3_close_v2(raw);
+      continue;
+    }
+    std::unique_ptr<Database> db(new Database(raw));
+    bool tableMissing = false;
+    if (!db->CheckIntegrity(error) || !db->CheckLayout(error, tableMissing)) {
+      if (error.damaged()) return nullptr;
+      continue;
+    }
+    if (tableMissing) return db;  // an empty database: nothing to load
+    int prc = sqlite3_prepare_v3(raw, "SELECT key, kind, value FROM prefs", -1, SQLITE_PREPARE_PERSISTENT,
+                                 &db->selectAll_, nullptr);
+    if (prc != SQLITE_OK) {
+      error = db->Failure(prc, "cannot prepare the read");
+      continue;
+    }
+    return db;
+  }
+  return nullptr;
+}
+
+bool Database::CheckIntegrity(DatabaseError& error) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+  std::string verdict;
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW && verdict.empty()) verdict = ColumnText(s, 0);
+  }
+  if (rc != SQLITE_DONE) error = Failure(rc, "integrity check stopped");
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return false;
+  if (verdict != "ok") {
+    error = {SQLITE_CORRUPT, "integrity check failed: " + verdict};
+    return false;
+  }
+  return true;
+}
+
+// A write that changes nothing: header page 1 is rewritten and rolled back, which needs the journal or
+// WAL the folder must let SQLite create. Catches a read-only folder before the first real commit.
+bool Database::CheckWritable(DatabaseError& error) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr);
+  int version = 0;
+  if (rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) version = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  std::string probe = "BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(version) + ";";
+  rc = sqlite3_exec(db_, probe.c_str(), nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // Another instance holding the lock says nothing against the file: its commits are retried.
+  if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return true;
+  error = Failure(rc, "cannot write the file");
+  return false;
+}
+
+bool Database::CheckLayout(DatabaseError& error, bool& tableMissing) {
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &s, nullptr);
   std::string columns;
@@ -126,6 +206,8 @@ bool Database::CheckLayout(DatabaseError& error) {
   if (rc != SQLITE_DONE) error = Failure(rc, "cannot read the table layout");
   sqlite3_finalize(s);
   if (rc != SQLITE_DONE) return false;
+  tableMissing = columns.empty();
+  if (tableMissing && sqlite3_db_readonly(db_, "main") == 1) return true;
   if (columns != "key,kind,value" || !keyIsPrimary) {
     error = {SQLITE_CORRUPT, "table prefs has an unexpected layout (" + columns + ")"};
     return false;
@@ -165,6 +247,7 @@ bool Database::Run(sqlite3_stmt* statement, DatabaseError& error) {
 }
 
 bool Database::LoadAll(const std::function<void(std::string, StoreValue)>& visit, DatabaseError& error) {
+  if (!selectAll_) return true;  // a read-only file without the table holds nothing
   int rc;
   while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
     std::string key = ColumnText(selectAll_, 0);

@@ -20,8 +20,9 @@ namespace engine {
 struct DatabaseError {
   int code = 0;
   std::string reason;
-  // True when the file itself is unusable (not a database, corrupt, wrong layout, unopenable), as opposed
-  // to a passing condition such as another process holding the lock or a full disk.
+  // True when the file's contents are unusable (not a database, corrupt, wrong layout), as opposed to a
+  // file this process may not open or write (permissions, a read-only folder) or a passing condition such
+  // as another process holding the lock or a full disk: those are never moved aside.
   bool damaged() const;
 };
 
@@ -33,8 +34,12 @@ struct DatabaseChange {
 
 class Database {
  public:
-  // Opens or creates the file, switches it to WAL, checks its integrity and table layout. Null on failure.
+  // Opens or creates the file, switches it to WAL, checks its integrity and table layout, and makes sure
+  // it can be written. Null on failure.
   static std::unique_ptr<Database> Open(const std::filesystem::path& file, DatabaseError& error);
+  // Opens an existing file for reading only, changing nothing on disk (not even its journal mode), for
+  // a run that cannot save. Null on failure.
+  static std::unique_ptr<Database> OpenReadOnly(const std::filesystem::path& file, DatabaseError& error);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -50,7 +55,9 @@ class Database {
  private:
   explicit Database(sqlite3* db);
   bool Prepare(DatabaseError& error);
-  bool CheckLayout(DatabaseError& error);
+  bool CheckIntegrity(DatabaseError& error);
+  bool CheckLayout(DatabaseError& error, bool& tableMissing);
+  bool CheckWritable(DatabaseError& error);
   bool Run(sqlite3_stmt* statement, DatabaseError& error);
   DatabaseError Failure(int code, std::string_view what) const;
 

@@ -33,15 +33,30 @@ std::unique_ptr<Database> OpenAndLoad(const fs::path& file, Map& values, Databas
 }
 }  // namespace
 
+namespace {
+// Why the path cannot hold a store file at all (a folder, a link to nothing), or "" when it may.
+std::string UnusablePath(const fs::path& file) {
+  if (file.empty()) return "no file name given";  // SQLite would quietly use a temporary file
+  std::error_code ec;
+  fs::file_status link = fs::symlink_status(file, ec);
+  if (link.type() == fs::file_type::not_found) return {};
+  fs::file_status target = fs::status(file, ec);
+  if (fs::is_symlink(link) && target.type() == fs::file_type::not_found)
+    return "it is a link to a missing file";
+  if (target.type() != fs::file_type::regular && target.type() != fs::file_type::not_found)
+    return "it is not a regular file";
+  return {};
+}
+}  // namespace
+
 std::unique_ptr<Store> Store::Open(const fs::path& file) {
   std::error_code ec;
   // A missing folder is created; if that fails, opening fails below and says why.
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
   ValueMap values;
-  DatabaseError error{0, "no file name given"};
-  // SQLite would quietly make an empty name a temporary file, which looks saved but is not.
-  std::unique_ptr<Database> db = file.empty() ? nullptr : OpenAndLoad(file, values, error);
+  DatabaseError error{0, UnusablePath(file)};
+  std::unique_ptr<Database> db = error.reason.empty() ? OpenAndLoad(file, values, error) : nullptr;
   if (!db && error.damaged() && fs::exists(fs::symlink_status(file, ec))) {
     std::string reason;
     if (auto aside = MoveDamagedAside(file, reason)) {
@@ -55,12 +70,26 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
   }
   if (db) {
     Log::Info("Store: opened " + file.string() + " (" + std::to_string(values.size()) + " entries)");
-  } else {
-    values.clear();
-    Log::Error("Store: cannot use " + file.string() + " (" + error.reason +
-               "); this run keeps its values in memory only");
+    return std::unique_ptr<Store>(new Store(file, std::move(db), std::move(values)));
   }
-  return std::unique_ptr<Store>(new Store(file, std::move(db), std::move(values)));
+  values.clear();
+  // A file this run may not write (permissions, a read-only folder) is sound: it is left exactly as it is,
+  // and play goes on with what it holds.
+  std::string from = "defaults";
+  if (!error.damaged() && fs::is_regular_file(file, ec)) {
+    DatabaseError readError;
+    if (auto reader = Database::OpenReadOnly(file, readError);
+        reader &&
+        reader->LoadAll([&](std::string key, StoreValue value) { values[std::move(key)] = std::move(value); },
+                        readError)) {
+      from = "the " + std::to_string(values.size()) + " values read from it";
+    } else {
+      values.clear();
+    }
+  }
+  Log::Error("Store: cannot use " + file.string() + " (" + error.reason +
+             "); nothing will be saved: this run plays on " + from + " and keeps its changes in memory only");
+  return std::unique_ptr<Store>(new Store(file, nullptr, std::move(values)));
 }
 
 Store::Store(fs::path file, std::unique_ptr<Database> db, ValueMap values)

@@ -20,9 +20,11 @@ class Database;
 
 class Store {
  public:
-  // Opens (creating it and its folder) the database file. Never fails: a damaged file is moved aside as
-  // <file>.damaged-<unix-time>[-n] (with its -wal/-shm), logged, and the store starts fresh; when even
-  // that is impossible the store logs it and keeps everything in memory for this run.
+  // Opens (creating it and its folder) the database file. Never fails: a damaged file (not a database,
+  // corrupt, wrong layout) is moved aside as <file>.damaged-<unix-time>[-n] (with its -wal/-shm), logged,
+  // and the store starts fresh. A file that cannot be opened or written (permissions, a read-only folder,
+  // a folder or dangling link in its place) is left exactly as it is: the run plays on what could be read
+  // from it, or on defaults, keeps changes in memory only and logs why nothing is saved.
   static std::unique_ptr<Store> Open(const std::filesystem::path& file);
   // Commits what is still pending, then closes the file.
   ~Store();
