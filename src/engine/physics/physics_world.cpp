@@ -26,6 +26,7 @@ class PhysicsPairFilter : public btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    ++w_.pairChecks;
     const PhysicsEntry* ea = w_.EntryOf(a);
     const PhysicsEntry* eb = w_.EntryOf(b);
     return ea && eb && w_.Allowed(*ea, *eb);
@@ -329,6 +330,7 @@ int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 int PhysicsWorld::bulletObjectCount() const { return impl_->world->getNumCollisionObjects(); }
 long long PhysicsWorld::stepCount() const { return impl_->steps; }
+long long PhysicsWorld::pairCheckCount() const { return impl_->pairChecks; }
 
 void PhysicsWorld::AddCollider(Collider* c) {
   PhysicsWorldImpl& w = *impl_;
