@@ -6,8 +6,13 @@
 
 namespace engine {
 namespace {
-// Pairs a new static proxy with each moving proxy whose box it overlaps.
-struct PairWithMoving : btDbvt::ICollide {
+// Marks a proxy of the static tree; Bullet's own stages are 0..STAGECOUNT.
+constexpr int kStaticStage = btDbvtBroadphase::STAGECOUNT + 1;
+
+// A rebuild costs about this many steps down the tree per leaf.
+constexpr double kRebuildStepsPerLeaf = 16;
+
+struct Pairer : btDbvt::ICollide {
   btDbvtBroadphase* broadphase = nullptr;
   btDbvtProxy* proxy = nullptr;
   void Process(const btDbvtNode* leaf) override {
@@ -18,60 +23,120 @@ struct PairWithMoving : btDbvt::ICollide {
   }
 };
 
-// A rebuild costs about this many steps down the tree per leaf.
-constexpr double kRebuildStepsPerLeaf = 16;
+struct RayTester : btDbvt::ICollide {
+  explicit RayTester(btBroadphaseRayCallback& c) : callback(c) {}
+  btBroadphaseRayCallback& callback;
+  void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btDbvtProxy*>(leaf->data)); }
+};
+
+struct AabbTester : btDbvt::ICollide {
+  explicit AabbTester(btBroadphaseAabbCallback& c) : callback(c) {}
+  btBroadphaseAabbCallback& callback;
+  void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btDbvtProxy*>(leaf->data)); }
+};
 
 int Depth(const btDbvtNode* n) {
   int depth = 0;
   for (; n->parent; n = n->parent) ++depth;
   return depth;
 }
+
+bool SameVolume(const btDbvtVolume& a, const btDbvtVolume& b) {
+  return a.Mins() == b.Mins() && a.Maxs() == b.Maxs();
+}
 }  // namespace
+
+void PhysicsBroadphase::PairWith(const btDbvt& tree, btDbvtProxy* proxy, const btDbvtVolume& volume) {
+  Pairer pairer;
+  pairer.broadphase = this;
+  pairer.proxy = proxy;
+  tree.collideTV(tree.m_root, volume, pairer);
+}
 
 btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                                   int shapeType, void* userPtr, int group, int mask,
                                                   btDispatcher* dispatcher) {
+  // Static colliders only: a rigid body of mass 0 reads as static too, yet may move or change kind.
   auto* object = static_cast<btCollisionObject*>(userPtr);
-  if (!object || !object->isStaticObject())
-    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  const bool fixed = object && object->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+                     object->isStaticObject() && !object->isKinematicObject();
+  if (!fixed) {
+    auto* proxy = static_cast<btDbvtProxy*>(
+        btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher));
+    PairWith(statics_, proxy, proxy->leaf->volume);
+    return proxy;
+  }
 
-  // The box as the world's per-step refresh will compute it (widened by the contact threshold),
-  // so that refresh finds it unchanged.
+  // Widened by the contact threshold, as the world widens every box it refreshes.
   const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   const btVector3 lo = aabbMin - margin, hi = aabbMax + margin;
   auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(lo, hi, userPtr, group, mask);
   const btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
-  proxy->stage = STAGECOUNT;  // the fixed set, where the base class keeps objects that stopped moving
+  proxy->stage = kStaticStage;
   proxy->m_uniqueId = ++m_gid;
-  proxy->leaf = m_sets[FIXED_SET].insert(volume, proxy);
-  proxy->links[0] = nullptr;
-  proxy->links[1] = m_stageRoots[STAGECOUNT];
-  if (m_stageRoots[STAGECOUNT]) m_stageRoots[STAGECOUNT]->links[0] = proxy;
-  m_stageRoots[STAGECOUNT] = proxy;
+  proxy->leaf = statics_.insert(volume, proxy);
+  PairWith(m_sets[DYNAMIC_SET], proxy, volume);
+  PairWith(m_sets[FIXED_SET], proxy, volume);  // bodies at rest
 
-  PairWithMoving pair;
-  pair.broadphase = this;
-  pair.proxy = proxy;
-  m_sets[DYNAMIC_SET].collideTV(m_sets[DYNAMIC_SET].m_root, volume, pair);
-
-  // Insertion walks down the tree; boxes that coincide, or arrive in a line, make it deep. Once
-  // the steps wasted beyond a balanced tree's depth would pay for a rebuild, rebuild.
-  btDbvt& fixed = m_sets[FIXED_SET];
-  const double balanced = 2 * std::log2(double(fixed.m_leaves) + 1) + 8;
+  // Once the steps wasted beyond a balanced tree's depth would pay for a rebuild, rebuild.
+  const double balanced = 2 * std::log2(double(statics_.m_leaves) + 1) + 8;
   wastedSteps_ += std::max(0.0, Depth(proxy->leaf) - balanced);
-  if (wastedSteps_ > kRebuildStepsPerLeaf * fixed.m_leaves) {
-    fixed.optimizeTopDown(8);  // small leaf groups: Bullet joins those by brute force
+  if (wastedSteps_ > kRebuildStepsPerLeaf * statics_.m_leaves) {
+    statics_.optimizeTopDown(8);  // small leaf groups: Bullet joins those by brute force
     wastedSteps_ = 0;
   }
   return proxy;
 }
 
-void PhysicsBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
-                                btDispatcher* dispatcher) {
-  auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-  if (object && object->isStaticObject() && proxy->m_aabbMin == aabbMin && proxy->m_aabbMax == aabbMax)
+void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage != kStaticStage) {
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
     return;
-  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  }
+  statics_.remove(proxy->leaf);
+  m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+  btAlignedFree(proxy);
+  m_needcleanup = true;
+}
+
+void PhysicsBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
+                                const btVector3& aabbMax, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage != kStaticStage) {
+    // Bullet tests a moving object again only when it has left its widened box; so do we.
+    const btDbvtNode* leaf = proxy->leaf;
+    const btDbvtVolume before = leaf->volume;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    if (proxy->leaf != leaf || !SameVolume(proxy->leaf->volume, before))
+      PairWith(statics_, proxy, proxy->leaf->volume);
+    return;
+  }
+  if (proxy->m_aabbMin == aabbMin && proxy->m_aabbMax == aabbMax) return;
+  btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  statics_.update(proxy->leaf, volume);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  PairWith(m_sets[DYNAMIC_SET], proxy, volume);
+  PairWith(m_sets[FIXED_SET], proxy, volume);
+  m_needcleanup = true;  // pairs it has left are dropped in the next pass
+}
+
+void PhysicsBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                                btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                                const btVector3& aabbMax) {
+  btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+  RayTester tester(rayCallback);
+  statics_.rayTestInternal(statics_.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                           rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_,
+                           tester);
+}
+
+void PhysicsBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                                 btBroadphaseAabbCallback& callback) {
+  btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+  AabbTester tester(callback);
+  statics_.collideTV(statics_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), tester);
 }
 
 }  // namespace engine
