@@ -2,6 +2,7 @@
 // street (loose bodies and wheeled cars).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -152,6 +153,61 @@ void StaticsOnly(benchmark::State& state) {
   for (auto _ : state) w.FixedStep(0.02f);
 }
 BENCHMARK(StaticsOnly)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
+// A city block: `n` static box colliders (buildings on a street grid `spacing` metres apart;
+// 0 stacks them all in one place, as props dropped into one spot do), put into Bullet by the
+// first frame.
+std::unique_ptr<Engine> StaticBlock(int n, float spacing) {
+  auto e = std::make_unique<Engine>();
+  const int side = static_cast<int>(std::ceil(std::sqrt(double(n))));
+  for (int i = 0; i < n; ++i) {
+    auto* g = e->CreateObject("Building");
+    g->SetPosition({(i % side) * spacing, 5, (i / side) * spacing});
+    g->SetLocalScale({8, 10, 8});
+    g->AddComponent<BoxCollider>();
+  }
+  e->Frame(0.02f);
+  return e;
+}
+
+// Loading `n` static colliders: must stay linear in the count.
+void LoadStaticBoxes(benchmark::State& state) {
+  Log::SetEcho(false);
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto e = StaticBlock(n, static_cast<float>(state.range(1)));
+    benchmark::DoNotOptimize(PhysicsWorld::Get(*e).bulletObjectCount());
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(LoadStaticBoxes)
+    ->ArgsProduct({{2500, 5000, 10000, 20000}, {12, 0}})
+    ->ArgNames({"n", "spacing"})
+    ->Unit(benchmark::kMillisecond);
+
+// Unloading them again: every object destroyed, then one frame.
+void UnloadStaticBoxes(benchmark::State& state) {
+  Log::SetEcho(false);
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = StaticBlock(n, static_cast<float>(state.range(1)));
+    std::vector<GameObject*> all = e->roots();
+    state.ResumeTiming();
+    for (GameObject* g : all) e->Destroy(g);
+    e->Frame(0.02f);
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(UnloadStaticBoxes)
+    ->ArgsProduct({{5000, 10000}, {12, 0}})
+    ->ArgNames({"n", "spacing"})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -14,7 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/host/url.h"
-#include "engine/net/image_decode.h"
+#include "engine/image/image_decode.h"
 #include "test_images.h"
 
 using namespace std::chrono_literals;
@@ -275,6 +275,32 @@ TEST_F(HttpTest, ReadsFileUrlsWhenAllowed) {
   EXPECT_EQ(image->image()->width(), 3);
   EXPECT_FALSE(broken->Ok());  // a corrupt cache file reads as an error
   EXPECT_FALSE(tooBig->Ok());
+  std::filesystem::remove_all(dir);
+}
+
+// A picture takes a while to decode; downloads asked for after it must not wait for that.
+TEST_F(HttpTest, DownloadsDoNotWaitForAPictureBeingDecoded) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lanesplit_decode_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto big = testimg::RawPng(4096, 4096, 6, 8, false, 4096u * (1 + 4 * 4096u));  // 64 MB of pixels
+  std::ofstream(dir / "big.png", std::ios::binary).write(reinterpret_cast<const char*>(big.data()), big.size());
+  std::ofstream(dir / "note.txt") << "note";
+
+  const HttpOptions files{.allowedSchemes = {"file"}};
+  HttpOptions images = files;
+  images.decodeImage = true;
+  std::vector<std::string> order;
+  auto picture = Http::Get(engine::Url::FromPath(dir / "big.png"), images);
+  auto note = Http::Get(engine::Url::FromPath(dir / "note.txt"), files);
+  picture->OnDone([&](HttpRequest&) { order.push_back("picture"); });
+  note->OnDone([&](HttpRequest&) { order.push_back("note"); });
+  ASSERT_TRUE(WaitFor([&] { return picture->IsDone() && note->IsDone(); }, true));
+
+  EXPECT_EQ(order, (std::vector<std::string>{"note", "picture"}));
+  ASSERT_TRUE(picture->Ok()) << picture->error();
+  EXPECT_EQ(picture->image()->width(), 4096);
+  EXPECT_EQ(note->text(), "note");
   std::filesystem::remove_all(dir);
 }
 

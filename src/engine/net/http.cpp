@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/host/url.h"
 #include "engine/net/http_worker.h"
-#include "engine/net/image_decode.h"
 
 namespace engine {
 

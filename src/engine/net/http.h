@@ -29,7 +29,7 @@ struct HttpOptions {
   long totalTimeoutMs = 15000;          // whole request, redirects included
   std::size_t maxBodyBytes = 8u << 20;  // larger bodies fail
   long maxRedirects = 5;
-  bool decodeImage = false;  // decode the body as PNG/JPEG on the worker (see image())
+  bool decodeImage = false;  // decode the body as PNG/JPEG on a decode thread (see image())
 };
 
 // What a finished GET brought back (filled by the worker, then handed to the request).

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "engine/host/files.h"
-#include "engine/net/image_decode.h"
+#include "engine/image/image_decode.h"
 
 // No logging in here: the worker may still run during static destruction, after
 // the log is gone. Every message travels back in the transfer's error text.
@@ -74,8 +75,13 @@ std::string ContentTypeForPath(const std::filesystem::path& path) {
   return "application/octet-stream";
 }
 
-void DecodeIfWanted(HttpTransfer& t) {
-  if (!t.opt.decodeImage || !t.result.error.empty()) return;
+// Pictures decode on threads of their own: a large one takes a while, and the
+// transfer thread must go on serving every other download meanwhile.
+constexpr int kDecodeThreads = 2;
+
+bool WantsDecode(const HttpTransfer& t) { return t.opt.decodeImage && t.result.error.empty(); }
+
+void DecodeBody(HttpTransfer& t) {
   auto image = std::make_shared<PixelImage>();
   std::string error;
   if (DecodeImage(t.result.body, *image, error))
@@ -94,7 +100,6 @@ void ReadFile(HttpTransfer& t) {
   t.result.status = 200;
   t.result.body = std::move(*bytes);
   t.result.contentType = ContentTypeForPath(t.filePath);
-  DecodeIfWanted(t);
 }
 
 std::unique_ptr<Active> StartEasy(std::shared_ptr<HttpTransfer> t) {
@@ -143,7 +148,6 @@ void Complete(Active& a, CURLcode rc) {
   } else if (status < 200 || status > 299) {
     t.result.error = "HTTP status " + std::to_string(status);
   }
-  DecodeIfWanted(t);
 }
 
 void GlobalInit() {
@@ -170,6 +174,11 @@ void HttpWorker::Submit(std::shared_ptr<HttpTransfer> t) {
       curl_multi_cleanup(static_cast<CURLM*>(multi_));
       multi_ = nullptr;
     }
+    try {
+      while (multi_ && decoders_.size() < kDecodeThreads) decoders_.emplace_back(&HttpWorker::Decode, this);
+    } catch (const std::system_error&) {
+      // Fewer decode threads; with none, the transfer thread decodes (see Transferred).
+    }
     if (!multi_) {
       t->result.error = "HTTP worker could not start";
       finished_.push_back(std::move(t));
@@ -191,6 +200,38 @@ std::vector<std::shared_ptr<HttpTransfer>> HttpWorker::TakeFinished() {
   return std::exchange(finished_, {});
 }
 
+void HttpWorker::Transferred(std::shared_ptr<HttpTransfer> t) {
+  if (WantsDecode(*t)) {
+    std::unique_lock lock(mutex_);
+    if (!decoders_.empty()) {
+      toDecode_.push_back(std::move(t));
+      decodeWake_.notify_one();
+      return;
+    }
+    lock.unlock();
+    DecodeBody(*t);
+  }
+  Finish(std::move(t));
+}
+
+void HttpWorker::Decode() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    decodeWake_.wait(lock, [&] { return stopping_ || !toDecode_.empty(); });
+    if (stopping_) return;
+    std::shared_ptr<HttpTransfer> t = std::move(toDecode_.front());
+    toDecode_.pop_front();
+    lock.unlock();
+    if (t->cancelled) {
+      --inFlight_;
+    } else {
+      DecodeBody(*t);
+      Finish(std::move(t));
+    }
+    lock.lock();
+  }
+}
+
 void HttpWorker::Finish(std::shared_ptr<HttpTransfer> t) {
   std::lock_guard lock(mutex_);
   finished_.push_back(std::move(t));
@@ -207,9 +248,15 @@ void HttpWorker::Stop(std::vector<std::shared_ptr<HttpTransfer>>& finished,
     }
     stopping_ = true;
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    decodeWake_.notify_all();
   }
   thread_.join();
+  // A picture being decoded is finished first (a decode cannot be interrupted, and is bounded).
+  for (auto& d : decoders_) d.join();
+  decoders_.clear();
   std::lock_guard lock(mutex_);
+  for (auto& t : toDecode_) leftovers_.push_back(std::move(t));
+  toDecode_.clear();
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
   multi_ = nullptr;
   stopping_ = false;
@@ -238,7 +285,7 @@ void HttpWorker::Run() {
         --inFlight_;
       } else if (t->isFile) {
         ReadFile(*t);
-        Finish(std::move(t));
+        Transferred(std::move(t));
       } else if (auto a = StartEasy(t); !a->easy || curl_multi_add_handle(multi, a->easy) != CURLM_OK) {
         if (a->easy) curl_easy_cleanup(a->easy);
         t->result.error = "could not start the transfer";
@@ -275,7 +322,7 @@ void HttpWorker::Run() {
       }
       Complete(*done, rc);
       release(*done);
-      Finish(std::move(done->t));
+      Transferred(std::move(done->t));
     }
     curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : 100, nullptr);
   }

@@ -1,10 +1,12 @@
-// Internal to lanesplit_net: the worker thread that runs every transfer, and
-// the record a transfer shares between the main thread and the worker.
+// Internal to lanesplit_net: the worker thread that runs every transfer, the
+// threads that decode downloaded pictures, and the record a transfer shares
+// between the main thread and the workers.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -31,7 +33,7 @@ struct HttpTransfer {
 };
 
 // Lives for the whole process (never destroyed, so late cancels from static
-// destructors stay safe); its thread starts on the first Submit and stops in Stop().
+// destructors stay safe); its threads start on the first Submit and stop in Stop().
 class HttpWorker {
  public:
   static HttpWorker& Instance();
@@ -50,10 +52,16 @@ class HttpWorker {
  private:
   HttpWorker() = default;
   void Run();
+  void Decode();  // one decode thread
+  // A transfer's bytes are in: hand it to a decode thread when it wants a picture, else finish it.
+  void Transferred(std::shared_ptr<HttpTransfer> t);
   void Finish(std::shared_ptr<HttpTransfer> t);
 
   mutable std::mutex mutex_;
   std::thread thread_;
+  std::vector<std::thread> decoders_;
+  std::condition_variable decodeWake_;
+  std::deque<std::shared_ptr<HttpTransfer>> toDecode_;
   void* multi_ = nullptr;  // CURLM*, created before the thread starts, freed after it ends
   bool stopping_ = false;
   std::vector<std::shared_ptr<HttpTransfer>> incoming_;

@@ -17,6 +17,9 @@ bool PhysicsDispatcher::needsCollision(const btCollisionObject* a, const btColli
   const PhysicsEntry* ea = w_.EntryOf(a);
   const PhysicsEntry* eb = w_.EntryOf(b);
   if (!ea || !eb || !w_.Allowed(*ea, *eb)) return false;
+  // Static colliders sleep only so that Bullet leaves their boxes alone; here they count as
+  // awake, so a body at rest still meets a trigger zone or wall placed around it.
+  if (a->isStaticObject() || b->isStaticObject()) return a->checkCollideWith(b) && b->checkCollideWith(a);
   return btCollisionDispatcher::needsCollision(a, b);
 }
 
@@ -26,6 +29,7 @@ class PhysicsPairFilter : public btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    ++w_.pairChecks;
     const PhysicsEntry* ea = w_.EntryOf(a);
     const PhysicsEntry* eb = w_.EntryOf(b);
     return ea && eb && w_.Allowed(*ea, *eb);
@@ -43,6 +47,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(Engine& e, PhysicsWorld& s) : engine(e), self
   world->getPairCache()->setOverlapFilterCallback(filter.get());
   world->setGravity(ToBt(gravity));
   world->getSolverInfo().m_numIterations = 10;
+  // Only objects that may have moved get their boxes refreshed each step: static colliders sleep
+  // (see BuildStandalone), and a moved one is refreshed by the sync.
+  world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -220,6 +227,7 @@ void PhysicsWorldImpl::BuildStandalone(Collider* c) {
     o->setActivationState(DISABLE_DEACTIVATION);
   } else {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
+    o->setActivationState(ISLAND_SLEEPING);  // nothing wakes a static object (see the world's set-up)
   }
   o->setCollisionFlags(flags);
   c->entry_ = AddEntry(o, info, false);
@@ -329,6 +337,7 @@ int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 int PhysicsWorld::bulletObjectCount() const { return impl_->world->getNumCollisionObjects(); }
 long long PhysicsWorld::stepCount() const { return impl_->steps; }
+long long PhysicsWorld::pairCheckCount() const { return impl_->pairChecks; }
 
 void PhysicsWorld::AddCollider(Collider* c) {
   PhysicsWorldImpl& w = *impl_;

@@ -49,6 +49,7 @@ class PhysicsWorld : public System {
   int colliderCount() const;    // registered colliders (wheels included)
   int bulletObjectCount() const;  // objects inside the Bullet world
   long long stepCount() const;
+  long long pairCheckCount() const;  // box pairs the broad phase has weighed so far
 
   // --- used by the physics components ----------------------------------------------------------
   void AddCollider(Collider* c);

@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/mesh.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_broadphase.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
@@ -98,7 +99,7 @@ struct PhysicsWorldImpl {
   PhysicsWorld& self;
   btDefaultCollisionConfiguration config;
   std::unique_ptr<PhysicsDispatcher> dispatcher;
-  btDbvtBroadphase broadphase;
+  PhysicsBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   std::unique_ptr<PhysicsPairFilter> filter;
@@ -115,6 +116,7 @@ struct PhysicsWorldImpl {
   std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
   std::unordered_map<const MeshData*, std::weak_ptr<MeshShapeData>> meshes;
   long long steps = 0;
+  long long pairChecks = 0;  // pairs of boxes the broad phase asked our filter about
   float lastDt = 0.02f;
 
   // --- entries ---

@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/net/stb_image_decode.h"
+#include "engine/image/image_decode.h"
 
 namespace engine {
 
@@ -17,7 +17,6 @@ std::unordered_map<std::string, std::shared_ptr<const PixelImage>>& Cache() {
   static std::unordered_map<std::string, std::shared_ptr<const PixelImage>> cache;
   return cache;
 }
-constexpr size_t kMaxTexturePixels = size_t(4096) * 4096;
 }  // namespace
 
 std::shared_ptr<const PixelImage> Load(const std::filesystem::path& file) {
@@ -30,11 +29,12 @@ std::shared_ptr<const PixelImage> Load(const std::filesystem::path& file) {
     Log::Error("Texture: cannot open '" + key + "'");
   } else {
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    StbDecoded d = StbDecodeRgba(bytes, kMaxTexturePixels);
-    if (!d.error.empty())
-      Log::Error("Texture: cannot decode '" + key + "': " + d.error);
+    auto image = std::make_shared<PixelImage>();
+    std::string error;
+    if (!DecodeImage(bytes, *image, error))
+      Log::Error("Texture: cannot decode '" + key + "': " + error);
     else
-      result = std::make_shared<const PixelImage>(d.width, d.height, std::move(d.pixels));
+      result = std::move(image);
   }
   cache.emplace(key, result);
   return result;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/image/image_decode.h"
 #include "engine/input/input.h"
 #include "engine/ui/fill.h"
 #include "engine/ui/font.h"
@@ -14,17 +15,11 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_types.h"
-#ifdef LANESPLIT_UI_SPRITES
-#include "engine/net/stb_image_decode.h"
-#endif
 
 namespace engine {
 namespace {
 
-constexpr std::size_t kMaxSpritePixels = std::size_t(16) << 20;
-
 std::shared_ptr<const PixelImage> LoadSpriteFile(const std::string& path) {
-#ifdef LANESPLIT_UI_SPRITES
   std::filesystem::path file =
       Engine::HasCurrent() ? Engine::Current().contentRoot() / path : std::filesystem::path(path);
   std::ifstream in(file, std::ios::binary);
@@ -33,17 +28,13 @@ std::shared_ptr<const PixelImage> LoadSpriteFile(const std::string& path) {
     return nullptr;
   }
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  StbDecoded d = StbDecodeRgba(bytes, kMaxSpritePixels);
-  if (!d.error.empty()) {
-    Log::Error("UI: sprite " + file.string() + ": " + d.error + "; drawn flat");
+  auto image = std::make_shared<PixelImage>();
+  std::string error;
+  if (!DecodeImage(bytes, *image, error)) {
+    Log::Error("UI: sprite " + file.string() + ": " + error + "; drawn flat");
     return nullptr;
   }
-  return PixelImage::Make(d.width, d.height, std::move(d.pixels));
-#else
-  (void)kMaxSpritePixels;
-  Log::Warning("UI: this build has no image decoder; sprite " + path + " drawn flat");
-  return nullptr;
-#endif
+  return image;
 }
 
 // The UI types a node cares about, told apart by registry entry (cheaper than

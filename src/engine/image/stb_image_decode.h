@@ -1,5 +1,7 @@
-// The one door to stb_image (compiled alone in lanesplit_stb_image): PNG and
-// JPEG only, from memory only, size-checked before any pixel is allocated.
+// Internal to lanesplit_image: the one door to stb_image (compiled alone in
+// lanesplit_stb_image). PNG and JPEG only, from memory only, size-checked before
+// any pixel is allocated, and every allocation stb makes counted against a budget
+// that follows from the declared size.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,10 @@
-#include "engine/net/image_decode.h"
+#include "engine/image/image_decode.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "test_images.h"
@@ -64,30 +67,68 @@ TEST(DecodedImage, RefusesBadDataAndKeepsOldPicture) {
   std::vector<unsigned char> badTable = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
   for (int i = 0; i < 16; ++i) badTable.push_back(0xFF);
   badTable.resize(badTable.size() + 300, 0x01);
+  // The same after fill bytes, which stb skips before the start marker too.
+  std::vector<unsigned char> filledBadTable = {0xFF, 0xFF};
+  filledBadTable.insert(filledBadTable.end(), badTable.begin() + 1, badTable.end());
+
+  // 4097 x 4096: one row over the cap.
+  auto overCap = testimg::RawPng(4097, 4096, 0, 8, false, 16);
+  // Compressed data that inflates to 64 times what a 256 x 256 RGBA image needs.
+  const auto bomb = testimg::RawPng(256, 256, 6, 8, false, std::size_t(16) << 20);
+  const auto interlacedBomb = testimg::RawPng(64, 64, 2, 16, true, std::size_t(8) << 20);
 
   struct Case {
     const char* name;
     std::vector<unsigned char> bytes;
-    std::size_t maxPixels;
     const char* expect;
   };
   const Case cases[] = {
-      {"empty", {}, engine::kDefaultMaxImagePixels, "no data"},
-      {"not an image", garbage, engine::kDefaultMaxImagePixels, "not a PNG or JPEG"},
-      {"truncated png", truncated, engine::kDefaultMaxImagePixels, "image:"},
-      {"truncated jpeg", truncatedJpg, engine::kDefaultMaxImagePixels, "image:"},
-      {"oversized huffman table", badTable, engine::kDefaultMaxImagePixels, "image:"},
-      {"huge dimensions", huge, engine::kDefaultMaxImagePixels, "larger than the limit"},
-      {"over a small cap", png, 15, "larger than the limit"},
+      {"empty", {}, "no data"},
+      {"not an image", garbage, "not a PNG or JPEG"},
+      {"truncated png", truncated, "image:"},
+      {"truncated jpeg", truncatedJpg, "image:"},
+      {"oversized huffman table", badTable, "image:"},
+      {"oversized table after fill bytes", filledBadTable, "image:"},
+      {"huge dimensions", huge, "larger than the limit"},
+      {"over the cap by one row", overCap, "larger than the limit"},
+      {"decompression bomb", bomb, "inflates too far"},
+      {"interlaced decompression bomb", interlacedBomb, "inflates too far"},
   };
   for (const auto& c : cases) {
     PixelImage image = PixelImage::Filled(1, 1, 0x11223344);
     const auto version = image.version();
     std::string error;
-    EXPECT_FALSE(DecodeImage(c.bytes, image, error, c.maxPixels)) << c.name;
+    EXPECT_FALSE(DecodeImage(c.bytes, image, error)) << c.name;
     EXPECT_NE(error.find(c.expect), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(image.PixelAt(0, 0), 0x11223344u) << c.name;
     EXPECT_EQ(image.version(), version) << c.name;
+  }
+}
+
+// The memory budget follows the declared size: images that need much of it (16-bit,
+// interlaced, at the pixel cap, a little data left over) still decode.
+TEST(DecodedImage, DecodesLargeAndDeepImagesWithinTheBudget) {
+  struct Case {
+    const char* name;
+    int w, h, colorType, depth;
+    bool interlaced;
+    std::size_t inflated;
+  };
+  const Case cases[] = {
+      {"interlaced 16-bit RGBA", 301, 203, 6, 16, true, testimg::Adam7Bytes(301, 203, 64)},
+      {"interlaced grey", 64, 64, 0, 8, true, testimg::Adam7Bytes(64, 64, 8)},
+      {"trailing data", 100, 10, 2, 8, false, 10 * 301 + 1000},
+      {"grey at the pixel cap", 4096, 4096, 0, 8, false, 4096u * 4097u},
+  };
+  for (const auto& c : cases) {
+    PixelImage image;
+    std::string error;
+    ASSERT_TRUE(
+        DecodeImage(testimg::RawPng(c.w, c.h, c.colorType, c.depth, c.interlaced, c.inflated), image, error))
+        << c.name << ": " << error;
+    EXPECT_EQ(image.width(), c.w) << c.name;
+    EXPECT_EQ(image.height(), c.h) << c.name;
+    EXPECT_EQ(image.PixelAt(c.w - 1, c.h - 1) & 0xFFFFFF00u, 0u) << c.name;  // black
   }
 }
 
@@ -106,7 +147,7 @@ TEST(DecodedImage, SurvivesMutatedFiles) {
       if (rng() % 4 == 0) bytes.resize(rng() % bytes.size());
       PixelImage image;
       std::string error;
-      if (DecodeImage(bytes, image, error, 1 << 20)) {
+      if (DecodeImage(bytes, image, error)) {
         ++decoded;
         EXPECT_EQ(image.pixels().size(), static_cast<size_t>(image.width()) * image.height() * 4);
       } else {
@@ -115,4 +156,24 @@ TEST(DecodedImage, SurvivesMutatedFiles) {
     }
   }
   EXPECT_GT(decoded, 0);  // some mutations only touch pixel data
+}
+
+// Files the fuzzer (scripts/fuzz_image) once stopped the decoder with: a table past its end, an
+// assertion on a code missing from its table. Each must give an image or an error.
+TEST(DecodedImage, SurvivesFuzzFindings) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("tests/image/findings")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    PixelImage image;
+    std::string error;
+    if (DecodeImage(bytes, image, error))
+      EXPECT_EQ(image.pixels().size(), static_cast<size_t>(image.width()) * image.height() * 4)
+          << entry.path();
+    else
+      EXPECT_NE(error.find("image:"), std::string::npos) << entry.path() << ": " << error;
+    ++files;
+  }
+  EXPECT_GE(files, 2);
 }

@@ -1,0 +1,51 @@
+// Static colliders in bulk: adding many in one place stays cheap (static ones are never weighed
+// against each other), and they still meet bodies, moving or resting, added before or after them.
+#include "physics_fixture.h"
+
+using namespace engine;
+
+namespace test {
+namespace {
+
+TEST_F(PhysicsTest, StaticCollidersInOnePlaceAreNeverWeighedAgainstEachOther) {
+  for (int i = 0; i < 2000; ++i) Box("Prop", {0, 0, 0}, Vec3(1), false);
+  Run(0.1f);
+  EXPECT_EQ(world().bulletObjectCount(), 2000);
+  EXPECT_EQ(world().pairCheckCount(), 0);  // not one of the two million pairs
+
+  // A body dropped on the pile still lands on it.
+  auto* box = Box("Crate", {0, 3, 0});
+  Run(2);
+  EXPECT_NEAR(box->position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, StaticCollidersAddedLaterMeetRestingAndSleepingBodies) {
+  Ground();
+  auto* ball = e.CreateObject("Ball");
+  ball->tag = "Ball";
+  ball->SetPosition({0, 0.5f, 0});
+  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  auto* rb = ball->AddComponent<Rigidbody>();
+  Run(1);
+  rb->Sleep();
+  Run(0.1f);
+
+  auto* zone = e.CreateObject("Zone");
+  zone->SetPosition({0, 1, 0});
+  auto* trigger = zone->AddComponent<BoxCollider>();
+  trigger->size = Vec3(4);
+  trigger->isTrigger = true;
+  zone->AddComponent<PhysicsProbe>()->label = "zone";
+  auto* wall = Box("Wall", {3, 1, 0}, {1, 2, 4}, false);
+  Run(0.1f);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"zone.enter:Ball"}));
+
+  // A moved static collider pairs anew: the wall pushed through the ball's place meets it.
+  wall->AddComponent<PhysicsProbe>()->label = "wall";
+  wall->SetPosition({0, 1, 0});
+  Run(0.1f);
+  EXPECT_NE(std::find(Journal().begin(), Journal().end(), "wall.hit:Ball"), Journal().end());
+}
+
+}  // namespace
+}  // namespace test
