@@ -31,6 +31,7 @@
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "game/traffic/lane_manager.h"
 #include "options.h"
 #include "scenes.h"
 #include "store_commit.h"
@@ -76,6 +77,7 @@ engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* wi
   engine::RegisterRenderTypes();
   engine::RegisterUiTypes();
   engine::RegisterAudioTypes();
+  game::RegisterTrafficTypes();
   // Input first: the UI reads this frame's pointer events in its own FrameStart.
   engine.AddSystem<engine::InputSystem>();
   auto* ui = engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
