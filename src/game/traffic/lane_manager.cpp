@@ -1,5 +1,6 @@
 #include "game/traffic/lane_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -99,10 +100,15 @@ void TrafficLaneManager::SetActiveMap(int MapID) {
   ResetAllClosedRoads();
 }
 
-// Room for a few records per lane up front, so the lane step rarely grows a list.
+// Room up front for as many records as a lane holds when its traffic stands queued (one every
+// DistanceBetweenVehicles), so the lane step does not grow the lists as vehicles move on.
 void TrafficLaneManager::ReserveLaneRecords() {
+  float spacing = std::max(DistanceBetweenVehicles, 1.f);
   for (TrafficRoadData& road : ActiveMapTrafficData->RoadData)
-    for (TrafficLaneData& lane : road.Lanes) lane.ActiveAIVehicles.reserve(8);
+    for (TrafficLaneData& lane : road.Lanes) {
+      float length = lane.Bezier ? lane.Bezier->GetLength(10, false) : 0;
+      lane.ActiveAIVehicles.reserve(static_cast<size_t>(std::min(length / spacing, 1000.f)) + 4);
+    }
 }
 
 std::string TrafficLaneManager::CheckMap(int MapID) {
