@@ -6,6 +6,7 @@ again changes nothing:
     python3 tools/make_traffic_content.py
 """
 import json
+import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -92,12 +93,12 @@ EFFECTS = {
                             bursts=[{"time": 0, "count": 30}], startLifetime=0.35, startSpeed=9, startSize=0.12,
                             startColor=[1.0, 0.8, 0.35, 1], gravityModifier=1.2, shape="Sphere", additive=True,
                             simulationSpace="World", endSizeScale=0.3, fadeOut=True, maxParticles=60),
-    "smoke.json": particles("Smoke", looping=True, playOnAwake=True, duration=5, rateOverTime=0, startLifetime=3,
-                            startSpeed=1.2, startSize=0.9, startColor=[1, 1, 1, 1], gravityModifier=-0.08,
+    "smoke.json": particles("Smoke", looping=True, playOnAwake=True, duration=5, rateOverTime=0, startLifetime=4,
+                            startSpeed=1.5, startSize=1.6, startColor=[1, 1, 1, 1], gravityModifier=-0.08,
                             shape="Cone", shapeAngle=15, shapeRadius=0.4, simulationSpace="World",
                             endSizeScale=3.5, fadeOut=True, maxParticles=200),
-    "fire.json": particles("Fire", looping=True, playOnAwake=True, duration=5, rateOverTime=0, startLifetime=0.8,
-                           startSpeed=2.5, startSize=0.9, startColor=[1.0, 0.5, 0.1, 1], gravityModifier=-0.2,
+    "fire.json": particles("Fire", looping=True, playOnAwake=True, duration=5, rateOverTime=0, startLifetime=0.9,
+                           startSpeed=4, startSize=1.6, startColor=[1.0, 0.5, 0.1, 1], gravityModifier=-0.2,
                            shape="Cone", shapeAngle=20, shapeRadius=0.5, additive=True, simulationSpace="World",
                            endSizeScale=0.3, fadeOut=True, maxParticles=200),
 }
@@ -153,25 +154,17 @@ def lane_object(rid, lid, start, controls, end, flags):
             "children": children}
 
 
-def traffic_scene():
-    lanes_root = {"name": "Lanes", "children": []}
-    roads = []
-    for rid, (intersection, lanes) in enumerate(MAP):
-        road = {"LaneCount": len(lanes), "IntersectionID": intersection, "Lanes": []}
-        for lid, (start, controls, end, joins, flags) in enumerate(lanes):
-            lanes_root["children"].append(lane_object(rid, lid, start, controls, end, flags))
-            lane = {"Bezier": {"ref": "lane_%d_%d" % (rid, lid)}, "RoadID": rid, "JointLaneCount": len(joins),
-                    "JointLanes": [{"RoadID": r, "LaneID": l} for r, l in joins]}
-            lane.update(flags)
-            road["Lanes"].append(lane)
-        roads.append(road)
-    manager = {
+def manager_settings():
+    """The gameplay scene's traffic settings; the cities add their maps (TrafficData)."""
+    return {
         "type": "TrafficLaneManager",
         "TrafficActionWhenHit": "StopBecomePhysical",
         "TrafficActionWhenFar": "MoveInactiveUnderground",
+        "UpdateMovementOn": "Update",
+        "UpdateCalculationsOn": "Update",
         "DistanceBetweenVehicles": 10,
         "AveragePlayerMass": 1000,
-        "TrafficData": [{"RoadCount": len(roads), "RoadData": roads}],
+        "StopForOffRoadCars": True,
         "CarTemplates": [{"VehicleTemplate": {"template": "traffic/" + v}} for v in VEHICLES],
         "RoadLayer": ROAD_LAYER, "PlayerLayer": PLAYER_LAYER, "ObstacleLayer": OBSTACLE_LAYER,
         "HitParticle": {"template": "traffic/spark.json"},
@@ -183,6 +176,52 @@ def traffic_scene():
         "FireParticlesTemplate": {"template": "traffic/fire.json"},
         "ExplosionParticlesTemplate": {"template": "traffic/explosion.json"},
     }
+
+
+HIT_SOURCE = {"name": "Traffic Hit Source", "id": "hit_source",
+              "components": [{"type": "AudioSource", "playOnAwake": False}]}
+
+
+def manager_template():
+    return {"objects": [{"name": "Traffic", "components": [manager_settings()], "children": [HIT_SOURCE]}]}
+
+
+def bezier(start, controls, end, t):
+    pts = [start] + list(controls) + [end]
+    while len(pts) > 1:  # de Casteljau
+        pts = [[a + (b - a) * t for a, b in zip(p, q)] for p, q in zip(pts, pts[1:])]
+    return pts[0]
+
+
+def road_strips(start, controls, end, pieces):
+    """Flat dark boxes along a lane, so the lanes show from above."""
+    out = []
+    for k in range(pieces):
+        a, b = bezier(start, controls, end, k / pieces), bezier(start, controls, end, (k + 1) / pieces)
+        dx, dz = b[0] - a[0], b[2] - a[2]
+        length = math.hypot(dx, dz)
+        yaw = math.degrees(math.atan2(dx, dz))
+        out.append(box("Road", [round((a[0] + b[0]) / 2, 3), 0.01, round((a[2] + b[2]) / 2, 3)],
+                       [5, 0.02, round(length + 0.6, 3)], [0.18, 0.18, 0.2, 1], rot=[0, round(yaw, 3), 0]))
+    return out
+
+
+def traffic_scene():
+    lanes_root = {"name": "Lanes", "children": []}
+    roads_root = {"name": "Road Surface", "children": []}
+    roads = []
+    for rid, (intersection, lanes) in enumerate(MAP):
+        road = {"LaneCount": len(lanes), "IntersectionID": intersection, "Lanes": []}
+        for lid, (start, controls, end, joins, flags) in enumerate(lanes):
+            lanes_root["children"].append(lane_object(rid, lid, start, controls, end, flags))
+            roads_root["children"].extend(road_strips(start, controls, end, 12 if controls else 1))
+            lane = {"Bezier": {"ref": "lane_%d_%d" % (rid, lid)}, "RoadID": rid, "JointLaneCount": len(joins),
+                    "JointLanes": [{"RoadID": r, "LaneID": l} for r, l in joins]}
+            lane.update(flags)
+            road["Lanes"].append(lane)
+        roads.append(road)
+    manager = manager_settings()
+    manager["TrafficData"] = [{"RoadCount": len(roads), "RoadData": roads}]
     return {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [80, 150, -90], "rotation": [50, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 600,
@@ -190,13 +229,12 @@ def traffic_scene():
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.0}]},
         {"name": "Ground", "layer": "Road", "position": [80, 0, 20], "scale": [50, 1, 50],
          "components": [{"type": "MeshFilter", "mesh": "plane"},
-                        {"type": "MeshRenderer", "materials": [{"name": "Asphalt", "color": [0.32, 0.33, 0.36, 1]}]},
+                        {"type": "MeshRenderer", "materials": [{"name": "Grass", "color": [0.35, 0.5, 0.3, 1]}]},
                         {"type": "BoxCollider", "size": [10, 0.1, 10], "center": [0, -0.05, 0]}]},
         {"name": "Player Anchor", "id": "anchor", "layer": "Player", "position": [80, 0, 60]},
-        {"name": "Traffic Hit Source", "id": "hit_source",
-         "components": [{"type": "AudioSource", "playOnAwake": False}]},
         lanes_root,
-        {"name": "Traffic", "components": [manager]},
+        roads_root,
+        {"name": "Traffic", "components": [manager], "children": [HIT_SOURCE]},
     ]}
 
 
@@ -211,6 +249,7 @@ def write(path, data):
 def main():
     for name, data in list(VEHICLES.items()) + list(EFFECTS.items()):
         write(os.path.join(CONTENT, "traffic", name), data)
+    write(os.path.join(CONTENT, "traffic", "traffic_manager.json"), manager_template())
     write(os.path.join(CONTENT, "scenes", "traffic_test.json"), traffic_scene())
 
 

@@ -337,3 +337,50 @@ TEST_F(TrafficTest, ALaneRecordMovingIntoALaterLaneStepsTwiceThatFrame) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+struct DriverCase {
+  const char* name;
+  game::UpdateModes calculations;
+  game::UpdateModes movement;
+};
+
+class Drivers : public TrafficTest, public ::testing::WithParamInterface<DriverCase> {};
+
+// The lane step and the placement each run in the per-frame update or in the physics step, as set.
+TEST_P(Drivers, RunTheLaneStepAndPlacementWhereSet) {
+  const DriverCase& c = GetParam();
+  TrafficLaneManager* m = Manager(kStraight);
+  m->UpdateCalculationsOn = c.calculations;
+  m->UpdateMovementOn = c.movement;
+  m->SetActiveMap(0);
+  m->AddMonitoredTransform(Player({30, 0, 100}));
+  SpawnUntil(m, 1);
+  Run(0.2f);
+  e.time().deltaTime = 1.f / 60;
+  AIVehicleLaneData& rec = LaneOf(m, 0, 0).ActiveAIVehicles[0];
+  engine::GameObject* obj = m->CarObjects[0].VehicleObj.get();
+  for (bool perFrame : {true, false}) {
+    float before = rec.VehicleProgress;
+    obj->SetPosition({99, 99, 99});
+    perFrame ? m->Update() : m->FixedUpdate();
+    bool calcHere = (c.calculations == game::UpdateModes::Update) == perFrame;
+    bool moveHere = (c.movement == game::UpdateModes::Update) == perFrame;
+    EXPECT_EQ(rec.VehicleProgress > before, calcHere) << (perFrame ? "per frame" : "per physics step");
+    EXPECT_EQ(obj->position() != Vec3(99, 99, 99), moveHere) << (perFrame ? "per frame" : "per physics step");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lanes, Drivers,
+    ::testing::Values(
+        DriverCase{"BothPerFrame", game::UpdateModes::Update, game::UpdateModes::Update},
+        DriverCase{"BothPerStep", game::UpdateModes::FixedUpdate, game::UpdateModes::FixedUpdate},
+        DriverCase{"StepPerFramePlacePerStep", game::UpdateModes::Update, game::UpdateModes::FixedUpdate},
+        DriverCase{"StepPerStepPlacePerFrame", game::UpdateModes::FixedUpdate, game::UpdateModes::Update}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace test

@@ -68,19 +68,29 @@ TEST_F(TestMap, LoadsSoundAndKeepsOneRecordPerVehicle) {
 TEST_F(TestMap, Screenshot) {
   engine::Window* window = TestWindow(640, 400);
   if (!window) GTEST_SKIP() << "no display or GL 3.3 context here";
+  DriverAllocations quiet;  // shaders and buffers inside the GL driver
   auto* render = e.AddSystem<engine::RenderSystem>(e, window);
   TrafficLaneManager* m = Load();
   ASSERT_NE(m, nullptr);
   Fill(m);
   Run(8, 1.f / 30);
+  engine::GameObject* wreck = nullptr;
   for (auto& car : m->CarObjects) {
     if (!car.CarHandler || car.VehicleObj->position().y < -100) continue;
     car.CarHandler->TimeSinceLastImpact = 1;
-    car.CarHandler->DamageVehicle(0.6f);  // smoking
+    car.CarHandler->DamageVehicle(1.3f);  // smoking and burning
     car.CarHandler->DebugBringOffRoad();
+    wreck = car.VehicleObj.get();
     break;
   }
-  Run(1, 1.f / 30);
+  ASSERT_NE(wreck, nullptr);
+  Run(1.5f, 1.f / 30);
+  // Look at the wreck from across the street, with the traffic going by.
+  engine::GameObject* camera = e.Find("Main Camera");
+  Vec3 at = wreck->position();
+  camera->SetPosition(at + Vec3(-14, 9, -16));
+  camera->LookAt(at);
+  Run(0.1f, 1.f / 30);
   const char* out = std::getenv("LANESPLIT_TRAFFIC_SHOT");
   std::filesystem::path path =
       out ? out : (std::filesystem::temp_directory_path() / "lanesplit_traffic_test.png");

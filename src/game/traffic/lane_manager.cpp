@@ -223,6 +223,7 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
   int l = ForceLane >= 0 ? ForceLane : engine::Random::Range(0, road.LaneCount);
   if (l >= road.LaneCount) return;
   TrafficLaneData& lane = road.Lanes[l];
+  if (!lane.Bezier) return;
   float p = engine::Random::value();
   float length = lane.Bezier->GetLength(10, false);
   if (IsVehicleInProgress(lane, p - DistanceBetweenVehicles / length, 0, 2) != BlockageType::None) return;

@@ -25,6 +25,7 @@ BlockageType TrafficLaneManager::GetTrafficBlockState(const TrafficLaneData& Sel
 
 BlockageType TrafficLaneManager::IsVehicleInProgress(TrafficLaneData& SelectedLane, float MinProgress,
                                                      int CalculationMode, float DistanceMultiplier) {
+  if (!SelectedLane.Bezier) return BlockageType::AI;  // a lane whose curve is gone takes nobody
   const float d = DistanceBetweenVehicles;
   const float maxP = MinProgress + d / SelectedLane.Bezier->GetLength(10, false) * DistanceMultiplier;
   BlockageType s = GetTrafficBlockState(SelectedLane, MinProgress, maxP);
@@ -34,6 +35,7 @@ BlockageType TrafficLaneManager::IsVehicleInProgress(TrafficLaneData& SelectedLa
     if (maxP >= 1 && SelectedLane.JointLaneCount >= 1) {
       for (int j = 0; j < SelectedLane.JointLaneCount; ++j) {
         TrafficLaneData& next = GetLane(SelectedLane.JointLanes[j]);
+        if (!next.Bezier) continue;
         s = GetTrafficBlockState(next, -1, d / next.Bezier->GetLength(10, false));
         if (s != BlockageType::None) return s;
       }

@@ -33,7 +33,8 @@ bool TrafficLaneManager::JoinAtLaneEnd(TrafficLaneData& lane, int recordIndex) {
   AIVehicleLaneData& rec = lane.ActiveAIVehicles[recordIndex];
   for (const JointLaneData& jl : lane.JointLanes) {
     TrafficLaneData& next = GetLane(jl);
-    if (!CanJoinLane(next, rec, DistanceBetweenVehicles / next.Bezier->GetLength(10, false), true)) {
+    if (!next.Bezier ||
+        !CanJoinLane(next, rec, DistanceBetweenVehicles / next.Bezier->GetLength(10, false), true)) {
       rec.VehicleSpeed = 0;
       if (rec.CalculationMode == 3)
         rec.TimeUntilNextProgressCheck = 1;
