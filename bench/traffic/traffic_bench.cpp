@@ -83,7 +83,8 @@ GridCity Build(int vehicles) {
   e.SetContentRoot(std::filesystem::path(src ? src : LANESPLIT_SOURCE_DIR) / "content");
   engine::Random::InitState(11);
   engine::SystemInfo::SetGraphicsTier(1);
-  const int n = std::max(5, static_cast<int>(std::ceil(std::sqrt(vehicles / 10.0))) + 1);
+  const int n =
+      std::max(5, static_cast<int>(std::ceil(std::sqrt(vehicles / 2.0))) + 1);  // a vehicle every other lane
 
   auto* ground = e.CreateObject("Ground");
   ground->layer = 9;
@@ -187,8 +188,13 @@ void BM_LaneStepAndPlacement(benchmark::State& state) {
     inMode[3] += m.CalcMode3Count;
   }
   long long allocs = gAllocations.load() - allocBefore;
+  int moving = 0;  // a gridlocked city would measure nothing but waiting
+  for (auto& road : m.TrafficData[0].RoadData)
+    for (auto& lane : road.Lanes)
+      for (auto& rec : lane.ActiveAIVehicles) moving += rec.VehicleSpeed > 0 ? 1 : 0;
   state.counters["lane_steps/s"] =
       benchmark::Counter(static_cast<double>(city.vehicles), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["moving"] = moving;
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
   // Average number of vehicles in each mode over the measured frames.
   for (int i = 0; i < 4; ++i)

@@ -306,6 +306,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "Traffic map 0, road 1, lane 0: RoadID 0 is not the road that holds the lane"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TrafficTest, LanesOfASwitchedOffCityAreMeasuredWhenTheirMapIsChecked) {
+  TrafficLaneManager* m = Manager(kStraight);
+  auto* city = e.CreateObject("City");
+  city->SetActive(false);
+  auto* start = e.CreateObject("Lane", city);
+  auto* end = e.CreateObject("End", start);
+  end->SetPosition({0, 0, 50});
+  auto* curve = start->AddComponent<LaneBezierHandler>();
+  curve->IsStartPoint = true;
+  curve->EndPoint = end;
+  m->TrafficData[0].RoadData[0].Lanes[0].Bezier = curve;
+  m->SetActiveMap(0);
+  EXPECT_EQ(m->CachedActiveMap, 0);
+  EXPECT_FLOAT_EQ(curve->GetLength(10, false), 50);
+  EXPECT_NEAR((curve->GetDirection(0.5f) * Vec3(0, 0, 1)).z, 1, 1e-5f);
+}
+
 TEST_F(TrafficTest, AMissingMapTurnsTrafficOff) {
   TrafficLaneManager* m = Manager(kStraight);
   m->SetActiveMap(0);

@@ -129,6 +129,7 @@ std::string TrafficLaneManager::CheckMap(int MapID) {
       TrafficLaneData& lane = road.Lanes[l];
       std::string at = atRoad + ", lane " + std::to_string(l);
       if (!lane.Bezier) return at + ": the lane has no curve (Bezier)";
+      lane.Bezier->EnsureCached();
       if (!(lane.Bezier->GetLength(10, false) > 0)) return at + ": the lane's curve has no length";
       if (lane.RoadID != static_cast<int32_t>(r))
         return at + ": RoadID " + std::to_string(lane.RoadID) + " is not the road that holds the lane";

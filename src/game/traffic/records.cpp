@@ -34,8 +34,15 @@ Vec3 Quadratic(const std::array<Vec3, 4>& p, float t) {
 // --- LaneBezierHandler ------------------------------------------------------------------------
 
 void LaneBezierHandler::Awake() {
+  cached_ = false;
+  EnsureCached();
+}
+
+void LaneBezierHandler::EnsureCached() {
+  if (cached_ || !IsStartPoint || !EndPoint) return;
+  cached_ = true;
   UpdateCachedPoints();
-  if (!dirAuthored_ && IsStartPoint && EndPoint) BakeDirections();
+  if (!dirAuthored_) BakeDirections();
 }
 
 int LaneBezierHandler::ControlCount() const {

@@ -67,6 +67,9 @@ class LaneBezierHandler : public engine::Component {
 
   void Awake() override;
   void UpdateCachedPoints();
+  // Caches the points (and the directions, unless authored) if Awake has not yet: a lane may sit
+  // under a city that is still switched off when its map is checked.
+  void EnsureCached();
   engine::Vec3 GetPoint(int i) const { return i >= 0 && i < 4 ? CachedPoints[i] : engine::Vec3(0); }
   engine::Vec3 GetPosition(float t, bool UseBezierCurve) const;
   float GetLength(int Accuracy, bool ForceRegen);
@@ -87,6 +90,7 @@ class LaneBezierHandler : public engine::Component {
  private:
   int ControlCount() const;
   bool dirAuthored_ = false;  // CachedDir came with the scene data
+  bool cached_ = false;
 };
 
 struct JointLaneData {
