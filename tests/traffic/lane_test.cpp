@@ -239,6 +239,25 @@ TEST_F(TrafficTest, DespawnRemovesTwentyVehiclesAFrameAfterTheFirst) {
   SpawnUntil(m, 1);
 }
 
+TEST_F(TrafficTest, SwitchingMapsDuringADespawnLeavesNoStaleRecordsBehind) {
+  TrafficLaneManager* m = Manager(kStraight);
+  m->TrafficData.push_back(m->TrafficData[0]);  // a second city with the same layout
+  m->SetActiveMap(0);
+  m->AddMonitoredTransform(Player({0, 0, 100}));
+  SpawnUntil(m, 3);
+  e.RunDeferred([&] {
+    m->DespawnAllTraffic();
+    m->SetActiveMap(1);  // as the gameplay controller does on a city change
+  });
+  Run(0.1f);
+  EXPECT_TRUE(m->CarObjects.empty());
+  EXPECT_EQ(m->TrafficData[0].RoadData[0].Lanes[0].TotalActiveAIVehicles, 0);
+  m->SetActiveMap(0);
+  EXPECT_EQ(m->CachedActiveMap, 0) << "the old city is still sound";
+  SpawnUntil(m, 1);
+  Run(0.5f);
+}
+
 TEST_F(TrafficTest, RemovingAMonitoredPointSkipsTheEntryAfterEachRemoval) {
   TrafficLaneManager* m = Manager(kStraight);
   auto* a = Player({0, 0, 0});

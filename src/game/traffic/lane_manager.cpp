@@ -33,6 +33,7 @@ void TrafficLaneManager::Start() {
 }
 
 void TrafficLaneManager::Update() {
+  RefreshActiveMap();
   if (!Simulating()) return;
   RaycastsThisFrame = 0;
   float f = CachedGraphicsTier == 0 ? 1.75f : 2.f;
@@ -47,6 +48,7 @@ void TrafficLaneManager::Update() {
 }
 
 void TrafficLaneManager::FixedUpdate() {
+  RefreshActiveMap();
   if (!Simulating()) return;
   float dt = engine::Time::deltaTime();
   for (int r = 0; r < ActiveMapTrafficData->RoadCount; ++r) {
@@ -158,11 +160,13 @@ std::string TrafficLaneManager::CheckMap(int MapID) {
 }
 
 void TrafficLaneManager::ResetAllClosedRoads() {
+  RefreshActiveMap();
   if (!ActiveMapTrafficData) return;
   for (TrafficRoadData& road : ActiveMapTrafficData->RoadData) road.RoadClosed = false;
 }
 
 void TrafficLaneManager::CloseRoad(int RoadID) {
+  RefreshActiveMap();
   if (!ActiveMapTrafficData || RoadID < 0 ||
       RoadID >= static_cast<int>(ActiveMapTrafficData->RoadData.size()))
     return;
@@ -170,6 +174,7 @@ void TrafficLaneManager::CloseRoad(int RoadID) {
 }
 
 void TrafficLaneManager::CloseIntersection(int IntersectionID) {
+  RefreshActiveMap();
   if (!ActiveMapTrafficData) return;
   for (TrafficRoadData& road : ActiveMapTrafficData->RoadData)
     if (road.IntersectionID == IntersectionID) road.RoadClosed = true;
@@ -215,6 +220,7 @@ float TrafficLaneManager::SquaredDistanceToMonitored(Vec3 p) const {
 // --- spawning and despawning ---------------------------------------------------------------------------
 
 void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane) {
+  RefreshActiveMap();
   if (!ActiveMapTrafficData || ActiveMapTrafficData->RoadCount < 1) return;
   MapTrafficData& map = *ActiveMapTrafficData;
   int r = ForceRoad >= 0 ? ForceRoad : engine::Random::Range(0, map.RoadCount);
@@ -270,6 +276,7 @@ void TrafficLaneManager::DespawnAllTraffic() {
 
 engine::Routine TrafficLaneManager::DespawnRoutine() {
   TotalAIVehicles = 0;
+  const int heldBy = CachedActiveMap;  // the map whose lanes hold the vehicles' records
   engine::Engine& e = gameObject()->engine();
   for (size_t i = 0; i < CarObjects.size(); ++i) {
     if (engine::GameObject* g = CarObjects[i].VehicleObj.get()) e.Destroy(g);
@@ -279,14 +286,21 @@ engine::Routine TrafficLaneManager::DespawnRoutine() {
   // The vehicles are gone, so the per-mode counts start again too (else the ray-cast budget
   // would keep counting vehicles that no longer exist).
   CalcMode0Count = CalcMode1Count = CalcMode2Count = CalcMode3Count = 0;
-  if (!ActiveMapTrafficData) co_return;
-  for (TrafficRoadData& road : ActiveMapTrafficData->RoadData) {
-    for (TrafficLaneData& lane : road.Lanes) {
-      lane.ActiveAIVehicles.clear();
-      lane.TotalActiveAIVehicles = 0;
-      lane.TotalInactiveAIVehicles = 0;
+  // The lanes of the map active now are cleared, and also those of the map the vehicles were
+  // on when the despawn began: a caller that switched maps meanwhile must not leave records of
+  // vanished vehicles behind in a map it will come back to.
+  auto clear = [](MapTrafficData& map) {
+    for (TrafficRoadData& road : map.RoadData) {
+      for (TrafficLaneData& lane : road.Lanes) {
+        lane.ActiveAIVehicles.clear();
+        lane.TotalActiveAIVehicles = 0;
+        lane.TotalInactiveAIVehicles = 0;
+      }
     }
-  }
+  };
+  RefreshActiveMap();
+  if (ActiveMapTrafficData) clear(*ActiveMapTrafficData);
+  if (heldBy >= 0 && heldBy < static_cast<int>(TrafficData.size())) clear(TrafficData[heldBy]);
 }
 
 // --- sparks ----------------------------------------------------------------------------------------

@@ -127,6 +127,13 @@ class TrafficLaneManager : public engine::Component {
   static void Describe(engine::TypeBuilder<TrafficLaneManager>& b);
 
  private:
+  // ActiveMapTrafficData points into TrafficData; re-pointed before use in case the list was
+  // replaced (scene or console writes).
+  void RefreshActiveMap() {
+    ActiveMapTrafficData = CachedActiveMap >= 0 && CachedActiveMap < static_cast<int32_t>(TrafficData.size())
+                               ? &TrafficData[static_cast<size_t>(CachedActiveMap)]
+                               : nullptr;
+  }
   bool Simulating() const {
     return TotalAIVehicles >= 1 && CachedTrafficMonitoredTransformCount >= 1 && CachedActiveMap >= 0 &&
            ActiveMapTrafficData;
