@@ -139,6 +139,9 @@ class TrafficLaneManager : public engine::Component {
            ActiveMapTrafficData;
   }
   void SpawnRandom() { SpawnRandomTrafficVehicle(-1, -1); }  // the console's form
+  // IsVehicleInProgress for a lane whose length the caller already has.
+  BlockageType IsVehicleInProgressOnLane(TrafficLaneData& SelectedLane, float length, float MinProgress,
+                                         int CalculationMode, float DistanceMultiplier);
   engine::Routine DespawnRoutine();
   void PlaceVehicle(VehicleTrafficData& car);
   void ConfigureBody(VehicleTrafficData& car, bool interpolate, bool kinematic, bool gravity, bool collide,

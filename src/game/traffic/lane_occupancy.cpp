@@ -26,8 +26,15 @@ BlockageType TrafficLaneManager::GetTrafficBlockState(const TrafficLaneData& Sel
 BlockageType TrafficLaneManager::IsVehicleInProgress(TrafficLaneData& SelectedLane, float MinProgress,
                                                      int CalculationMode, float DistanceMultiplier) {
   if (!SelectedLane.Bezier) return BlockageType::AI;  // a lane whose curve is gone takes nobody
+  return IsVehicleInProgressOnLane(SelectedLane, SelectedLane.Bezier->GetLength(10, false), MinProgress,
+                                   CalculationMode, DistanceMultiplier);
+}
+
+BlockageType TrafficLaneManager::IsVehicleInProgressOnLane(TrafficLaneData& SelectedLane, float length,
+                                                           float MinProgress, int CalculationMode,
+                                                           float DistanceMultiplier) {
   const float d = DistanceBetweenVehicles;
-  const float maxP = MinProgress + d / SelectedLane.Bezier->GetLength(10, false) * DistanceMultiplier;
+  const float maxP = MinProgress + d / length * DistanceMultiplier;
   BlockageType s = GetTrafficBlockState(SelectedLane, MinProgress, maxP);
   if (s != BlockageType::None) return s;
   if (CalculationMode >= 2) return BlockageType::None;  // far vehicles see only their own lane

@@ -64,7 +64,8 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
     for (int j = lane.TotalActiveAIVehicles - 1; j >= 0; --j) {
       AIVehicleLaneData& rec = lane.ActiveAIVehicles[j];
       VehicleTrafficData& car = CarObjects[rec.VehicleID];
-      AICarHandler* handler = car.CarHandler.get();
+      // Far vehicles on their lane never touch their objects: that keeps a big city in cache.
+      AICarHandler* handler = rec.CalculationMode <= 2 || !car.IsOnRoad ? car.CarHandler.get() : nullptr;
       if (rec.CalculationMode <= 2 && handler) handler->TrafficAIUpdate();
 
       if (!car.IsOnRoad) {
@@ -98,7 +99,7 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
         rec.TimeUntilNextDistanceCheck = UpdateAICalculationMode(rec, lane, target);
 
       if (rec.TimeUntilNextProgressCheck <= 0) {
-        BlockageType b = IsVehicleInProgress(lane, rec.VehicleProgress, rec.CalculationMode, 1);
+        BlockageType b = IsVehicleInProgressOnLane(lane, length, rec.VehicleProgress, rec.CalculationMode, 1);
         if (b == BlockageType::None && rec.VehicleProgress < 1) {
           if (rec.VehicleSpeed < 1) rec.VehicleSpeed += dt;
         } else {
