@@ -41,8 +41,6 @@
 #include "game/gameplay/ride_autopilot.h"
 #include "game/gameplay/ride_links.h"
 #include "kit/motorbike_controller.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "frame_pacer.h"
 #include "options.h"
 #include "scenes.h"

@@ -291,6 +291,9 @@ def later_panels():
         button("Home", "MAIN MENU", C, [0, -90], [280, 60], [call("BackToMainMenu")]),
         button("Sound", "SOUND", C, [0, -160], [280, 60], [call("SoundSet")], children=[
             obj("SoundOff", [rect([1, 0.5], [-25, 0], [30, 30]), image([1, 0.2, 0.2, 1])], id="soundOff", active=False)]),
+        # the cross-promotion banner of the pause screen
+        {"name": "PauseBanner", "template": "crosspromo/banner.json",
+         "components": [{"type": "Vexil_Handler", "bannerID": 2}]},
     ]))
     out.append(panel("Quit_panel", "quitPanel", "Leave the game?", [
         button("Yes", "YES", C, [-120, 0], [200, 70], [call("Quit_Yes")]),
@@ -514,6 +517,9 @@ def scene():
                             {"type": "QualityAdjustment", "lowQualityValue": 2048, "mediumQualityValue": 4096,
                              "highQualityValue": 8192}], id="gm"),
         obj("TrafficAnchor", id="anchor"),
+        # before the cities: a city hands its lanes to the traffic manager when it is generated
+        {"name": "Traffic", "template": "traffic/traffic_manager.json"},
+        {"name": "Vexil", "template": "crosspromo/vexil_manager.json"},
         obj("SpawnPoints", children=spawns),
         obj("RespawnPoints", children=respawns),
     ] + cities + [

@@ -82,6 +82,23 @@ def impact(length, body_freq, noise_amount, seed, decay):
     return lowpass(out, 0.5)
 
 
+def crunch(length, body_freq, seed, decay, rattles):
+    """A car body being hit: a dull thump, metal panels ringing and loose bits rattling."""
+    rng = random.Random(seed)
+    n = int(length * RATE)
+    out = impact(length, body_freq, 0.9, seed, decay)
+    for freq, amount in ((410, 0.35), (733, 0.25), (1187, 0.18)):  # inharmonic, like sheet metal
+        for i in range(n):
+            t = i / RATE
+            out[i] += math.sin(TAU * freq * t) * amount * math.exp(-t / (decay * 1.6))
+    for _ in range(rattles):
+        start = rng.randrange(0, max(1, n // 2))
+        size = rng.uniform(0.2, 0.6)
+        for k in range(min(500, n - start)):
+            out[start + k] += rng.uniform(-1, 1) * size * math.exp(-k / 90)
+    return out
+
+
 def engine_loop():
     length = 1.0
     out = []
@@ -120,6 +137,8 @@ SOUNDS = {
     "horn.wav": horn,
     "impact_light.wav": lambda: impact(0.22, 180, 0.5, 3, 0.05),
     "impact_heavy.wav": lambda: impact(0.7, 55, 0.8, 4, 0.18),
+    "car_hit_small.wav": lambda: crunch(0.3, 140, 11, 0.06, 3),
+    "car_hit_big.wav": lambda: crunch(0.9, 60, 12, 0.2, 9),
     "engine_loop.wav": engine_loop,
     "fire_loop.wav": fire_loop,
 }

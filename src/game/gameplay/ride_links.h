@@ -1,7 +1,7 @@
 // Every call the gameplay controller makes into traffic, adverts, analytics and the
-// cross-promotion feed, in one place. The free functions below forward to `real::` (written in
-// ride_links_standin.cpp until those subsystems are linked in, then forwarding to
-// TrafficLaneManager, AdmobManager and Vexil_Manager), or to the Hooks a test installs.
+// cross-promotion feed, in one place. The free functions below forward to `real::`
+// (ride_links_real.cpp: TrafficLaneManager, AdmobManager, the analytics SDK and Vexil_Manager),
+// or to the Hooks a test installs.
 #pragma once
 
 #include <string>
