@@ -15,34 +15,13 @@
 #include "engine/host/files.h"
 #include "engine/store/prefs.h"
 #include "sdk/packages/package_list.h"
+#include "silent_port.h"
 
 namespace cptest {
 namespace {
 
 namespace fs = std::filesystem;
 using game::Vexil_Manager;
-
-// A port that takes connections into the kernel's backlog and never answers.
-class SilentPort {
- public:
-  SilentPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 16);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~SilentPort() { ::close(fd_); }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/feed.json"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class ManagerTest : public CrossPromoTest {
  protected:
@@ -247,7 +226,7 @@ TEST_F(ManagerTest, HostileFeedsLeaveThePipelineNotReadyAndTheGameRunning) {
       {"/to-file", "Cross-promotion feed (main) failed"},
       {"/drip", "Cross-promotion feed (main) failed"},
       {"/missing", "Cross-promotion feed (main) failed: HTTP status 404"},
-      {silent.Url(), "Cross-promotion feed (main) failed: Timeout"},
+      {silent.Url("/feed.json"), "Cross-promotion feed (main) failed: Timeout"},
   };
   for (const auto& c : cases) {
     engine::Log::Clear();

@@ -16,6 +16,7 @@
 #include "engine/host/url.h"
 #include "engine/image/image_decode.h"
 #include "test_images.h"
+#include "silent_port.h"
 
 using namespace std::chrono_literals;
 using engine::HttpOptions;
@@ -35,29 +36,6 @@ bool WaitFor(F done, bool pump = false, std::chrono::seconds limit = 30s) {
   }
   return true;
 }
-
-// A port that accepts connections into the kernel backlog and never answers:
-// requests to it stay in flight until cancelled or timed out.
-class SilentPort {
- public:
-  SilentPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 64);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~SilentPort() { ::close(fd_); }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/silent"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 // A port nobody listens on: connections are refused.
 int ClosedPort() {
