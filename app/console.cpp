@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console_ads.h"
 #include "console_expr.h"
 #include "console_value.h"
 #include "engine/core/engine.h"
@@ -244,6 +245,7 @@ std::string Console::Run(std::string_view line) {
     quit_ = true;
     return Ok();
   }
+  if (auto answer = RunAdsCommand(cmd, rest)) return *answer;
   return Err("unknown command '" + cmd + "'");
 }
 

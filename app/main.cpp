@@ -38,9 +38,10 @@
 #include "game/gameplay/ride_links.h"
 #include "kit/kit_types.h"
 #include "kit/motorbike_controller.h"
+#include "engine/store/store_commit.h"
+#include "game/ads/ads_services.h"
 #include "options.h"
 #include "scenes.h"
-#include "store_commit.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Store> store = engine::Store::Open(host.DataFolder() / "prefs.db");
   engine::Prefs::Bind(store.get());
   engine.AddSystem<QualityKeeper>();
-  engine.AddSystem<app::StoreCommit>(*store);
+  engine.AddSystem<engine::StoreCommit>(*store);
 
   engine::SystemInfo::SetSystemMemorySize(host.SystemMemoryMB());
   // The quality level chosen on the first run stays chosen.
@@ -218,6 +219,8 @@ int main(int argc, char** argv) {
   }
   engine::RenderSystem* render = AddPresentation(engine, window.get(), options);
   engine::Navigation::Get(engine);
+  game::RegisterAdsTypes();
+  game::AdsServices ads(engine, game::AdsConfig::FromSettings(*settings), host.DataFolder());
 
   app::RegisterScenes(engine);
   if (!engine.LoadScene(options.scene, &error)) {

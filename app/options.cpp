@@ -6,7 +6,8 @@ namespace app {
 
 std::string Usage() {
   return "usage: lanesplit [--headless] [--console] [--demo [SECONDS]] [--data-dir DIR] [--content DIR]\n"
-         "                 [--seed N] [--scene N] [--screenshot FILE --after SECONDS] [--set KEY=VALUE]...\n";
+         "                 [--seed N] [--scene N] [--screenshot FILE --after SECONDS] [--set KEY=VALUE]...\n"
+         "                 [--ads desktop|scripted]\n";
 }
 
 namespace {
@@ -66,6 +67,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!value(v)) return false;
       if (v.find('=') == std::string::npos || v.front() == '=') return error = "--set needs KEY=VALUE", false;
       o.sets.push_back(v);
+    } else if (a == "--ads") {  // the ads SDK: the simulated desktop network or the scripted one
+      if (!value(v)) return false;
+      if (v != "desktop" && v != "scripted") return error = "--ads needs desktop or scripted", false;
+      o.sets.push_back("ads.network=" + v);
     } else {
       error = "unknown option " + a;
       return false;

@@ -126,6 +126,32 @@ void Step(benchmark::State& state) {
   state.counters["bodies"] = w.bodyCount();
 }
 BENCHMARK(Step)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// What standing colliders add to a step on their own: 20 boxes falling onto a ground slab, with
+// `statics` static boxes (a city's buildings) around them that nothing touches.
+void StaticsOnly(benchmark::State& state) {
+  Log::SetEcho(false);
+  Engine e;
+  auto* ground = e.CreateObject("Ground");
+  ground->SetLocalScale({40, 1, 40});
+  ground->AddComponent<BoxCollider>();
+  for (int i = 0; i < state.range(0); ++i) {
+    auto* g = e.CreateObject("Building");
+    g->SetPosition({float(i % 100) * 20.f - 1000, 10, float(i / 100) * 20.f + 100});
+    g->SetLocalScale({8, 20, 8});
+    g->AddComponent<BoxCollider>();
+  }
+  for (int i = 0; i < 20; ++i) {
+    auto* g = e.CreateObject("Crate");
+    g->SetPosition({(i % 5) * 2.f - 5, 5.f + (i / 5) * 2.f, 0});
+    g->AddComponent<BoxCollider>();
+    g->AddComponent<Rigidbody>();
+  }
+  e.Frame(0.02f);
+  PhysicsWorld& w = PhysicsWorld::Get(e);
+  for (auto _ : state) w.FixedStep(0.02f);
+}
+BENCHMARK(StaticsOnly)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

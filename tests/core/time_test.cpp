@@ -74,6 +74,37 @@ TEST_F(Timing, DelayedCallOutlivesSwitchingOffButNotDestruction) {
   EXPECT_EQ(e.pendingInvokeCount(), 0u);
 }
 
+TEST_F(Timing, RepeatingCallFiresOncePerPeriodOfScaledTimePassed) {
+  struct Case {
+    float rate, dt, scale, seconds;
+    int expected;
+  };
+  const Case cases[] = {
+      {1.f, 1.f / 60, 100, 1.f, 100},  // 100 s of game time in one real second
+      {0.03f, 1.f / 30, 1, 3.f, 100},  // a period shorter than a frame
+      {0.5f, 0.1f, 1, 2.f, 4},         // longer than a frame: one call per period
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    auto* t = e.CreateObject("t")->AddComponent<Recorder>();
+    engine::Time::SetTimeScale(c.scale);
+    t->InvokeRepeating("Tick", c.rate, c.rate);
+    Run(c.seconds, c.dt);
+    EXPECT_NEAR(t->ticks, c.expected, 1);
+    t->CancelInvoke();
+  }
+  engine::Time::SetTimeScale(1);
+
+  // A rate no frame can keep up with is cut to the bound, said once, and not owed later.
+  engine::Log::Clear();
+  r->InvokeRepeating("Tick", 0, 0.0005f);
+  e.Frame(0.1f);
+  EXPECT_EQ(r->ticks, engine::kMaxRepeatsPerFrame);
+  EXPECT_TRUE(engine::Log::Contains("Recorder.Tick repeats every"));
+  e.Frame(0.01f);
+  EXPECT_EQ(r->ticks, engine::kMaxRepeatsPerFrame + 20);
+}
+
 TEST_F(Timing, UnknownOrArgumentTakingOperationIsLoggedNotCalled) {
   engine::Log::Clear();
   r->Invoke("NoSuchOp", 0.1f);
@@ -138,13 +169,51 @@ TEST_F(Timing, RoutineWaitsChainAndNest) {
   EXPECT_EQ(e.routineCount(), 0u);
 }
 
+TEST_F(Timing, ManyRoutinesStopEachOtherByIdAndStartMoreMidPass) {
+  // Routine k stops routine k + 1 (still ahead in this pass) on its third run; every tenth one
+  // also starts a new routine, which runs at once and then waits for the next pass.
+  constexpr int kCount = 300;
+  std::vector<engine::RoutineId> ids(kCount + 1, 0);
+  std::vector<int> frames(kCount, 0);
+  int extra = 0;
+  for (int k = 0; k < kCount; ++k) {
+    ids[k] = r->StartCoroutine([](Recorder* owner, int k, std::vector<engine::RoutineId>& ids,
+                                  std::vector<int>& frames, int& extra) -> Routine {
+      for (;;) {
+        if (++frames[k] == 3) {
+          owner->StopCoroutine(ids[k + 1]);
+          if (k % 10 == 0)
+            owner->StartCoroutine([](int& n) -> Routine {
+              for (;;) {
+                ++n;
+                co_await engine::NextFrame{};
+              }
+            }(extra));
+        }
+        co_await engine::NextFrame{};
+      }
+    }(r, k, ids, frames, extra));
+    ASSERT_NE(ids[k], 0u);
+  }
+  Run(0.5f);  // five frames
+  // In lockstep, routine k stops k + 1 before that one's third run: the even ones run all six
+  // times (once at start, then five frames), the odd ones twice.
+  for (int k = 0; k < kCount; ++k) EXPECT_EQ(frames[k], k % 2 ? 2 : 6) << k;
+  // 30 started in the second frame: at once, then in frames three to five.
+  EXPECT_EQ(extra, 30 * 4);
+  EXPECT_EQ(e.routineCount(), size_t(kCount / 2 + 30));
+  r->StopAllCoroutines();
+  EXPECT_EQ(e.routineCount(), 0u);
+}
+
 TEST_F(Timing, StartCoroutineOnInactiveOwnerIsRefused) {
   r->gameObject()->SetActive(false);
   int n = 0;
   EXPECT_EQ(r->StartCoroutine([](int& x) -> Routine {
     ++x;
     co_return;
-  }(n)), 0u);
+  }(n)),
+            0u);
   EXPECT_EQ(n, 0);
 }
 

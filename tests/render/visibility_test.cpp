@@ -255,3 +255,42 @@ TEST(Render, BrokenTextureFileLogsOnceAndDrawsWithout) {
 }
 
 }  // namespace
+
+namespace {
+using namespace engine;
+using test::SceneFixture;
+
+// World boxes are kept between frames: they must follow parents, mesh changes and new filters.
+TEST_F(SceneFixture, CachedWorldBoxesFollowMovesAndMeshChanges) {
+  auto* street = engine.CreateObject("Street");
+  GameObject* box = Box({0, 0, 10});
+  box->SetParent(street);
+  Vec3 min, max;
+  auto expectBox = [&](Vec3 lo, Vec3 hi) {
+    ASSERT_TRUE(R(box)->GetWorldBounds(min, max));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(min[i], lo[i], 1e-4f);
+      EXPECT_NEAR(max[i], hi[i], 1e-4f);
+    }
+  };
+  Step();
+  EXPECT_TRUE(R(box)->isVisible());
+  expectBox({-0.5f, -0.5f, 9.5f}, {0.5f, 0.5f, 10.5f});
+  street->SetPosition({0, 0, -40});  // behind the camera now
+  Step();
+  EXPECT_FALSE(R(box)->isVisible());
+  expectBox({-0.5f, -0.5f, -30.5f}, {0.5f, 0.5f, -29.5f});
+  street->SetPosition({0, 0, 0});
+  street->SetLocalScale({2, 2, 2});
+  expectBox({-1, -1, 19}, {1, 1, 21});
+  box->GetComponent<MeshFilter>()->mesh = "plane";  // 10 x 10, flat
+  expectBox({-10, 0, 10}, {10, 0, 30});
+  Destroy(box->GetComponent<MeshFilter>());
+  EXPECT_FALSE(R(box)->GetWorldBounds(min, max));
+  box->AddComponent<MeshFilter>()->mesh = "box";
+  expectBox({-1, -1, 19}, {1, 1, 21});
+  Step();
+  EXPECT_TRUE(R(box)->isVisible());
+}
+
+}  // namespace

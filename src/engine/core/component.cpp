@@ -7,6 +7,7 @@ namespace engine {
 
 Component::~Component() = default;
 
+Engine& Component::engine() const { return gameObject_->engine(); }
 const std::string& Component::name() const { return gameObject_->name; }
 bool Component::CompareTag(std::string_view tag) const { return gameObject_->tag == tag; }
 void Component::SetEnabled(bool e) { gameObject_->engine().SetComponentEnabled(this, e); }

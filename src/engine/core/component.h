@@ -18,12 +18,16 @@ class Engine;
 struct Collision;
 struct TypeInfo;
 
+// The engine's per-frame update lists, one per callback, walked in this order within a frame.
+enum UpdateList : int { kFixedUpdateList, kUpdateList, kLateUpdateList, kUpdateListCount };
+
 class Component : public Object {
  public:
   ~Component() override;
   virtual const TypeInfo& GetType() const = 0;
 
   GameObject* gameObject() const { return gameObject_; }
+  Engine& engine() const;           // the engine its object lives in
   const std::string& name() const;  // the object's name
   bool CompareTag(std::string_view tag) const;
 
@@ -35,9 +39,9 @@ class Component : public Object {
   T* GetComponent() const;
 
   // --- callbacks -------------------------------------------------------------
-  virtual void Awake() {}      // once, when first active (before OnEnable)
+  virtual void Awake() {}  // once, when first active (before OnEnable)
   virtual void OnEnable() {}
-  virtual void Start() {}      // once, before the first FixedUpdate/Update
+  virtual void Start() {}  // once, before the first FixedUpdate/Update
   virtual void FixedUpdate() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
@@ -74,8 +78,9 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;  // enabled and active in hierarchy: in the engine's update list
   bool destroying_ = false;
-  int liveIndex_[3] = {-1, -1, -1};  // places in the engine's FixedUpdate, Update, LateUpdate lists
-  std::vector<unsigned> invokes_;  // this component's pending delayed-call slots
+  bool ranRoutines_ = false;         // has owned a routine: stopping all of them needs a look
+  int liveIndex_[kUpdateListCount] = {-1, -1, -1};  // places in the engine's update lists
+  std::vector<unsigned> invokes_;    // this component's pending delayed-call slots
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@ Engine::Engine() : impl_(std::make_unique<Impl>()) {
 
 Engine::~Engine() {
   inFrame_ = false;
+  ++deferDepth_;  // a scene load asked for by OnDestroy now never runs
   // By index: OnDestroy may create objects, which grows the list.
   for (size_t i = 0; i < impl_->objects.size(); ++i)
     if (auto& o = impl_->objects[i]; o && !o->parent_) DestroyNow(o.get());
@@ -54,22 +55,23 @@ void Engine::Frame(float realDt) {
 
   // A frame runs at most kMaxFixedStepsPerFrame physics steps; time beyond that is dropped
   // rather than owed, so a long hitch cannot snowball.
-  fixedAccumulator_ = std::min<double>(fixedAccumulator_ + t.deltaTime, kMaxFixedStepsPerFrame * t.fixedDeltaTime);
+  fixedAccumulator_ =
+      std::min<double>(fixedAccumulator_ + t.deltaTime, kMaxFixedStepsPerFrame * t.fixedDeltaTime);
   // A small tolerance keeps 0.1 s of frame time from turning into 4 steps by rounding.
   while (fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
     fixedAccumulator_ -= t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
-    ForLive(0, [](Component* c) { c->FixedUpdate(); });
+    ForLive(kFixedUpdateList, [](Component* c) { c->FixedUpdate(); });
     ForSystems([&](System& s) { s.FixedStep(t.fixedDeltaTime); });
     t.inFixedStep = false;
   }
 
   RunStarts();
-  ForLive(1, [](Component* c) { c->Update(); });
+  ForLive(kUpdateList, [](Component* c) { c->Update(); });
   RunInvokes();
   RunRoutines(false);
-  ForLive(2, [](Component* c) { c->LateUpdate(); });
+  ForLive(kLateUpdateList, [](Component* c) { c->LateUpdate(); });
   ForSystems([](System& s) { s.Render(); });
 
   RunRoutines(true);
@@ -77,10 +79,7 @@ void Engine::Frame(float realDt) {
   FlushDestroyed();
   UpdateAsyncLoads();
   inFrame_ = false;
-  if (impl_->pendingScene >= 0) {
-    int index = std::exchange(impl_->pendingScene, -1);
-    LoadScene(index);
-  }
+  if (impl_->pendingScene >= 0) RunPendingSceneLoad();
   Compact();
 }
 
@@ -91,7 +90,7 @@ void Engine::ForSystems(F&& f) {
 }
 
 template <class F>
-void Engine::ForLive(int list, F&& f) {
+void Engine::ForLive(UpdateList list, F&& f) {
   auto& live = impl_->live[list];
   for (size_t i = 0; i < live.size(); ++i) {  // the list may grow while walked
     Component* c = live[i];
@@ -115,12 +114,16 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunDeferred(const std::function<void()>& f) {
-  if (inFrame_) return f();
-  inFrame_ = true;
+  DeferScope scope(*this);
   f();
+}
+
+void Engine::EndDefer() {
+  if (--deferDepth_ > 0 || inFrame_) return;
+  ++deferDepth_;  // what the flush runs defers in turn, and is flushed by the same loop
   FlushDestroyed();
-  inFrame_ = false;
-  if (impl_->pendingScene >= 0) LoadScene(std::exchange(impl_->pendingScene, -1));
+  --deferDepth_;
+  if (impl_->pendingScene >= 0) RunPendingSceneLoad();
 }
 
 // ---------------------------------------------------------------------------------
@@ -159,33 +162,42 @@ Component* Engine::AddComponentTo(GameObject& g, const TypeInfo& type) {
   Component* raw = c.get();
   raw->gameObject_ = &g;
   g.components_.push_back(std::move(c));
-  RefreshComponent(raw);
-  return raw;
+  Handle h = raw->handle();
+  {
+    DeferScope scope(*this);  // an Awake that destroys its own object must not free it under us
+    RefreshComponent(raw);
+  }
+  return static_cast<Component*>(Object::Resolve(h));
 }
 
 void Engine::RefreshHierarchy(GameObject* g) {
+  DeferScope scope(*this);
   RefreshSubtree(g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
 }
 
 void Engine::SetObjectActive(GameObject* g, bool active) {
   if (g->activeSelf_ == active) return;
   g->activeSelf_ = active;
+  DeferScope scope(*this);
   RefreshSubtree(g, g->parent_ ? g->parent_->activeInHierarchy_ : true);
 }
 
 void Engine::SetComponentEnabled(Component* c, bool enabled) {
   if (c->enabled_ == enabled) return;
   c->enabled_ = enabled;
+  DeferScope scope(*this);
   RefreshComponent(c);
 }
 
 void Engine::RefreshSubtree(GameObject* g, bool parentActive) {
   g->activeInHierarchy_ = g->activeSelf_ && parentActive;
   // Copies: callbacks may add or remove components and children.
+  const Handle self = g->handle();
   std::vector<Handle> comps;
   for (auto& c : g->components_) comps.push_back(c->handle());
   for (Handle h : comps)
     if (auto c = static_cast<Component*>(Object::Resolve(h))) RefreshComponent(c);
+  if (!Object::Resolve(self)) return;  // a callback destroyed it at once (DestroyImmediate)
   std::vector<Handle> kids;
   for (auto* ch : g->children_) kids.push_back(ch->handle());
   for (Handle h : kids)
@@ -207,8 +219,8 @@ void Engine::RefreshComponent(Component* c) {
   if (want && !c->live_) {
     c->live_ = true;
     const TypeInfo& type = c->GetType();
-    const bool has[3] = {type.hasFixedUpdate, type.hasUpdate, type.hasLateUpdate};
-    for (int k = 0; k < 3; ++k)
+    const bool has[kUpdateListCount] = {type.hasFixedUpdate, type.hasUpdate, type.hasLateUpdate};
+    for (int k = 0; k < kUpdateListCount; ++k)
       if (has[k]) {
         c->liveIndex_[k] = static_cast<int>(impl_->live[k].size());
         impl_->live[k].push_back(c);
@@ -217,7 +229,7 @@ void Engine::RefreshComponent(Component* c) {
     c->OnEnable();
   } else if (!want && c->live_) {
     c->live_ = false;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < kUpdateListCount; ++k)
       if (c->liveIndex_[k] >= 0) {
         impl_->live[k][c->liveIndex_[k]] = nullptr;
         ++impl_->liveHoles[k];
@@ -230,19 +242,24 @@ void Engine::RefreshComponent(Component* c) {
 
 void Engine::Destroy(GameObject* g) {
   if (!g || g->destroyed_) return;
-  if (!inFrame_) return DestroyImmediate(g);
+  if (!deferring()) return DestroyImmediate(g);
   g->destroyed_ = true;
   impl_->destroyObjects.push_back(g->handle());
 }
 
 void Engine::Destroy(Component* c) {
   if (!c || c->destroying_) return;
-  if (!inFrame_) return DestroyComponentNow(c);
+  if (!deferring()) {
+    DeferScope scope(*this);
+    return DestroyComponentNow(c);
+  }
   impl_->destroyComponents.push_back(c->handle());
 }
 
 void Engine::DestroyImmediate(GameObject* g) {
-  if (g) DestroyNow(g);
+  if (!g) return;
+  DeferScope scope(*this);  // what OnDisable and OnDestroy destroy goes after this object
+  DestroyNow(g);
 }
 
 void Engine::DestroyNow(GameObject* g) {
@@ -310,7 +327,7 @@ void Engine::FlushDestroyed() {
 }
 
 void Engine::Compact() {
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < kUpdateListCount; ++k) {
     auto& live = impl_->live[k];
     if (impl_->liveHoles[k] <= 64 && impl_->liveHoles[k] * 4 <= live.size()) continue;
     size_t n = 0;
@@ -391,6 +408,26 @@ std::vector<GameObject*> Engine::roots() const {
 }
 
 size_t Engine::objectCount() const { return impl_->objects.size() - impl_->objectHoles; }
+bool Engine::destructionPending() const { return !impl_->destroyObjects.empty(); }
+
+void Engine::NoteMoved(GameObject* g) {
+  auto& moved = impl_->moved;
+  if (impl_->movedOverflow) return;
+  // A list longer than the objects themselves is cheaper to replace by one look at all of them.
+  if (moved.size() >= std::max<size_t>(4096, impl_->objects.size())) {
+    impl_->movedOverflow = true;
+    moved.clear();
+    return;
+  }
+  moved.push_back(g->handle());
+}
+
+bool Engine::TakeMoved(std::vector<Handle>& out) {
+  bool complete = !std::exchange(impl_->movedOverflow, false);
+  out.insert(out.end(), impl_->moved.begin(), impl_->moved.end());
+  impl_->moved.clear();
+  return complete;
+}
 
 GameObject* Engine::FindRoot(std::string_view name) const {
   for (auto& o : impl_->objects)

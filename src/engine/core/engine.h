@@ -5,14 +5,27 @@
 //   2. systems' FrameStart (input)
 //   3. Start for components that have not started
 //   4. fixed steps, as many as the accumulated scaled time needs (0.02 s each):
-//      FixedUpdate, then systems' FixedStep (physics, trigger and collision callbacks)
-//   5. Start for components added during the fixed steps, then Update
-//   6. due delayed calls
+//      FixedUpdate (kFixedUpdateList), then systems' FixedStep (physics, trigger and collision
+//      callbacks)
+//   5. Start for components added during the fixed steps, then Update (kUpdateList)
+//   6. due delayed calls (a repeating one once per period passed, at most kMaxRepeatsPerFrame)
 //   7. routines
-//   8. LateUpdate
+//   8. LateUpdate (kLateUpdateList)
 //   9. systems' Render
 //  10. end-of-frame routines, systems' EndFrame (store commit), deferred destruction,
 //      then a scene load requested during the frame
+//
+// Within one phase, systems run in the order they were added. The game adds them as:
+//   HttpSystem (FrameStart: finished downloads call back), StoreCommit (EndFrame),
+//   InputSystem (FrameStart: before the UI reads this frame's presses), UiSystem (FrameStart:
+//   pointer events to widgets), AudioSystem (EndFrame: finished voices are dropped),
+//   RenderSystem (Render: culling, drawing, visibility callbacks);
+// PhysicsWorld (FixedStep) and Navigation add themselves when first used, after those.
+// Components within one update list run in the order they became active.
+//
+// Game code called from outside a frame (scene builds, instantiation, SetActive, AddComponent,
+// the console through RunDeferred) runs under the same deferral: destruction and scene loads it
+// asks for happen when that outermost call returns.
 #pragma once
 
 #include <filesystem>
@@ -74,6 +87,9 @@ class Engine {
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   bool inFrame() const { return inFrame_; }
+  // True inside a frame and inside any other call into game code the engine makes (scene
+  // builds, instantiation, activation): destruction and scene loads wait until it returns.
+  bool deferring() const { return inFrame_ || deferDepth_ > 0; }
   // Runs `f` (a call into game code from outside the frame, e.g. the console) with destruction
   // and scene loads deferred until it returns, as they would be inside a frame.
   void RunDeferred(const std::function<void()>& f);
@@ -112,6 +128,13 @@ class Engine {
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   std::vector<GameObject*> roots() const;
   size_t objectCount() const;
+  // True while some object's destruction is asked for and has not run yet (this frame's end).
+  bool destructionPending() const;
+  // Objects that asked for it (GameObject::WatchMoves) and whose world transform changed since
+  // the last call, each at least once, appended to `out`. False when more piled up than are
+  // worth listing: then the caller checks every object it keeps.
+  bool TakeMoved(std::vector<Handle>& out);
+  void NoteMoved(GameObject* g);  // GameObject only
   // Visits live (not yet destroyed) components; stop by returning false.
   void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const;
 
@@ -129,11 +152,18 @@ class Engine {
 
   // --- scenes --------------------------------------------------------------------
   void RegisterScene(SceneInfo scene);
-  // Replaces the loaded scene: at once outside a frame, else at the end of this frame.
+  // Replaces the loaded scene: at once outside a frame (and outside engine callbacks), else at
+  // the end of this frame. A scene whose file fails to build leaves the current scene as it was;
+  // the error is logged and returned.
   bool LoadScene(int buildIndex, std::string* error = nullptr);
+  bool LoadScene(std::string_view name, std::string* error = nullptr);  // by its registered name
+  // `failed` is set for every failure (not in the build, a file that does not build).
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  int SceneIndex(std::string_view name) const;  // build index of a registered name, or -1
   int activeScene() const { return activeScene_; }
   bool IsSceneRegistered(int buildIndex) const;
+  int SceneBuildIndex(std::string_view name) const;  // -1 when no scene has that name
 
   // --- systems -----------------------------------------------------------------------
   template <class S, class... A>
@@ -165,28 +195,46 @@ class Engine {
   void StopRoutine(Handle owner, RoutineId id, bool all);
   size_t routineCount() const;
 
- struct Impl;  // engine_impl.h
+  struct Impl;  // engine_impl.h
 
  private:
   friend struct LoaderAccess;
+  // Holds destruction and scene loads while game code runs outside a frame; the outermost
+  // one carries them out when it ends.
+  class DeferScope {
+   public:
+    explicit DeferScope(Engine& e) : e_(e) { ++e_.deferDepth_; }
+    ~DeferScope() { e_.EndDefer(); }
+    DeferScope(const DeferScope&) = delete;
+    DeferScope& operator=(const DeferScope&) = delete;
+
+   private:
+    Engine& e_;
+  };
+  void EndDefer();
   void RefreshSubtree(GameObject* g, bool parentActive);
   void RefreshComponent(Component* c);
   void RunStarts();
   void RunInvokes();
   void RunRoutines(bool endOfFrame);
-  RoutineSlot* FindRoutine(RoutineId id);
-  void ResumeRoutine(RoutineId id);
+  size_t FindRoutine(RoutineId id) const;  // index in the routine list, or its size
+  void ResumeRoutine(size_t index);
   void ReleaseIfDone(RoutineSlot& slot);
-  bool RoutineReady(RoutineId id, bool endOfFrame);
+  bool RoutineReady(size_t index, bool endOfFrame);
   void DestroyNow(GameObject* g);
   void DestroyComponentNow(Component* c);
   void FlushDestroyed();
   void Compact();
   void UnloadScene();
   bool BuildScene(int buildIndex, std::string* error);
+  // LoadObjects with `beforeWake` run once the file's objects exist, before any of them wakes.
+  bool BuildObjects(const std::filesystem::path& file, std::string* error,
+                    const std::function<void()>& beforeWake);
+  void RunPendingSceneLoad();
+  static void FinishAsync(AsyncOperation& op, bool ok);
   void UpdateAsyncLoads();
   template <class F>
-  void ForLive(int list, F&& f);
+  void ForLive(UpdateList list, F&& f);
   template <class F>
   void ForSystems(F&& f);
 
@@ -195,6 +243,7 @@ class Engine {
   TimeState time_;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
+  int deferDepth_ = 0;
   int activeScene_ = -1;
   std::filesystem::path contentRoot_ = "content";
 };

@@ -21,7 +21,10 @@ struct InvokeSlot {
   float rate = 0;
   bool repeating = false;
   bool live = false;
+  bool fellBehind = false;  // logged once that frames could not keep up with its rate
   uint32_t generation = 0;
+  long long firedFrame = -1;  // the frame of the calls counted in firedCount
+  int firedCount = 0;
 };
 
 struct InvokeEntry {
@@ -50,11 +53,13 @@ struct Engine::Impl {
   std::vector<std::unique_ptr<GameObject>> objects;  // creation order; null holes until compaction
   size_t objectHoles = 0;
   // Enabled and active components that have a FixedUpdate, Update, LateUpdate; null holes until compaction.
-  std::vector<Component*> live[3];
-  size_t liveHoles[3] = {0, 0, 0};
+  std::vector<Component*> live[kUpdateListCount];
+  size_t liveHoles[kUpdateListCount] = {};
   std::vector<Handle> pendingStart;  // handles: a Start may destroy the others
   std::vector<Handle> destroyObjects;
   std::vector<Handle> destroyComponents;
+  std::vector<Handle> moved;  // watched objects that moved (GameObject::WatchMoves)
+  bool movedOverflow = false;
 
   std::vector<InvokeSlot> invokeSlots{1};  // slot 0 unused
   std::vector<unsigned> freeInvokeSlots;
@@ -67,6 +72,7 @@ struct Engine::Impl {
 
   std::map<int, SceneInfo> scenes;
   int pendingScene = -1;
+  std::shared_ptr<AsyncOperation> pendingSceneOp;  // the asynchronous load behind pendingScene, if any
   std::vector<PendingAsyncLoad> asyncLoads;
   std::unordered_map<std::string, Template> templates;
 };

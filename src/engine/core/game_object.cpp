@@ -75,6 +75,7 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
   }
   parent_ = p;
+  Moved();
   if (p) {
     p->children_.push_back(this);
     if (scene_ != p->scene_) {
@@ -91,35 +92,53 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
     Vec3 ps = p ? p->lossyScale() : Vec3(1);
-    localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                       ps.z != 0 ? scale.z / ps.z : scale.z);
+    SetLocalScale(Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                       ps.z != 0 ? scale.z / ps.z : scale.z));
   }
   engine_->RefreshHierarchy(this);
 }
 
 // --- transform -------------------------------------------------------------------
 Vec3 GameObject::localEulerAngles() const { return Quaternion::EulerAngles(localRotation_); }
-void GameObject::SetLocalEulerAngles(Vec3 d) { localRotation_ = Quaternion::Euler(d); }
+void GameObject::SetLocalEulerAngles(Vec3 d) { SetLocalRotation(Quaternion::Euler(d)); }
 
-Mat4 GameObject::localToWorldMatrix() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * m : m;
+namespace {
+uint64_t g_transformVersions = 0;  // one counter for all objects: a version is never reused
 }
+
+void GameObject::RebuildWorld() const {
+  // Translation * rotation * scale, written out: the columns are the scaled rotation axes.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const Mat4 m(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0), Vec4(r[2] * localScale_.z, 0),
+               Vec4(localPosition_, 1));
+  if (parent_) {
+    const WorldPose& p = parent_->World();
+    world_.matrix = p.matrix * m;
+    world_.rotation = glm::normalize(p.rotation * localRotation_);
+    world_.scale = p.scale * localScale_;
+  } else {
+    world_.matrix = m;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  world_.version = ++g_transformVersions;
+  worldDirty_ = false;
+}
+
+void GameObject::Moved() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  if (watchMoves_) engine_->NoteMoved(this);
+  for (auto* ch : children_) ch->Moved();
+}
+
 Mat4 GameObject::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-
-Vec3 GameObject::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-Quat GameObject::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
-}
-Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 Vec3 GameObject::eulerAngles() const { return Quaternion::EulerAngles(rotation()); }
 
-void GameObject::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 void GameObject::SetRotation(Quat q) {
   q = glm::normalize(q);
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 void GameObject::SetEulerAngles(Vec3 d) { SetRotation(Quaternion::Euler(d)); }
 void GameObject::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -146,7 +165,7 @@ void GameObject::Translate(Vec3 d, Space space) {
 void GameObject::Rotate(Vec3 e, Space space) {
   Quat q = Quaternion::Euler(e);
   if (space == Space::Self)
-    localRotation_ = glm::normalize(localRotation_ * q);
+    SetLocalRotation(localRotation_ * q);
   else
     SetRotation(q * rotation());
 }

@@ -58,15 +58,24 @@ class GameObject final : public Object {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Moved();
+  }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    Moved();
+  }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Moved();
+  }
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(Vec3 degrees);
 
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  Vec3 position() const { return Vec3(World().matrix[3]); }
+  Quat rotation() const { return World().rotation; }
+  Vec3 lossyScale() const { return World().scale; }
   Vec3 eulerAngles() const;
   void SetPosition(Vec3 p);
   void SetRotation(Quat q);
@@ -79,13 +88,19 @@ class GameObject final : public Object {
   void SetForward(Vec3 dir);
   void SetUp(Vec3 dir);  // turns the object so its up axis points along dir
 
-  Mat4 localToWorldMatrix() const;
+  // Cached; rebuilt after this object or an ancestor moved.
+  const Mat4& localToWorldMatrix() const { return World().matrix; }
   Mat4 worldToLocalMatrix() const;
+  // Changes whenever the world transform does (this object's or an ancestor's move): a cache
+  // built from the world pose stays good while this reads the same.
+  uint64_t transformVersion() const { return World().version; }
+  // Asks the engine to list this object when its world transform changes (Engine::TakeMoved).
+  void WatchMoves() { watchMoves_ = true; }
   Vec3 TransformPoint(Vec3 p) const;
   Vec3 InverseTransformPoint(Vec3 p) const;
   Vec3 TransformDirection(Vec3 d) const;  // rotation only
   Vec3 InverseTransformDirection(Vec3 d) const;
-  Vec3 TransformVector(Vec3 v) const;     // rotation and scale
+  Vec3 TransformVector(Vec3 v) const;  // rotation and scale
   Vec3 InverseTransformVector(Vec3 v) const;
   void Translate(Vec3 delta, Space space = Space::Self);
   void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
@@ -144,6 +159,21 @@ class GameObject final : public Object {
     for (auto* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
 
+  struct WorldPose {
+    Mat4 matrix{1};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+    uint64_t version = 0;
+  };
+  const WorldPose& World() const {
+    if (worldDirty_) RebuildWorld();
+    return world_;
+  }
+  void RebuildWorld() const;
+  // Marks the world pose of this object and its subtree stale. A stale object's subtree is
+  // stale too, so the walk stops at one.
+  void Moved();
+
   Engine* engine_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
@@ -151,6 +181,9 @@ class GameObject final : public Object {
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
+  mutable WorldPose world_;
+  mutable bool worldDirty_ = true;
+  bool watchMoves_ = false;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool building_ = false;  // being assembled by the loader: no callbacks yet

@@ -1,6 +1,7 @@
 // Delayed calls: a heap ordered by due time, so thousands of pending calls cost
 // nothing until they are due. Cancelled slots are skipped when they surface.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine_impl.h"
 #include "engine/core/log.h"
@@ -20,7 +21,8 @@ void Engine::ScheduleInvoke(Component* c, std::string_view opName, float delay, 
     return;
   }
   if (repeating && rate <= 0.00001f) {
-    Log::Error("Invoke repeat rate has to be larger than 0.00001 (" + type.name + "." + std::string(opName) + ")");
+    Log::Error("Invoke repeat rate has to be larger than 0.00001 (" + type.name + "." + std::string(opName) +
+               ")");
     return;
   }
   unsigned slot;
@@ -39,6 +41,9 @@ void Engine::ScheduleInvoke(Component* c, std::string_view opName, float delay, 
   s.rate = rate;
   s.repeating = repeating;
   s.live = true;
+  s.fellBehind = false;
+  s.firedFrame = -1;
+  s.firedCount = 0;
   ++s.generation;
   c->invokes_.push_back(slot);
   impl_->invokeQueue.push({s.due, impl_->invokeSeq++, slot, s.generation});
@@ -74,8 +79,9 @@ size_t Engine::pendingInvokeCount() const { return impl_->liveInvokes; }
 void Engine::RunInvokes() {
   auto& q = impl_->invokeQueue;
   const double now = time_.time;
-  // Calls scheduled while this pass runs (an Invoke(op, 0) from an invoked op, a repeat)
-  // wait for the next frame, so no chain of zero delays can hold a frame forever.
+  // Calls scheduled while this pass runs (an Invoke(op, 0) from an invoked op) wait for the next
+  // frame, so no chain of zero delays can hold a frame forever. A repeating call keeps its place
+  // in the order and fires once for every period that has passed, up to kMaxRepeatsPerFrame.
   const uint64_t scheduledBefore = impl_->invokeSeq;
   while (!q.empty() && q.top().due <= now && q.top().seq < scheduledBefore) {
     InvokeEntry e = q.top();
@@ -89,8 +95,20 @@ void Engine::RunInvokes() {
     }
     const OpInfo* op = s.op;
     if (s.repeating) {
+      if (s.firedFrame != time_.frameCount) s.firedFrame = time_.frameCount, s.firedCount = 0;
       s.due += s.rate;
-      impl_->invokeQueue.push({s.due, impl_->invokeSeq++, e.slot, s.generation});
+      uint64_t seq = e.seq;
+      if (++s.firedCount >= kMaxRepeatsPerFrame && s.due <= now) {
+        // More periods passed than one frame may run: the rest are dropped, not owed.
+        double skipped = std::floor((now - s.due) / s.rate) + 1;
+        s.due += skipped * s.rate;
+        seq = impl_->invokeSeq++;
+        if (!std::exchange(s.fellBehind, true))
+          Log::Warning("Invoke: " + c->GetType().name + "." + s.name + " repeats every " +
+                       std::to_string(s.rate) + " s, faster than " + std::to_string(kMaxRepeatsPerFrame) +
+                       " calls a frame; the calls beyond that are dropped");
+      }
+      impl_->invokeQueue.push({s.due, seq, e.slot, s.generation});
     } else {
       std::erase(c->invokes_, e.slot);
       FreeSlot(*impl_, e.slot);

@@ -282,7 +282,8 @@ class Builder {
 // Builds every object of `objects` under `parent`; the roots built, or throws. `place` runs before
 // any component wakes, so Awake sees the final pose.
 std::vector<GameObject*> BuildAll(Engine& e, const std::string& file, const Json& doc, GameObject* parent,
-                                  const std::function<void(GameObject*)>& place = {}) {
+                                  const std::function<void(GameObject*)>& place = {},
+                                  const std::function<void()>& beforeWake = {}) {
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     throw LoadError{file + ": expected { \"objects\": [ ... ] }"};
   Builder b(e, file);
@@ -298,6 +299,7 @@ std::vector<GameObject*> BuildAll(Engine& e, const std::string& file, const Json
   }
   if (place)
     for (GameObject* r : roots) place(r);
+  if (beforeWake) beforeWake();
   b.Finish();
   return roots;
 }
@@ -348,18 +350,38 @@ Template Engine::LoadTemplate(const std::filesystem::path& file, std::string* er
   }
 }
 
+// Under deferral: a component of the new tree may destroy objects (itself included) or load a
+// scene as it wakes; that happens once the tree is complete. The root returned may then be
+// marked as destroyed, or (outside a frame) already gone: then nullptr.
 GameObject* Engine::Instantiate(const Template& t, GameObject* parent) {
-  return BuildTemplate(*this, t, parent, {});
+  Handle built;
+  {
+    DeferScope scope(*this);
+    if (GameObject* g = BuildTemplate(*this, t, parent, {})) built = g->handle();
+  }
+  return static_cast<GameObject*>(Object::Resolve(built));
 }
 
 GameObject* Engine::Instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
-  return BuildTemplate(*this, t, parent, [&](GameObject* g) { g->SetPositionAndRotation(position, rotation); });
+  Handle built;
+  {
+    DeferScope scope(*this);
+    auto place = [&](GameObject* g) { g->SetPositionAndRotation(position, rotation); };
+    if (GameObject* g = BuildTemplate(*this, t, parent, place)) built = g->handle();
+  }
+  return static_cast<GameObject*>(Object::Resolve(built));
 }
 
 bool Engine::LoadObjects(const std::filesystem::path& file, std::string* error) {
+  DeferScope scope(*this);
+  return BuildObjects(file, error, {});
+}
+
+bool Engine::BuildObjects(const std::filesystem::path& file, std::string* error,
+                          const std::function<void()>& beforeWake) {
   try {
     Json doc = ParseFile(file, contentRoot_ / file);
-    BuildAll(*this, file.generic_string(), doc, nullptr);
+    BuildAll(*this, file.generic_string(), doc, nullptr, {}, beforeWake);
     return true;
   } catch (const LoadError& e) {
     if (error) *error = e.message;

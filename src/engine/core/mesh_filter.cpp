@@ -5,8 +5,12 @@
 namespace engine {
 LS_DEFINE_COMPONENT(MeshFilter)
 
-Mesh MeshFilter::sharedMesh() const {
+const Mesh& MeshFilter::sharedMesh() const {
   if (custom_) return custom_;
-  return Meshes::Builtin(mesh);
+  if (mesh != builtinName_) {
+    builtinName_ = mesh;
+    builtin_ = Meshes::Builtin(mesh);
+  }
+  return builtin_;
 }
 }  // namespace engine

@@ -16,7 +16,8 @@ class MeshFilter : public Component {
  public:
   std::string mesh = "box";
   // The mesh in use: the one given by code, else the built-in named by `mesh` (nullptr if unknown).
-  Mesh sharedMesh() const;
+  // The reference stays good until the filter changes or goes.
+  const Mesh& sharedMesh() const;
   void SetMesh(Mesh m) { custom_ = std::move(m); }
   // Drivable surfaces go into the navigation mesh baked when a scene loads.
   bool navigationDrivable = false;
@@ -27,6 +28,8 @@ class MeshFilter : public Component {
 
  private:
   Mesh custom_;
+  mutable std::string builtinName_;  // `mesh` as last looked up, and what it named
+  mutable Mesh builtin_;
 };
 
 }  // namespace engine

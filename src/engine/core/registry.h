@@ -416,22 +416,35 @@ const TypeInfo& BuildType(const char* name) {
 
 }  // namespace engine
 
-// Inside the class body: declares the type's registry entry.
+namespace engine::detail {
+// "game::Foo" -> "Foo": types register under their own name, whatever namespace they live in.
+constexpr const char* UnqualifiedName(const char* name) {
+  const char* last = name;
+  for (const char* p = name; *p; ++p)
+    if (p[0] == ':' && p[1] == ':') last = p + 2;
+  return last;
+}
+}  // namespace engine::detail
+
+#define LS_CONCAT_INNER(a, b) a##b
+#define LS_CONCAT(a, b) LS_CONCAT_INNER(a, b)
+
+// Inside the class body: declares the type's registry entry. The class continues in `public:`.
 #define LS_COMPONENT(T)                                                             \
  public:                                                                            \
   static const ::engine::TypeInfo& StaticType();                                    \
-  const ::engine::TypeInfo& GetType() const override { return StaticType(); }       \
-                                                                                    \
- private:
+  const ::engine::TypeInfo& GetType() const override { return StaticType(); }
 
-// In one .cpp: defines it under the type's name and registers it at start-up.
+// In one .cpp, inside the type's namespace or at global scope with a qualified name
+// (LS_DEFINE_COMPONENT(game::Foo)): defines the entry under the type's own name ("Foo") and
+// registers it at start-up.
 #define LS_DEFINE_COMPONENT_NAMED(T, NAME)                                          \
   const ::engine::TypeInfo& T::StaticType() {                                       \
     static const ::engine::TypeInfo& info = ::engine::BuildType<T>(NAME);           \
     return info;                                                                    \
   }                                                                                 \
-  [[maybe_unused]] static const ::engine::TypeInfo& ls_registered_##T = T::StaticType();
-#define LS_DEFINE_COMPONENT(T) LS_DEFINE_COMPONENT_NAMED(T, #T)
+  [[maybe_unused]] static const ::engine::TypeInfo& LS_CONCAT(ls_registered_, __LINE__) = T::StaticType();
+#define LS_DEFINE_COMPONENT(T) LS_DEFINE_COMPONENT_NAMED(T, ::engine::detail::UnqualifiedName(#T))
 
 // At global scope: names of an enum's values, in order from 0.
 #define LS_ENUM(E, ...)                                                             \

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void Routine::promise_type::unhandled_exception() { Log::Error("A routine stopped on an unhandled exception"); }
+void Routine::promise_type::unhandled_exception() {
+  Log::Error("A routine stopped on an unhandled exception");
+}
 
 void Routine::Awaiter::await_suspend(handle_type h) noexcept {
   const TimeState& t = Engine::Current().time();
@@ -57,17 +59,21 @@ RoutineId Engine::StartRoutine(Handle owner, Routine::handle_type h) {
     return 0;
   }
   h.promise().owner = owner;
+  c->ranRoutines_ = true;
   RoutineId id = impl_->nextRoutineId++;
   impl_->routines.push_back({id, owner, h, false, 0});
-  ResumeRoutine(id);  // runs at once up to its first wait
-  RoutineSlot* slot = FindRoutine(id);
-  return slot && !slot->dead ? id : 0;
+  const size_t index = impl_->routines.size() - 1;
+  ResumeRoutine(index);  // runs at once up to its first wait
+  return impl_->routines[index].dead ? 0 : id;
 }
 
-RoutineSlot* Engine::FindRoutine(RoutineId id) {
-  for (auto& r : impl_->routines)
-    if (r.id == id) return &r;
-  return nullptr;
+// The list is kept in id order (routines are appended as they start and only a routine pass
+// removes finished ones), so an id is found by bisection and a pass works by index.
+size_t Engine::FindRoutine(RoutineId id) const {
+  const auto& list = impl_->routines;
+  auto it = std::lower_bound(list.begin(), list.end(), id,
+                             [](const RoutineSlot& r, RoutineId v) { return r.id < v; });
+  return it != list.end() && it->id == id ? static_cast<size_t>(it - list.begin()) : list.size();
 }
 
 // A routine frame is destroyed only when nothing is executing inside it: a routine may
@@ -81,46 +87,58 @@ void Engine::ReleaseIfDone(RoutineSlot& r) {
   }
 }
 
-void Engine::ResumeRoutine(RoutineId id) {
-  RoutineSlot* slot = FindRoutine(id);
-  if (!slot || slot->dead || !slot->h) return;
-  auto h = slot->h;
-  ++slot->busy;
+// By index, re-read after the resume: the routine may start others, which grows the list.
+void Engine::ResumeRoutine(size_t i) {
+  auto& list = impl_->routines;
+  if (list[i].dead || !list[i].h) return;
+  auto h = list[i].h;
+  ++list[i].busy;
   h.resume();
-  slot = FindRoutine(id);  // the list may have grown while it ran
-  --slot->busy;
-  ReleaseIfDone(*slot);
+  --list[i].busy;
+  ReleaseIfDone(list[i]);
 }
 
 void Engine::StopRoutine(Handle owner, RoutineId id, bool all) {
-  for (auto& r : impl_->routines) {
-    if (r.dead || r.owner != owner || (!all && r.id != id)) continue;
+  auto& list = impl_->routines;
+  auto stop = [&](RoutineSlot& r) {
     r.dead = true;  // marked, not erased: a routine pass may be walking the list
     ReleaseIfDone(r);
+  };
+  if (!all) {
+    size_t i = FindRoutine(id);
+    if (i < list.size() && !list[i].dead && list[i].owner == owner) stop(list[i]);
+    return;
   }
+  auto* c = static_cast<Component*>(Object::Resolve(owner));
+  if (c && !c->ranRoutines_) return;  // the common case: switching off a component that never ran one
+  for (auto& r : list)
+    if (!r.dead && r.owner == owner) stop(r);
 }
 
 size_t Engine::routineCount() const {
   return std::count_if(impl_->routines.begin(), impl_->routines.end(), [](auto& r) { return !r.dead; });
 }
 
-bool Engine::RoutineReady(RoutineId id, bool endOfFrame) {
-  RoutineSlot* slot = FindRoutine(id);
-  const RoutineWait& w = slot->h.promise().wait;
+bool Engine::RoutineReady(size_t i, bool endOfFrame) {
+  auto& list = impl_->routines;
+  const RoutineWait& w = list[i].h.promise().wait;
   switch (w.kind) {
-    case Kind::Frame: return !endOfFrame && time_.frameCount > w.frame;
-    case Kind::Seconds: return !endOfFrame && time_.time >= w.until;
-    case Kind::Realtime: return !endOfFrame && time_.realtimeSinceStartup >= w.until;
-    case Kind::EndOfFrame: return endOfFrame;
+    case Kind::Frame:
+      return !endOfFrame && time_.frameCount > w.frame;
+    case Kind::Seconds:
+      return !endOfFrame && time_.time >= w.until;
+    case Kind::Realtime:
+      return !endOfFrame && time_.realtimeSinceStartup >= w.until;
+    case Kind::EndOfFrame:
+      return endOfFrame;
     case Kind::Until: {
       if (endOfFrame) return false;
       if (!w.condition) return true;
-      ++slot->busy;  // the test may stop this very routine
+      ++list[i].busy;  // the test may stop this very routine
       bool ready = w.condition();
-      slot = FindRoutine(id);
-      --slot->busy;
-      ReleaseIfDone(*slot);
-      return ready && !slot->dead;
+      --list[i].busy;
+      ReleaseIfDone(list[i]);
+      return ready && !list[i].dead;
     }
   }
   return false;
@@ -136,8 +154,7 @@ void Engine::RunRoutines(bool endOfFrame) {
       ReleaseIfDone(list[i]);
       continue;
     }
-    RoutineId id = list[i].id;
-    if (RoutineReady(id, endOfFrame)) ResumeRoutine(id);
+    if (RoutineReady(i, endOfFrame)) ResumeRoutine(i);
   }
   std::erase_if(list, [](const RoutineSlot& r) { return r.dead && !r.h; });
 }

@@ -6,6 +6,7 @@ namespace engine {
 
 inline constexpr float kMaxTimeScale = 100;      // faster-than-life time is clamped to this
 inline constexpr int kMaxFixedStepsPerFrame = 100;  // physics never holds a frame for longer
+inline constexpr int kMaxRepeatsPerFrame = 100;     // calls of one repeating delayed call in a frame
 
 struct TimeState {
   double time = 0;                  // scaled seconds since start, at the start of this frame

@@ -6,6 +6,11 @@ namespace engine {
 namespace {
 using T = SettingType;
 
+// Names of the banner sizes the game knows, in their enumeration's order.
+constexpr const char* kBannerSizes =
+    "StandardBanner_320x50,LargeBanner_320x100,IABMediumRectangle_300x250,"
+    "IABBanner_468x60,Leaderboard_728x90,SmartBanner";
+
 const SettingInfo kSettings[] = {
     // This game, its store page and the publisher's pages.
     {"app.bundle_id", T::String, R"("com.northbendgames.lanesplit")",
@@ -38,6 +43,21 @@ const SettingInfo kSettings[] = {
     {"ads.sim.latency_seconds", T::Float, "1.5", "seconds an ad takes to load (real time)", 0, 600},
     {"ads.sim.fill_rate", T::Float, "1.0", "chance that a load succeeds, 0 to 1", 0, 1},
     {"ads.sim.rewarded_seconds", T::Float, "5.0", "seconds a rewarded ad plays before it pays", 0, 600},
+    {"ads.sim.interstitial_seconds", T::Float, "5.0", "countdown shown on a simulated interstitial", 0, 600},
+    {"ads.network", T::String, R"("desktop")", "ads SDK: desktop (simulated) or scripted (tests, console)", 0,
+     0, 0, "desktop,scripted"},
+    {"ads.test_ads", T::Bool, "false", "use the ad vendor's sample units instead of the slots' own"},
+    {"ads.load_banner_in_start", T::Bool, "true", "request a banner at start-up once consent was given"},
+    {"ads.banner_size", T::String, R"("StandardBanner_320x50")", "size of the standard banner request", 0, 0,
+     0, kBannerSizes},
+    {"ads.banner_position", T::String, R"("Bottom")", "anchor of the standard banner request", 0, 0, 0,
+     "Top,Bottom,TopLeft,TopRight,BottomLeft,BottomRight,Center"},
+    {"ads.sample.interstitial_id", T::String, R"("ca-app-pub-3940256099942544/1033173712")",
+     "the ad vendor's published sample interstitial unit"},
+    {"ads.sample.banner_id", T::String, R"("ca-app-pub-3940256099942544/6300978111")",
+     "the ad vendor's published sample banner unit"},
+    {"ads.sample.rewarded_id", T::String, R"("ca-app-pub-3940256099942544/5224354917")",
+     "the ad vendor's published sample rewarded unit"},
 
     // Cross-promotion feed.
     {"crosspromo.feed_url", T::String, R"("file://crosspromo/feed.json")",

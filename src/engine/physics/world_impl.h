@@ -110,6 +110,8 @@ struct PhysicsWorldImpl {
   std::vector<Collider*> colliders;
   std::vector<Rigidbody*> bodies;
   std::vector<Handle> fresh;  // colliders and bodies added since the last step
+  std::vector<Handle> moved;  // scratch: objects the engine reports as moved
+  size_t sweepNext = 0;       // where the next step's sweep over the colliders starts
   std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
   std::unordered_map<const MeshData*, std::weak_ptr<MeshShapeData>> meshes;
   long long steps = 0;
@@ -135,6 +137,7 @@ struct PhysicsWorldImpl {
   void Sync(bool everything);  // everything: all objects; else only the fresh ones
   bool Standalone(const Collider* c) const;  // has a Bullet object of its own
   bool SyncCollider(Collider* c);
+  bool SyncColliderPose(Collider* c);
   void SyncBody(Rigidbody* rb);
   void RebuildBody(Rigidbody* rb, bool structural);
   void PlaceBody(Rigidbody* rb, Vec3 pos, Quat rot);  // teleport

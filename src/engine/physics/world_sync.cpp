@@ -26,15 +26,29 @@ bool PhysicsWorldImpl::Standalone(const Collider* c) const {
   return c->hasShape() && (!c->attached_ || c->builtTrigger_);
 }
 
+// A static solid never needs Bullet's per-step box refresh: it sleeps, and we place it when it moves.
+// Triggers stay awake so overlaps with resting bodies keep being tested.
+static void Rest(Collider* c, btCollisionObject* o) {
+  if (o && !c->attachedRigidbody() && !c->isTrigger && o->getActivationState() != ISLAND_SLEEPING)
+    o->setActivationState(ISLAND_SLEEPING);
+}
+
 bool PhysicsWorldImpl::SyncCollider(Collider* c) {
+  bool changed = SyncColliderPose(c);
+  Rest(c, c->object_.get());
+  return changed;
+}
+
+bool PhysicsWorldImpl::SyncColliderPose(Collider* c) {
   if (c->isTrigger != c->builtTrigger_) {
     Unbind(c);
     Bind(c);
     return true;
   }
+  c->gameObject()->WatchMoves();
   int layer = c->gameObject()->layer;
   c->layer_ = layer;
-  Mat4 m = c->gameObject()->localToWorldMatrix();
+  const Mat4& m = c->gameObject()->localToWorldMatrix();
   bool moved = std::memcmp(c->matrix_.data(), &m[0][0], sizeof(float) * 16) != 0;
   ObjectPose pose;
   if (moved) pose = PoseOf(m);
@@ -202,8 +216,8 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody* rb, bool structural) {
     }
   } else {
     for (size_t i = 0; i < rb->solids_.size() && static_cast<int>(i) < comp->getNumChildShapes(); ++i)
-      comp->updateChildTransform(static_cast<int>(i),
-                                 ToBt(rb->solids_[i]->childPos_ - rb->com_, rb->solids_[i]->childRot_), false);
+      comp->updateChildTransform(
+          static_cast<int>(i), ToBt(rb->solids_[i]->childPos_ - rb->com_, rb->solids_[i]->childRot_), false);
     comp->recalculateLocalAabb();
   }
   rb->shapeDirty_ = false;
@@ -213,30 +227,55 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody* rb, bool structural) {
 void PhysicsWorldImpl::PurgeDestroyed() {
   // Objects whose destruction was asked for this frame leave the simulation at once, so later
   // steps of the same frame neither move them nor send them callbacks.
+  if (!engine.destructionPending()) return;
   for (size_t i = colliders.size(); i-- > 0;)
     if (i < colliders.size() && colliders[i]->gameObject()->destroyed()) self.RemoveCollider(colliders[i]);
   for (size_t i = bodies.size(); i-- > 0;)
     if (i < bodies.size() && bodies[i]->gameObject()->destroyed()) self.RemoveBody(bodies[i]);
 }
 
+// Static colliders reach Bullet when they move: the engine lists watched objects whose transform
+// changed, so a city of standing buildings costs nothing per step. Changes that are not moves
+// (size, layer, trigger flag) are found by a sweep over a slice of the colliders each step.
+constexpr size_t kSweepPerStep = 256;
+
 void PhysicsWorldImpl::Sync(bool everything) {
-  if (everything) {
-    PurgeDestroyed();
+  // Bullet refreshes only awake objects' boxes; standing colliders sleep (see SyncCollider) and
+  // get a fresh box when they move.
+  world->setForceUpdateAllAabbs(false);
+  if (everything) PurgeDestroyed();
+  if (!fresh.empty()) {
+    auto list = std::move(fresh);
+    fresh.clear();
+    for (Handle h : list) {
+      Object* o = Object::Resolve(h);
+      if (auto* rb = dynamic_cast<Rigidbody*>(o); rb && rb->world_ == &self)
+        SyncBody(rb);
+      else if (auto* c = dynamic_cast<Collider*>(o); c && c->world_ == &self && Standalone(c))
+        SyncCollider(c);
+    }
+  }
+  if (everything)
     for (size_t i = 0; i < bodies.size(); ++i) SyncBody(bodies[i]);
+  moved.clear();
+  if (!engine.TakeMoved(moved)) {
     for (size_t i = 0; i < colliders.size(); ++i)
       if (Standalone(colliders[i])) SyncCollider(colliders[i]);
-    fresh.clear();
-    return;
+  } else {
+    for (Handle h : moved) {
+      auto* g = static_cast<GameObject*>(Object::Resolve(h));
+      if (!g) continue;
+      for (size_t k = 0; k < g->components().size(); ++k)
+        if (auto* c = dynamic_cast<Collider*>(g->components()[k].get());
+            c && c->world_ == &self && Standalone(c))
+          SyncCollider(c);
+    }
   }
-  if (fresh.empty()) return;
-  auto list = std::move(fresh);
-  fresh.clear();
-  for (Handle h : list) {
-    Object* o = Object::Resolve(h);
-    if (auto* rb = dynamic_cast<Rigidbody*>(o); rb && rb->world_ == &self)
-      SyncBody(rb);
-    else if (auto* c = dynamic_cast<Collider*>(o); c && c->world_ == &self && Standalone(c))
-      SyncCollider(c);
+  if (!everything) return;
+  for (size_t n = std::min(kSweepPerStep, colliders.size()); n > 0; --n) {
+    if (sweepNext >= colliders.size()) sweepNext = 0;
+    Collider* c = colliders[sweepNext++];
+    if (Standalone(c)) SyncCollider(c);
   }
 }
 

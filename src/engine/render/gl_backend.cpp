@@ -210,7 +210,7 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
   std::sort(sorted_.begin(), sorted_.end());
   for (auto [distance, idx] : sorted_) {
     const DrawItem& it = items[idx];
-    const MeshGpu* mesh = MeshFor(it.mesh);
+    const MeshGpu* mesh = MeshFor(*it.mesh);
     if (!mesh) continue;
     const Material& mat = *it.material;
     const unsigned tex = TextureFor(mat);

@@ -5,9 +5,11 @@
 namespace engine {
 LS_DEFINE_COMPONENT(MeshRenderer)
 
-Mesh MeshRenderer::mesh() const {
-  auto* filter = GetComponent<MeshFilter>();
-  return filter ? filter->sharedMesh() : nullptr;
+const Mesh& MeshRenderer::mesh() const {
+  static const Mesh none;
+  MeshFilter* filter = filter_.get();
+  if (!filter) filter_ = filter = GetComponent<MeshFilter>();
+  return filter ? filter->sharedMesh() : none;
 }
 
 }  // namespace engine

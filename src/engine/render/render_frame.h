@@ -16,7 +16,7 @@ struct Material;
 
 struct DrawItem {
   Renderer* renderer = nullptr;
-  Mesh mesh;  // null when the renderer draws nothing (off, inactive, no mesh)
+  const Mesh* mesh = nullptr;  // the renderer's own (good for this frame); null when it draws nothing
   const Material* material = nullptr;
   Mat4 model{1};
   Aabb box;

@@ -47,13 +47,13 @@ void RenderSystem::BuildItems() {
   for (Renderer* r : Renderer::All()) {
     GameObject* g = r->gameObject();
     if (!g || &g->engine() != &engine_) continue;
-    DrawItem& it = items_.emplace_back();
-    it.renderer = r;
-    if (!r->isActiveAndEnabled()) continue;
-    it.mesh = r->mesh();
+    // Filled field by field: a fresh DrawItem per renderer costs more than the work below.
+    const Mesh* mesh = r->isActiveAndEnabled() ? &r->mesh() : nullptr;
+    items_.push_back(DrawItem{r, mesh && *mesh ? mesh : nullptr});
+    DrawItem& it = items_.back();
     if (!it.mesh) continue;
     it.model = g->localToWorldMatrix();
-    it.box = TransformAabb({it.mesh->boundsMin, it.mesh->boundsMax}, it.model);
+    r->WorldBox(**it.mesh, it.box.min, it.box.max);
     it.layer = g->layer;
     it.material = r->sharedMaterials.empty() ? &DefaultMaterial() : &r->sharedMaterials.front();
   }

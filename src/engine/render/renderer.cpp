@@ -34,12 +34,22 @@ std::vector<Material>& Renderer::materials() {
   return sharedMaterials;
 }
 
+void Renderer::WorldBox(const MeshData& m, Vec3& min, Vec3& max) const {
+  const GameObject* g = gameObject();
+  const uint64_t version = g->transformVersion();
+  if (box_.transformVersion != version || box_.mesh != &m || box_.meshMin != m.boundsMin ||
+      box_.meshMax != m.boundsMax) {
+    Aabb box = TransformAabb({m.boundsMin, m.boundsMax}, g->localToWorldMatrix());
+    box_ = {version, &m, m.boundsMin, m.boundsMax, box.min, box.max};
+  }
+  min = box_.min;
+  max = box_.max;
+}
+
 bool Renderer::GetWorldBounds(Vec3& min, Vec3& max) const {
   Mesh m = mesh();
   if (!m || !gameObject()) return false;
-  Aabb box = TransformAabb({m->boundsMin, m->boundsMax}, gameObject()->localToWorldMatrix());
-  min = box.min;
-  max = box.max;
+  WorldBox(*m, min, max);
   return true;
 }
 

@@ -31,8 +31,9 @@ class Renderer : public Component {
   Material& material() { return materials().front(); }
   void SetMaterials(std::vector<Material> m) { sharedMaterials = std::move(m); }
 
-  // The mesh to draw in the object's space, or nullptr when there is none.
-  virtual Mesh mesh() const = 0;
+  // The mesh to draw in the object's space, or nullptr when there is none. The reference stays
+  // good until the renderer's object changes its components or their mesh.
+  virtual const Mesh& mesh() const = 0;
   // World-space box around the drawn mesh; false when there is no mesh.
   bool GetWorldBounds(Vec3& min, Vec3& max) const;
 
@@ -47,6 +48,14 @@ class Renderer : public Component {
 
  private:
   friend class RenderSystem;
+  // The world box of `m` on this object, recomputed only when the object moved or the mesh's box changed.
+  void WorldBox(const MeshData& m, Vec3& min, Vec3& max) const;
+  struct BoxCache {
+    uint64_t transformVersion = 0;
+    const MeshData* mesh = nullptr;
+    Vec3 meshMin{0}, meshMax{0}, min{0}, max{0};
+  };
+  mutable BoxCache box_;
   bool visible_ = false;
   size_t registryIndex_ = 0;
 };
