@@ -32,6 +32,7 @@
 #include "engine/store/store.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "game/frontend/frontend_types.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/gameplay/ride_autopilot.h"
@@ -86,6 +87,7 @@ engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* wi
   engine::RegisterAudioTypes();
   kit::RegisterKitTypes();
   game::RegisterGameplayTypes();
+  game::RegisterFrontendTypes();
   // Input first: the UI reads this frame's pointer events in its own FrameStart.
   engine.AddSystem<engine::InputSystem>();
   auto* ui =

@@ -24,11 +24,6 @@ void TrafficAddMonitored(engine::Engine&, engine::Ref<engine::GameObject>) {
 void TrafficSpawnRandom(engine::Engine&) { ++standinVehicles; }
 int TrafficCount(engine::Engine&) { return standinVehicles; }
 
-void AdsRequestInterstitial(engine::Engine&, bool show) {
-  engine::Log::Info(std::string("ads: request interstitial") + (show ? " and show" : ""));
-}
-void AdsShowInterstitial(engine::Engine&) { engine::Log::Info("ads: show interstitial"); }
-
 void Analytics(engine::Engine&, const std::string& name, const Params& params) {
   std::string line = "analytics: " + name;
   for (const auto& [k, v] : params) line += " " + k + "=" + v;
