@@ -1,5 +1,7 @@
 #include "game/gameplay/gameplay_types.h"
 
+#include "game/ads/ads_services.h"
+#include "game/frontend/frontend_types.h"
 #include "game/gameplay/bike_gui.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
@@ -22,6 +24,9 @@ void RegisterGameplayTypes() {
   UnfreezeManager::StaticType();
   LimitRenderDistance::StaticType();
   QualityAdjustment::StaticType();
+  // The ride scene also holds the ad-loading cover and the menus' keyboard focus.
+  RegisterAdsTypes();
+  RegisterFrontendTypes();
 }
 
 }  // namespace game
