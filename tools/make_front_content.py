@@ -271,19 +271,19 @@ def garage_panel():
     buys = [btn(f"Buy{n}", "BUY", [0, -40], [220, 56], [call("menu", "Buy")], oid=f"buy{n}") for n in range(1, 10)]
     for b in buys:
         b["active"] = False
-    unlock = ride.obj("UnlockBar", [ride.rect([1, 1], [-230, -230], [420, 210]), ride.image([0.05, 0.05, 0.07, 0.8])], [
+    unlock = ride.obj("UnlockBar", [ride.rect([1, 1], [-190, -230], [340, 210]), ride.image([0.05, 0.05, 0.07, 0.8])], [
         ride.label("Head", "LOCKED", [0.5, 1], [0, -24], [400, 36], 26),
         ride.label("GText", "Unlock with", [0.5, 1], [-40, -64], [240, 30], 18, "gText", bold=False),
         ride.obj("CoinImage", [ride.rect([0.5, 1], [90, -64], [26, 26]), ride.image([1, 0.8, 0.1, 1])], id="coinImage"),
         ride.label("Price", "1000", [0.5, 1], [0, -100], [400, 40], 30, "garageDes"),
         ride.label("Message", "", [0.5, 1], [0, -64], [400, 30], 16, "garageDesTexts", bold=False),
-        ride.obj("BuyButtons", [ride.rect([0.5, 0.5], [0, 0], [420, 210])], buys),
+        ride.obj("BuyButtons", [ride.rect([0.5, 0.5], [0, 0], [340, 210])], buys),
     ], id="unlockBar", active=False)
-    video = ride.obj("VideoADBar", [ride.rect([1, 1], [-230, -450], [420, 200]), ride.image([0.05, 0.05, 0.07, 0.8])], [
+    video = ride.obj("VideoADBar", [ride.rect([1, 1], [-190, -450], [340, 200]), ride.image([0.05, 0.05, 0.07, 0.8])], [
         ride.label("Head", "or watch videos", [0.5, 1], [0, -24], [400, 30], 20, bold=False),
         ride.label("Needed", "10", [0.5, 1], [-120, -60], [120, 34], 26, "priceVideos"),
         ride.label("Watched", "0 /10", [0.5, 1], [80, -60], [220, 34], 24, "videosWatched"),
-        ride.obj("VideoBar", [ride.rect([0.5, 1], [0, -100], [360, 14]), ride.image([0.2, 0.2, 0.25, 0.9])], [
+        ride.obj("VideoBar", [ride.rect([0.5, 1], [0, -100], [300, 14]), ride.image([0.2, 0.2, 0.25, 0.9])], [
             ride.obj("Fill", [ride.stretch(), ride.image([0.3, 0.9, 0.4, 1], imageType="Filled",
                                                           fillMethod="Horizontal", fillAmount=0)], id="videosFill")]),
         btn("WatchVideo", "WATCH VIDEO", [0, -150], [260, 50], [call("menu", "WatchVideoAdForFreeCar"),
@@ -293,14 +293,15 @@ def garage_panel():
     return panel("GaragePanel", "garagePanel", None, [
         ride.label("Title", "GARAGE", [0.5, 1], [0, -50], [600, 60], 44),
         ride.label("CarNo", "1/10", [0.5, 1], [0, -105], [300, 40], 28, "carNo"),
-        btn("Previous", "<", [-420, 0], [90, 120], [call("menu", "Previous")], fsize=48),
-        btn("Next", ">", [420, 0], [90, 120], [call("menu", "Next")], fsize=48),
+        # first, so the keyboard focus starts on it
+        btn("PlayBtn", "RIDE", [0, 120], [300, 80], [call("menu", "Play"), call("menu", "FireBaseEvenetClick", "Ride")],
+            oid="playBtn", color=ACCENT, fsize=36, anchor=[0.5, 0]),
+        btn("Previous", "<", [-230, 0], [90, 120], [call("menu", "Previous")], fsize=48),
+        btn("Next", ">", [230, 0], [90, 120], [call("menu", "Next")], fsize=48),
         *stats,
         unlock, video,
         ride.obj("SelectCarBtn", [ride.rect([0.5, 0], [0, 200], [220, 34]), ride.image([0.2, 0.6, 0.3, 0.9])], [
             ride.label("Caption", "UNLOCKED", C, [0, 0], [220, 34], 18)], id="selectCarBtn"),
-        btn("PlayBtn", "RIDE", [0, 120], [300, 80], [call("menu", "Play"), call("menu", "FireBaseEvenetClick", "Ride")],
-            oid="playBtn", color=ACCENT, fsize=36, anchor=[0.5, 0]),
         btn("Vexil", "MORE GAMES", [-150, 60], [240, 50], [call("menu", "MoreGames")], oid="vexil", anchor=[1, 0], fsize=18),
         btn("Back", "BACK", [110, 60], [180, 56], [call("menu", "GarageToMainMenu")], anchor=[0, 0]),
     ], color=(0, 0, 0, 0))

@@ -3,6 +3,7 @@
 #include "game/frontend/start_scene.h"
 
 #include "frontend_fixture.h"
+#include "game/ads/ads_personlize.h"
 
 using namespace engine;
 
@@ -12,6 +13,7 @@ namespace {
 game::StartScene* Start(Engine& e) { return e.FindObjectOfType<game::StartScene>(); }
 
 TEST_F(Game, LaunchesAreCountedAndTheThirdShowsThePrompt) {
+  Prefs::SetInt("PolicyCheck", 1);  // consent given on an earlier run
   for (int launch = 1; launch <= 2; ++launch) {
     Launch();
     EXPECT_EQ(Prefs::GetInt("review"), launch);
@@ -33,6 +35,7 @@ TEST_F(Game, LaunchesAreCountedAndTheThirdShowsThePrompt) {
 }
 
 TEST_F(Game, LowRatingThanksAsksAgainLaterAndGoesOn) {
+  Prefs::SetInt("PolicyCheck", 1);
   Prefs::SetInt("review", 2);
   Launch();
   game::StartScene* s = Start(*e);
@@ -59,6 +62,7 @@ TEST_F(Game, LowRatingThanksAsksAgainLaterAndGoesOn) {
 }
 
 TEST_F(Game, HighRatingOpensTheStorePageAndNeverAsksAgain) {
+  Prefs::SetInt("PolicyCheck", 1);
   Prefs::SetInt("review", 2);
   Launch();
   game::StartScene* s = Start(*e);
@@ -79,6 +83,7 @@ TEST_F(Game, HighRatingOpensTheStorePageAndNeverAsksAgain) {
 }
 
 TEST_F(Game, DismissingThePromptStoresFiveAndStays) {
+  Prefs::SetInt("PolicyCheck", 1);
   Prefs::SetInt("review", 2);
   Launch();
   game::StartScene* s = Start(*e);
@@ -91,6 +96,19 @@ TEST_F(Game, DismissingThePromptStoresFiveAndStays) {
   s->LoadNextScene();
   e->Frame(1.f / 60);
   EXPECT_EQ(e->activeScene(), 1);
+}
+
+TEST_F(Game, TheConsentScreenIsAnsweredBeforeTheMenuLoads) {
+  Launch();  // fresh install: the consent screen is up
+  auto* consent = e->FindObjectOfType<game::AdsPersonlize>();
+  ASSERT_NE(consent, nullptr);
+  Run(5);
+  EXPECT_EQ(e->activeScene(), 0) << "the hand-over waits for the answer";
+  EXPECT_EQ(Prefs::GetInt("review"), 1);
+  consent->Continue();
+  Run(0.3f);
+  EXPECT_EQ(e->activeScene(), 1);
+  EXPECT_EQ(Prefs::GetInt("PolicyCheck"), 1);
 }
 
 TEST_F(Game, TwoQuickTapsScheduleTwoCloses) {

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
+#include "game/ads/ads_personlize.h"
 #include "game/frontend/store_links.h"
 #include "game/gameplay/show.h"
 #include "game/progress/keys.h"
@@ -54,7 +55,15 @@ void StartScene::Start() {
   Invoke("LoadNextScene", 2);
 }
 
-void StartScene::LoadNextScene() { gameObject()->engine().LoadScene(kMenuScene); }
+void StartScene::LoadNextScene() {
+  // The consent screen must be answered first: the menu would take it away unanswered.
+  if (auto* consent = gameObject()->engine().FindObjectOfType<AdsPersonlize>())
+    if (consent->gameObject()->activeInHierarchy()) {
+      Invoke("LoadNextScene", 0.25f);
+      return;
+    }
+  gameObject()->engine().LoadScene(kMenuScene);
+}
 
 void StartScene::Stars(int star) {
   startcOUNT = star;
