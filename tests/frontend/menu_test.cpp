@@ -282,9 +282,15 @@ TEST_F(Menu, ArrowsMoveAVisibleFocusAndEnterPresses) {
   EXPECT_EQ(focus->focused(), first);
   Press("Return");
   EXPECT_TRUE(Shown(m->GaragePanel));
-  Press("RightArrow");
-  EXPECT_TRUE(focus->focused() != nullptr);
-  EXPECT_TRUE(focus->focused()->gameObject()->activeInHierarchy());
+  e->Frame(1.f / 60);
+  ASSERT_NE(focus->focused(), nullptr);
+  EXPECT_EQ(focus->focused()->gameObject()->name, "PlayBtn") << "the garage's first button";
+  Press("LeftArrow");  // the nearest button to the left: Back, bottom left
+  EXPECT_EQ(focus->focused()->gameObject()->name, "Back");
+  Press("UpArrow");
+  EXPECT_EQ(focus->focused()->gameObject()->name, "Previous");
+  Press("Return");
+  EXPECT_EQ(m->TempNo, 9);
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
-  if (Input::BackDown()) {
+  // The Back key; a gamepad's B or Back button does the same.
+  if (Input::BackDown() || Input::GetButtonDown(GamepadButton::B) ||
+      Input::GetButtonDown(GamepadButton::Back)) {
     if (Active(MainMenuPanel))
       Quit();
     else if (Active(GaragePanel))

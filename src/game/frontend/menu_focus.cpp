@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 namespace game {
 
@@ -68,6 +70,8 @@ void MenuFocus::Move(Vec2 d) {
   if (list.empty()) return;
   Button* from = focused_.get();
   if (!from) return Focus(list.front());
+  // Where the buttons are now (drawing lays them out too, but a headless run never draws).
+  if (auto* ui = gameObject()->engine().GetSystem<UiSystem>()) ui->Layout();
   const Vec2 at = Centre(from);
   Button* best = nullptr;
   float bestScore = std::numeric_limits<float>::infinity();
