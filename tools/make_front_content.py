@@ -437,7 +437,7 @@ def start_canvas():
                          fsize=18, children=[
                              ride.obj("Lit", [ride.rect(C, [0, 0], [70, 70]), ride.image([1, 0.8, 0.1, 1], raycastTarget=False)],
                                       id=f"starLit{i + 1}", active=False)]))
-    return ride.obj("Canvas", [{"type": "Canvas"}, {"type": "MenuFocus"}], [
+    return ride.obj("Canvas", [{"type": "Canvas"}, {"type": "MenuFocus", "blockedBy": [ride.ref("AdsConsent")]}], [
         panel("TitleScreen", "titleScreen", None, [
             ride.label("Title", "LANESPLIT", [0.5, 1], [0, -110], [1000, 130], 110),
             ride.label("Tagline", "ride the city, split the lanes", [0.5, 1], [0, -190], [1000, 40], 28, bold=False),
@@ -474,7 +474,7 @@ def start_scene():
                                  "starPanel": ride.ref("starPanel"), "thankyouPanel": ride.ref("thankyouPanel"),
                                  "starImage": [ride.ref(f"starLit{i + 1}") for i in range(5)]}], id="start"),
         start_canvas(),
-    ] + ads
+    ] + ads + [ride.obj("ConsentKeys", [{"type": "MenuFocus", "root": ride.ref("AdsConsent")}])]
     return {"objects": scene}
 
 

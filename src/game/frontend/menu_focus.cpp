@@ -19,6 +19,7 @@ LS_DEFINE_COMPONENT(MenuFocus)
 void MenuFocus::Describe(TypeBuilder<MenuFocus>& b) {
   b.field("root", &MenuFocus::root)
       .field("skip", &MenuFocus::skip)
+      .field("blockedBy", &MenuFocus::blockedBy)
       .field("focusColor", &MenuFocus::focusColor)
       .property("focused",
                 [](const MenuFocus& m) {
@@ -38,6 +39,8 @@ Vec2 Centre(Button* b) {
 std::vector<Button*> MenuFocus::Candidates() const {
   GameObject* top = root ? root.get() : gameObject();
   std::vector<Button*> out;
+  for (const auto& b : blockedBy)
+    if (b && b->activeInHierarchy()) return out;
   const auto& panels = top->children();
   for (auto it = panels.rbegin(); it != panels.rend() && out.empty(); ++it) {
     GameObject* p = *it;

@@ -1,8 +1,9 @@
-// The ride's advert calls, forwarded to the ad manager (it survives scene loads, so it is there
-// whichever scene the run started in; without one the call only leaves a log line).
+// The ride's advert and analytics calls, forwarded to the ad manager and the analytics SDK (it survives scene
+// loads, so it is there whichever scene the run started in; without one the call only leaves a log line).
 #include "engine/core/log.h"
 #include "game/ads/admob_manager.h"
 #include "game/gameplay/ride_links.h"
+#include "sdk/analytics/analytics.h"
 
 namespace game::links::real {
 
@@ -32,6 +33,12 @@ void AdsRequestRewarded(engine::Engine&) {
     m->RequestRewardedVideo();
     m->RequestRewardedInterstitialVideo();
   }
+}
+
+// Events go to the analytics SDK as the ad manager's wrappers send them: one string parameter
+// per pair, in order.
+void Analytics(engine::Engine&, const std::string& name, const Params& params) {
+  sdk::analytics::Analytics::Current().LogEvent(name, params);
 }
 
 }  // namespace game::links::real

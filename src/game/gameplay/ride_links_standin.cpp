@@ -24,12 +24,6 @@ void TrafficAddMonitored(engine::Engine&, engine::Ref<engine::GameObject>) {
 void TrafficSpawnRandom(engine::Engine&) { ++standinVehicles; }
 int TrafficCount(engine::Engine&) { return standinVehicles; }
 
-void Analytics(engine::Engine&, const std::string& name, const Params& params) {
-  std::string line = "analytics: " + name;
-  for (const auto& [k, v] : params) line += " " + k + "=" + v;
-  engine::Log::Info(line);
-}
-
 void CrossPromoResetMainBanners(engine::Engine&) { engine::Log::Info("crosspromo: reset main banners"); }
 
 }  // namespace game::links::real
