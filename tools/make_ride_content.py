@@ -379,6 +379,11 @@ def later_panels():
         obj("BikePictures", children=pictures),
         label("BikeNo", "1", C, [0, 200], [200, 40], 26, "bikeNo"),
         *stats,
+        obj("BikeButtons", [rect(C, [0, -185], [900, 50])], [
+            button(f"Bike{n}", str(n + 1), C, [-405 + 90 * n, 0], [76, 44], [call("OpenBikeSelection", n)], fsize=18)
+            for n in range(10)]),
+        button("Select", "RIDE", C, [-120, -250], [200, 56], [call("SelectPlayer")]),
+        button("Close", "CLOSE", C, [120, -250], [200, 56], [call("CloseBikeSelection")]),
         obj("Lock", [rect(C, [0, 80], [360, 200]), image([0, 0, 0, 0.6])], [
             label("Price", "", C, [0, 40], [360, 40], 20, "priceTxt"),
             label("PriceVideos", "", C, [0, 0], [360, 30], 18, "priceVideos"),
@@ -386,12 +391,10 @@ def later_panels():
             obj("VideoBar", [rect(C, [0, -60], [300, 14]), image([0.2, 0.2, 0.25, 0.9])], [
                 obj("Fill", [stretch(), image([0.3, 0.9, 0.4, 1], imageType="Filled", fillAmount=0)], id="videosFill")]),
             label("Hint", "or watch videos in the garage", C, [0, -95], [360, 26], 16, bold=False),
+            # covers the ride button while the bike is locked
+            obj("SelectCover", [rect(C, [-120, -330], [200, 56]), image([0.05, 0.05, 0.07, 0.92])], [
+                label("Caption", "LOCKED", C, [0, 0], [200, 56], 20)]),
         ], id="lockObj"),
-        obj("BikeButtons", [rect(C, [0, -185], [900, 50])], [
-            button(f"Bike{n}", str(n + 1), C, [-405 + 90 * n, 0], [76, 44], [call("OpenBikeSelection", n)], fsize=18)
-            for n in range(10)]),
-        button("Select", "RIDE", C, [-120, -250], [200, 56], [call("SelectPlayer")]),
-        button("Close", "CLOSE", C, [120, -250], [200, 56], [call("CloseBikeSelection")]),
     ]))
     out.append(panel("mission_Assign_panel", "missionPanel", None, [
         label("MissionTitle", "New mission", C, [0, 120], [800, 50], 34, "missionText"),

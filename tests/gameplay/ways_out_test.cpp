@@ -1,8 +1,12 @@
 // Leaving and interrupting a ride (pause, quit, the water respawn, the rating prompt) and the
 // in-game rewards (the coin video payout, bike selection).
+#include <set>
+
 #include "engine/audio/audio_listener.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "game/frontend/menu_focus.h"
 #include "game/gameplay/show.h"
 #include "kit/chase_camera.h"
 #include "ride_fixture.h"
@@ -220,6 +224,34 @@ TEST_F(WaysOut, PickingABikeReplacesTheRideAndClosesThePanel) {
   EXPECT_TRUE(Shown(gm->BikeSelectionPanel));
   Press("Escape");  // the Back key closes it
   EXPECT_FALSE(Shown(gm->BikeSelectionPanel));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// Keyboard focus over the bike panel: the ride button is out of reach while the lock covers it.
+TEST_F(WaysOut, KeyboardCannotTakeALockedBike) {
+  Ready();
+  auto* focus = e->FindObjectOfType<game::MenuFocus>();
+  ASSERT_NE(focus, nullptr);
+  auto reachable = [&] {
+    std::set<std::string> names;
+    e->Frame(1.f / 60);
+    for (int i = 0; i < 30; ++i) {
+      if (Button* b = focus->focused()) names.insert(b->gameObject()->name);
+      focus->Move({1, 0});
+    }
+    return names;
+  };
+  gm->OpenBikeSelection(3);
+  std::set<std::string> locked = reachable();
+  EXPECT_TRUE(locked.count("Close"));
+  EXPECT_FALSE(locked.count("Select"));
+  gm->OpenBikeSelection(0);
+  EXPECT_TRUE(reachable().count("Select"));
 }
 
 }  // namespace

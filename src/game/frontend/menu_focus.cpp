@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
@@ -51,6 +52,15 @@ std::vector<Button*> MenuFocus::Candidates() const {
     for (Button* b : p->GetComponentsInChildren<Button>())
       if (b->canPress()) out.push_back(b);
   }
+  // Only what a press on its middle would reach: a button under a cover (a lock) is left out.
+  UiSystem* ui = out.empty() ? nullptr : UiSystem::Of(gameObject()->engine());
+  if (!ui) return out;
+  ui->Layout();
+  std::erase_if(out, [ui](Button* b) {
+    UiRect* r = b->GetComponent<UiRect>();
+    Canvas* canvas = b->gameObject()->GetComponentInParent<Canvas>();
+    return r && canvas && ui->ButtonAt(ui->CanvasToScreen(*canvas, r->layoutCenter())) != b;
+  });
   return out;
 }
 
@@ -73,8 +83,6 @@ void MenuFocus::Move(Vec2 d) {
   if (list.empty()) return;
   Button* from = focused_.get();
   if (!from) return Focus(list.front());
-  // Where the buttons are now (drawing lays them out too, but a headless run never draws).
-  if (auto* ui = gameObject()->engine().GetSystem<UiSystem>()) ui->Layout();
   const Vec2 at = Centre(from);
   Button* best = nullptr;
   float bestScore = std::numeric_limits<float>::infinity();
