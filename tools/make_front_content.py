@@ -455,26 +455,33 @@ def start_canvas():
     ])
 
 
+GENERATED_IN_START = {"TitleStand", "StartScene", "Canvas", "ConsentKeys"}
+OLD_PLACEHOLDERS = {"Bike", "Block 0", "Block 1", "Block 2", "Block 3", "Block 4", "Block 5"}
+
+
 def start_scene():
+    """The start scene file with its title screen rewritten; every other object (the ad manager,
+    analytics, tracking, the consent screen, whatever else was added) stays as it is."""
     path = os.path.join(ROOT, "scenes", "start.json")
     with open(path) as f:
         old = json.load(f)
-    keep = [o for o in old["objects"] if o["name"] in ("Main Camera", "Sun", "Environment", "Ground") or
-            o["name"] in ("AdmobManager", "FireBaseInit", "AppTrackingTransparency", "AdsConsent")]
-    head = [o for o in keep if o["name"] in ("Main Camera", "Sun", "Environment", "Ground")]
-    ads = [o for o in keep if o not in head]
+    others = [o for o in old["objects"] if o["name"] not in GENERATED_IN_START | OLD_PLACEHOLDERS]
     bike = display_model(5)
     bike.pop("active", None)
     bike["name"] = "TitleBike"
     bike.pop("id", None)
-    scene = head + [
+    title = [
         ride.obj("TitleStand", [{"type": "TurnTable", "degreesPerSecond": 18}], [bike], position=[0, 0, -2],
                  rotation=[0, 130, 0], scale=[2.2, 2.2, 2.2]),
         ride.obj("StartScene", [{"type": "StartScene", "LoadingPanel": ride.ref("startLoading"),
                                  "starPanel": ride.ref("starPanel"), "thankyouPanel": ride.ref("thankyouPanel"),
                                  "starImage": [ride.ref(f"starLit{i + 1}") for i in range(5)]}], id="start"),
         start_canvas(),
-    ] + ads + [ride.obj("ConsentKeys", [{"type": "MenuFocus", "root": ride.ref("AdsConsent")}])]
+    ]
+    at = next((k for k, o in enumerate(others) if o["name"] == "AdmobManager"), len(others))
+    scene = others[:at] + title + others[at:]
+    if any(o["name"] == "AdsConsent" for o in others):
+        scene.append(ride.obj("ConsentKeys", [{"type": "MenuFocus", "root": ride.ref("AdsConsent")}]))
     return {"objects": scene}
 
 

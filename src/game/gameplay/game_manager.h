@@ -4,6 +4,11 @@
 //                      the city chooser, the sound toggle, click analytics
 //   dashboard.cpp      the per-frame riding display, the Back key, the riding controls
 //   later_parts_standin.cpp  small stand-ins for fuel, missions, pause and rewards until they land
+//   pause_quit.cpp     the pause panel, the quit confirmation, the ways out to menu, garage, restart
+//   respawn.cpp        falling into water: the fade and the respawn at the nearest point
+//   rating.cpp         the star rating prompt and the store page
+//   rewards.cpp        the coin video's payout, the coin label, the pickup sound
+//   bike_selection.cpp the bike panel: picture, statistics, lock rule, switching bikes
 // Fields are declared (and registered, game_manager_registry.cpp) in the order the game's
 // subsystems introduce them: start-up, dashboard, fuel, missions, pause/respawn/rating, rewards.
 #pragma once
