@@ -179,13 +179,20 @@ TEST_F(Menu, SoundSwitchIsStored) {
   EXPECT_EQ(AudioListener::volume(), 1.f);
 }
 
-TEST_F(Menu, StoreLinksOpenTheSettingsAddresses) {
+TEST_F(Menu, StoreLinksOpenTheSettingsAddressesAndClicksAreReported) {
   Open();
   m->RateUs();
   m->MoreGames();
   std::vector<std::string> want{game::AdsConfig::Current().storePage,
                                 game::AdsConfig::Current().developerPage};
   EXPECT_EQ(host->opened, want);
+  Events();
+  m->FireBaseEvenetClick("RateUs");
+  auto ev = Events();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].name, "ButtonClicked");
+  sdk::analytics::Parameters params{{"ScreenName", "MainMenu"}, {"ButtonClicked", "RateUs"}};
+  EXPECT_EQ(ev[0].params, params);
 }
 
 TEST_F(Menu, BikeVideoCountsForTheMenuAndRedraws) {
