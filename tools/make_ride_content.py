@@ -265,7 +265,8 @@ def gameplay_ui():
         button("ButtonMode", "BUTTONS", TL, [150, -140], [110, 40], [call("ControlType", False), call("FireBaseEvenetClick", "Buttons")], fsize=14),
         button("Camera", "CAM", TR, [-50, -100], [80, 50], [call("ChangeCamera"), call("FireBaseEvenetClick", "Camera")], fsize=16),
         button("Reset", "RESET", TR, [-140, -100], [90, 50], [call("Reset_player"), call("FireBaseEvenetClick", "Reset")], fsize=16),
-        button("Rate", "RATE", TR, [-240, -100], [90, 50], [call("RatePanel")], oid="rateBtn", fsize=16),
+        button("Rate", "RATE", TR, [-240, -100], [90, 50], [{"target": ref("starPanel"), "op": "SetActive", "arg": True}], oid="rateBtn", fsize=16),
+        button("Bikes", "BIKES", TR, [-240, -160], [90, 50], [call("OpenBikeSelection", 0), call("FireBaseEvenetClick", "Bikes")], fsize=16),
         button("CityBtn", "CITY", TR, [-50, -160], [80, 50], [call("CitySelectPanelStatus", True), call("FireBaseEvenetClick", "City")], oid="cityBtn", fsize=16),
         button("Pause", "II", TC, [0, -40], [70, 50], [call("Pause_Resume")], fsize=22),
         button("WatchAd", "+300", TR, [-140, -160], [90, 50], [call("WatchVideoAdForFreeCoin")], oid="watchAd", fsize=16),
@@ -306,7 +307,7 @@ def later_panels():
             obj("Fill", [stretch(), image([0.95, 0.7, 0.1, 1], imageType="Filled", fillAmount=0)], id="fuelPanelFill")]),
         label("Percent", "0%", C, [0, 50], [200, 40], 26, "fuelPanelPercent"),
     ], title_last=True))
-    pictures = [obj(f"Bike{n}", [rect(C, [0, 80], [360, 200]), image(BIKE_COLORS[n])], id=f"bikePng{n}", active=False) for n in range(10)]
+    pictures = [obj(f"Bike{n}", [rect(C, [0, 80], [360, 200]), image([1, 1, 1, 1], sprite=f"ui/bikes/bike{n}.png")], id=f"bikePng{n}", active=False) for n in range(10)]
     stats = []
     for k, (nm, sid, iid) in enumerate([("Speed", "speedStat", "speedStatImg"), ("Engine", "engineStat", "engineStatImg"), ("Steer", "steerStat", "steerStatImg")]):
         y = -70 - 40 * k
@@ -315,22 +316,26 @@ def later_panels():
             obj("Fill", [stretch(), image([0.2, 0.75, 1, 1], imageType="Filled")], id=iid)]))
         stats.append(label(nm + "Value", "0", C, [210, y], [80, 30], 18, sid))
     out.append(panel("BikeSelectionPanel", "bikePanel", "Choose a bike", [
-        obj("BikeImage", [rect(C, [0, 80], [360, 200]), image([1, 1, 1, 1])], id="bikeImg"),
+        obj("BikeImage", [rect(C, [0, 80], [360, 200]), image([1, 1, 1, 1], sprite="ui/bikes/bike0.png")], id="bikeImg"),
         obj("BikePictures", children=pictures),
         label("BikeNo", "1", C, [0, 200], [200, 40], 26, "bikeNo"),
         *stats,
+        obj("BikeButtons", [rect(C, [0, -185], [900, 50])], [
+            button(f"Bike{n}", str(n + 1), C, [-405 + 90 * n, 0], [76, 44], [call("OpenBikeSelection", n)], fsize=18)
+            for n in range(10)]),
+        button("Select", "RIDE", C, [-120, -250], [200, 56], [call("SelectPlayer")]),
+        button("Close", "CLOSE", C, [120, -250], [200, 56], [call("CloseBikeSelection")]),
         obj("Lock", [rect(C, [0, 80], [360, 200]), image([0, 0, 0, 0.6])], [
             label("Price", "", C, [0, 40], [360, 40], 20, "priceTxt"),
             label("PriceVideos", "", C, [0, 0], [360, 30], 18, "priceVideos"),
             label("Watched", "", C, [0, -30], [360, 30], 18, "videosWatched"),
             obj("VideoBar", [rect(C, [0, -60], [300, 14]), image([0.2, 0.2, 0.25, 0.9])], [
                 obj("Fill", [stretch(), image([0.3, 0.9, 0.4, 1], imageType="Filled", fillAmount=0)], id="videosFill")]),
-            button("WatchVideo", "WATCH", C, [0, -100], [160, 44]),
+            label("Hint", "or watch videos in the garage", C, [0, -95], [360, 26], 16, bold=False),
+            # covers the ride button while the bike is locked
+            obj("SelectCover", [rect(C, [-120, -330], [200, 56]), image([0.05, 0.05, 0.07, 0.92])], [
+                label("Caption", "LOCKED", C, [0, 0], [200, 56], 20)]),
         ], id="lockObj"),
-        button("Prev", "<", C, [-260, 80], [70, 90], [call("OpenBikeSelection", -1)]),
-        button("Next", ">", C, [260, 80], [70, 90], [call("OpenBikeSelection", 1)]),
-        button("Select", "RIDE", C, [-120, -230], [200, 60], [call("SelectPlayer")]),
-        button("Close", "CLOSE", C, [120, -230], [200, 60], [call("CloseBikeSelection")]),
     ]))
     out.append(panel("mission_Assign_panel", "missionPanel", None, [
         label("MissionTitle", "New mission", C, [0, 120], [800, 50], 34, "missionText"),
@@ -348,10 +353,11 @@ def later_panels():
         button("Continue", "CONTINUE", C, [0, -120], [260, 70], [call("Continue")]),
     ]))
     out.append(panel("BlackScreen", "blackScreen", None, [], color=(0, 0, 0, 1)))
-    stars = [button(f"Star{i + 1}", "*", C, [-200 + 100 * i, 20], [80, 80], [call("Stars", i + 1)], oid=f"star{i + 1}", fsize=40)
+    stars = [button(f"Star{i + 1}", str(i + 1), C, [-200 + 100 * i, 20], [80, 80], [call("Stars", i + 1)], oid=f"star{i + 1}", fsize=18,
+                    children=[obj("Lit", [rect(C, [0, 0], [60, 60]), image([1, 0.8, 0.1, 1], raycastTarget=False)], id=f"star{i + 1}Lit", active=False)])
              for i in range(5)]
     out.append(panel("starPanel", "starPanel", "Enjoying the ride?", stars + [
-        button("Rate", "RATE", C, [-120, -120], [200, 60], [call("callForReview")]),
+        button("Rate", "RATE", C, [-120, -120], [200, 60], [call("RateUs"), call("callForReview"), {"target": ref("starPanel"), "op": "SetActive", "arg": False}]),
         button("Later", "LATER", C, [120, -120], [200, 60], [call("CancelRate")]),
     ]))
     out.append(panel("thankyouPanel", "thanksPanel", "Thank you!", [
@@ -362,6 +368,7 @@ def later_panels():
         button("Ok", "OK", C, [0, -80], [200, 60], [call("WaringVideoOff")]),
     ]))
     out.append(panel("loading_advert_panel", "adLoading", "Loading ad...", []))
+    out[-1]["components"].append({"type": "Adload"})
     for i, cid in enumerate(["coinGet", "coinGet2", "coinGet3"]):
         out.append(obj(f"CoinGet{i + 1}", [rect([0.5, 0.5], [-60 + 60 * i, 0], [50, 50]), image([1, 0.8, 0.1, 1])], id=cid, active=False))
     return out
@@ -487,7 +494,7 @@ def scene():
         "timerString": CHEERS,
         "BlackScreen": ref("blackScreen"), "starPanel": ref("starPanel"), "thankyouPanel": ref("thanksPanel"),
         "Respawn_Objects": [ref(f"respawn{i}") for i in range(5)],
-        "starImage": [ref(f"star{i + 1}") for i in range(5)],
+        "starImage": [ref(f"star{i + 1}Lit") for i in range(5)],
         "PriceVideosText": ref("priceVideos"), "TotalVodesWatched": ref("videosWatched"),
         "SpeedStat": ref("speedStat"), "EngineStat": ref("engineStat"), "SteerStat": ref("steerStat"),
         "BikeNoText": ref("bikeNo"), "PriceTxt": ref("priceTxt"),
@@ -524,7 +531,7 @@ def scene():
         obj("RespawnPoints", children=respawns),
     ] + cities + [
         minimap(),
-        obj("Canvas", [{"type": "Canvas"}], [gameplay_ui(), city_chooser()] + later_panels() + [
+        obj("Canvas", [{"type": "Canvas"}, {"type": "MenuFocus", "skip": [ref("gameplay")]}], [gameplay_ui(), city_chooser()] + later_panels() + [
             help_overlay(),
             loading("loadingTwo", "loadingTwo", "Loading city...", False),
             loading("LoadingPanel", "loadingPanel", "Loading...", True),

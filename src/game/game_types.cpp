@@ -3,6 +3,7 @@
 #include "game/ads/ads_services.h"
 #include "game/city/city_generator.h"
 #include "game/crosspromo/crosspromo_types.h"
+#include "game/frontend/frontend_types.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/traffic/lane_manager.h"
 #include "kit/kit_types.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
   RegisterAdsTypes();
   RegisterCrossPromoTypes();
   RegisterTrafficTypes();
+  RegisterFrontendTypes();
 }
 
 }  // namespace game

@@ -354,7 +354,7 @@ TEST(Executable, BadFlagExitsTwoAndConsoleAnswersLineByLine) {
   EXPECT_EQ(out, "ok 7\n");  // kept across runs
   // The shipped scenes load and answer through the console.
   out = RunExe("--headless --console --data-dir " + data.string(),
-               "text @Canvas/TitlePanel/Title\nscene 2\nstep 0.5\nactive @Canvas/LoadingPanel\nactive @GameManager\nvolume\nkey Escape\n",
+               "text @Canvas/TitleScreen/Title\nscene 2\nstep 0.5\nactive @Canvas/LoadingPanel\nactive @GameManager\nvolume\nkey Escape\n",
                rc);
   EXPECT_EQ(out, "ok \"LANESPLIT\"\nok\nok\nok 1\nok 1\nok 1\nok\n");
   // A demo's seconds print as given, and a flag after --demo is not taken for its duration.

@@ -34,6 +34,8 @@ AdsConfig AdsConfig::FromSettings(const engine::Settings& s) {
   c.bannerAdPosition = s.GetString("ads.banner_position");
   c.privacyPolicy1 = s.GetString("links.privacy_policy_1");
   c.privacyPolicy2 = s.GetString("links.privacy_policy_2");
+  c.storePage = s.GetString("links.store_page");
+  c.developerPage = s.GetString("links.developer_page");
   c.network = s.GetString("ads.network");
   c.latencySeconds = s.GetFloat("ads.sim.latency_seconds");
   c.fillRate = s.GetFloat("ads.sim.fill_rate");

@@ -21,6 +21,7 @@ struct AdsConfig {
   std::string bannerAdsize = "StandardBanner_320x50";  // a BannerAdSizes name
   std::string bannerAdPosition = "Bottom";             // an AdPosition name
   std::string privacyPolicy1, privacyPolicy2;          // consent screen: IsThisQuarnel set, cleared
+  std::string storePage, developerPage;                // Rate Us and More Games
   std::string network = "desktop";                     // "desktop" or "scripted"
   float latencySeconds = 1.5f, fillRate = 1, rewardedSeconds = 5, interstitialSeconds = 5;
   std::string analyticsFile = "analytics.jsonl";

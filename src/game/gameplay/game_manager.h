@@ -4,6 +4,11 @@
 //                      the city chooser, the sound toggle, click analytics
 //   dashboard.cpp      the per-frame riding display, the Back key, the riding controls
 //   later_parts_standin.cpp  small stand-ins for fuel, missions, pause and rewards until they land
+//   pause_quit.cpp     the pause panel, the quit confirmation, the ways out to menu, garage, restart
+//   respawn.cpp        falling into water: the fade and the respawn at the nearest point
+//   rating.cpp         the star rating prompt and the store page
+//   rewards.cpp        the coin video's payout, the coin label, the pickup sound
+//   bike_selection.cpp the bike panel: picture, statistics, lock rule, switching bikes
 // Fields are declared (and registered, game_manager_registry.cpp) in the order the game's
 // subsystems introduce them: start-up, dashboard, fuel, missions, pause/respawn/rating, rewards.
 #pragma once
@@ -179,6 +184,36 @@ class GameManager : public engine::Component {
   void CloseBikeSelection();
   void DroppedIntoWater();
 
+  // --- pause, quit, respawn and rating (pause_quit.cpp, respawn.cpp, rating.cpp) ---
+  void Quit_Yes();
+  void BackToMainMenu();
+  void RestartGame();
+  void BackToGarage();
+  void CallBackHomeAd();
+  void garageAd();
+  void ReSpawn();
+  void Fade_In_Out();  // starts the respawn fade
+  void Stars(int star);
+  void RatePanel();
+  void CancelRate();
+  void OffThanks();
+  void OkThanks();
+  void callForReview();
+  void RateUs();
+
+  // --- in-game rewards and bike selection (rewards.cpp, bike_selection.cpp) ---
+  void WatchVideoAdForFreeCoin();
+  void RewardForCoin();
+  void GetReward();
+  void OnTheCoin();  // starts the coin pictures and the count-up
+  void CoinsAnim();
+  void off();
+  void OpenBikeSelection(int No);
+  void SelectPlayer();
+  void RewardForCar();
+  void update_cash();
+  void GetBoxSound();
+
   // Plays the click at the scene's usual volume.
   void ClickSound();
   // Traffic fills that have run (a fill replaced before it fires does not count).
@@ -188,6 +223,8 @@ class GameManager : public engine::Component {
 
  private:
   engine::Routine PlayStepRoutine();
+  engine::Routine FadeInOutRoutine();
+  engine::Routine OnTheCoinRoutine();
   kit::MotorbikeController* Controller() const;  // on the current Player, looked up now
   kit::ChaseCamera* Chase() const;
   void UpdateFuelRefill();  // the refill animation while refilling

@@ -142,6 +142,32 @@ void GameManager::Describe(engine::TypeBuilder<GameManager>& b) {
   b.op("Quit", &G::Quit);
   b.op("CloseBikeSelection", &G::CloseBikeSelection);
   b.op("DroppedIntoWater", &G::DroppedIntoWater);
+  b.op("Quit_Yes", &G::Quit_Yes);
+  b.op("BackToMainMenu", &G::BackToMainMenu);
+  b.op("RestartGame", &G::RestartGame);
+  b.op("BackToGarage", &G::BackToGarage);
+  b.op("CallBackHomeAd", &G::CallBackHomeAd);
+  b.op("garageAd", &G::garageAd);
+  b.op("ReSpawn", &G::ReSpawn);
+  b.op("Fade_In_Out", &G::Fade_In_Out);
+  b.op("Stars", &G::Stars);
+  b.op("RatePanel", &G::RatePanel);
+  b.op("CancelRate", &G::CancelRate);
+  b.op("OffThanks", &G::OffThanks);
+  b.op("OkThanks", &G::OkThanks);
+  b.op("callForReview", &G::callForReview);
+  b.op("RateUs", &G::RateUs);
+  b.op("WatchVideoAdForFreeCoin", &G::WatchVideoAdForFreeCoin);
+  b.op("RewardForCoin", &G::RewardForCoin);
+  b.op("GetReward", &G::GetReward);
+  b.op("OnTheCoin", &G::OnTheCoin);
+  b.op("CoinsAnim", &G::CoinsAnim);
+  b.op("off", &G::off);
+  b.op("OpenBikeSelection", &G::OpenBikeSelection);
+  b.op("SelectPlayer", &G::SelectPlayer);
+  b.op("RewardForCar", &G::RewardForCar);
+  b.op("update_cash", &G::update_cash);
+  b.op("GetBoxSound", &G::GetBoxSound);
 }
 
 }  // namespace game

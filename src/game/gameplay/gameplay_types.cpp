@@ -8,12 +8,10 @@
 #include "game/scene/quality_adjustment.h"
 #include "game/scene/unfreeze_manager.h"
 #include "game/scene/unfreeze_on_collision.h"
-#include "kit/kit_types.h"
 
 namespace game {
 
 void RegisterGameplayTypes() {
-  kit::RegisterKitTypes();
   GameManager::StaticType();
   BikeGUI::StaticType();
   RideKeys::StaticType();

@@ -17,28 +17,4 @@ void GameManager::UpdateFuelRefill() {}
 
 void GameManager::RandomMission() { Log::Info("RandomMission: no missions in this build"); }
 
-void GameManager::Pause_Resume() {
-  bool pause = !Showing(PausePanel);
-  Show(PausePanel, pause);
-  Show(GamePlay, !pause);
-  Time::SetTimeScale(pause ? 0.f : 1.f);
-  AudioListener::SetVolume(pause ? 0.f : 1.f);
-  if (pause) reset_all_inputs();
-}
-
-void GameManager::Quit() {
-  bool open = !Showing(Quit_panel);
-  Show(Quit_panel, open);
-  Time::SetTimeScale(open ? 0.f : 1.f);
-  if (open) reset_all_inputs();
-}
-
-void GameManager::CloseBikeSelection() {
-  Show(BikeSelectionPanel, false);
-  Time::SetTimeScale(1);
-  AudioListener::SetVolume(1);
-}
-
-void GameManager::DroppedIntoWater() { Log::Info("DroppedIntoWater"); }
-
 }  // namespace game

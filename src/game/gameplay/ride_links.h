@@ -1,7 +1,7 @@
-// Every call the gameplay controller makes into traffic, adverts, analytics and the
+// Every call the gameplay controller and the menu make into traffic, adverts, analytics and the
 // cross-promotion feed, in one place. The free functions below forward to `real::`
-// (ride_links_real.cpp: TrafficLaneManager, AdmobManager, the analytics SDK and Vexil_Manager),
-// or to the Hooks a test installs.
+// (ride_links_real.cpp: TrafficLaneManager and Vexil_Manager; ride_links_ads.cpp: AdmobManager
+// and the analytics SDK), or to the Hooks a test installs.
 #pragma once
 
 #include <string>
@@ -29,6 +29,9 @@ int TrafficCount(engine::Engine& e);         // vehicles on the roads now
 // --- adverts ---
 void AdsRequestInterstitial(engine::Engine& e, bool show);
 void AdsShowInterstitial(engine::Engine& e);
+void AdsShowRewardBasedVideo(engine::Engine& e);  // after the caller set the reward-kind flags
+void AdsBanner(engine::Engine& e, bool show);     // shows or hides the banner held
+void AdsRequestRewarded(engine::Engine& e);       // a fresh rewarded video and rewarded interstitial
 
 // --- analytics: an event with string parameters ---
 void Analytics(engine::Engine& e, const std::string& name, const Params& params);
@@ -46,6 +49,9 @@ struct Hooks {
   virtual int TrafficCount() { return 0; }
   virtual void AdsRequestInterstitial(bool) {}
   virtual void AdsShowInterstitial() {}
+  virtual void AdsShowRewardBasedVideo() {}
+  virtual void AdsBanner(bool) {}
+  virtual void AdsRequestRewarded() {}
   virtual void Analytics(const std::string&, const Params&) {}
   virtual void CrossPromoResetMainBanners() {}
 };
@@ -59,6 +65,9 @@ void TrafficSpawnRandom(engine::Engine& e);
 int TrafficCount(engine::Engine& e);
 void AdsRequestInterstitial(engine::Engine& e, bool show);
 void AdsShowInterstitial(engine::Engine& e);
+void AdsShowRewardBasedVideo(engine::Engine& e);
+void AdsBanner(engine::Engine& e, bool show);
+void AdsRequestRewarded(engine::Engine& e);
 void Analytics(engine::Engine& e, const std::string& name, const Params& params);
 void CrossPromoResetMainBanners(engine::Engine& e);
 }  // namespace real

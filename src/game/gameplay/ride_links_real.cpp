@@ -1,12 +1,9 @@
-// The gameplay controller's calls into traffic, adverts, analytics and the cross-promotion feed.
-// Traffic and the feed are reached through their live single instances, which may be missing
-// (a scene without traffic, a test); the ad manager is made on first use from any scene.
+// The gameplay controller's calls into traffic and the cross-promotion feed, through their live
+// single instances, which may be missing (a scene without traffic, a test).
 #include "engine/core/game_object.h"
-#include "game/ads/admob_manager.h"
 #include "game/crosspromo/vexil_manager.h"
 #include "game/gameplay/ride_links.h"
 #include "game/traffic/lane_manager.h"
-#include "sdk/analytics/analytics.h"
 
 namespace game::links::real {
 
@@ -29,18 +26,6 @@ void TrafficSpawnRandom(engine::Engine&) {
 int TrafficCount(engine::Engine&) {
   auto* t = Traffic();
   return t ? t->TotalAIVehicles : 0;
-}
-
-void AdsRequestInterstitial(engine::Engine&, bool show) {
-  if (auto* ads = AdmobManager::Get()) ads->RequestInterstitial(show);
-}
-void AdsShowInterstitial(engine::Engine&) {
-  if (auto* ads = AdmobManager::Get()) ads->ShowInterstitial();
-}
-
-// As the ad manager's analytics wrappers: one string parameter per pair, in order.
-void Analytics(engine::Engine&, const std::string& name, const Params& params) {
-  sdk::analytics::Analytics::Current().LogEvent(name, params);
 }
 
 void CrossPromoResetMainBanners(engine::Engine&) {

@@ -29,6 +29,8 @@ inline constexpr int MainMenuDefault = 0;
 inline constexpr const char* homeS = "homeS";  // 1 = open the garage when the menu starts
 inline constexpr int homeSDefault = 0;
 inline constexpr const char* gm = "gm";  // set to 0 at menu start; never read
+inline constexpr const char* Sound = "Sound";  // 1 sound on, 0 off (the menu's switch)
+inline constexpr int SoundDefault = 1;
 
 // --- missions -------------------------------------------------------------------------
 inline constexpr const char* mNo = "mNo";  // running mission number + 1; 0 = none

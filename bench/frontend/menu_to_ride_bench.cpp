@@ -1,0 +1,94 @@
+// From the menu's city choice (missions in the mega city) to the first frame of the ride: the
+// background load of the gameplay scene while the menu keeps drawing, the swap, and the ride's
+// first frame (and on to the first frame with the bike standing in the built city). Headless, fixed 1/60 s
+// frames run back to back; "frames" counts the frames the load took, so the wait a player sees at 60 frames a
+// second is max(frames / 60, wall time).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/audio_types.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/host/settings.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
+#include "engine/store/prefs.h"
+#include "engine/store/store.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "game/ads/admob_manager.h"
+#include "game/ads/ads_config.h"
+#include "game/ads/ads_services.h"
+#include "game/frontend/main_menu.h"
+#include "game/gameplay/game_manager.h"
+#include "game/game_types.h"
+
+namespace {
+
+void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
+  engine::Log::SetEcho(false);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lanesplit_menu_bench_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  auto store = engine::Store::Open(dir / "prefs.db");
+  engine::Prefs::Bind(store.get());
+  engine::RegisterPhysicsTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterAudioTypes();
+  game::RegisterGameTypes();
+  const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
+  auto e = std::make_unique<engine::Engine>();
+  e->SetContentRoot(content);
+  e->AddSystem<engine::InputSystem>();
+  e->AddSystem<engine::UiSystem>(1280, 720);
+  e->AddSystem<engine::AudioSystem>(false);
+  e->AddSystem<engine::RenderSystem>(*e, nullptr);
+  game::AdsConfig config = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
+  config.network = "scripted";
+  auto ads = std::make_unique<game::AdsServices>(*e, config, dir);
+  e->RegisterScene({1, "menu", "scenes/menu.json", {}});
+  e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    e->LoadScene(1);
+    e->Frame(1.f / 60);
+    game::MainMenu* menu = game::MainMenu::Instance.get();
+    state.ResumeTiming();
+    menu->LevelMode(1);
+    frames = 0;
+    while (e->activeScene() != 2) {
+      e->Frame(1.f / 60);
+      ++frames;
+    }
+    e->Frame(1.f / 60);  // the ride's first frame
+    ++frames;
+    if (state.range(0) == 1) {  // on until the bike stands in the built mega city
+      while (!game::GameManager::Instance || !game::GameManager::Instance->Player) {
+        e->Frame(1.f / 60);
+        ++frames;
+      }
+    }
+  }
+  state.counters["frames"] = frames;
+  ads.reset();
+  e.reset();
+  game::AdmobManager::ResetStatics();
+  engine::Prefs::Bind(nullptr);
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
+// Arg 0: to the gameplay scene's first frame; arg 1: to the first frame with the bike in the city.
+BENCHMARK(BM_MenuToFirstRideFrameMegaCity)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,153 @@
+#include "game/frontend/main_menu.h"
+
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/host/host.h"
+#include "engine/input/input.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/ride_links.h"
+#include "game/gameplay/show.h"
+#include "game/progress/keys.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+constexpr int kRideScene = 2;
+constexpr float kSplashSeconds = 4;
+bool Active(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
+}  // namespace
+
+void MainMenu::Awake() {
+  Time::SetTimeScale(1);
+  Instance = this;
+  if (Host* h = Host::Current()) h->SetKeepScreenAwake(true);
+}
+
+void MainMenu::Start() {
+  Source = GetComponent<AudioSource>();
+  SoundStatus();
+  Prefs::SetInt(Keys::MainMenu, 1);
+  Show(QuitPanel, false);
+  Show(GaragePanel, false);
+  CurrentCarNo = TempNo = Prefs::GetInt(Keys::CurrentSelectedCar, Keys::CurrentSelectedCarDefault);
+  if (CoinText) CoinText->text = std::to_string(Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault));
+  Prefs::SetInt(Keys::gm, 0);
+  if (Prefs::GetInt(Keys::homeS, Keys::homeSDefault) == 1) {
+    MainMenuToGarages();
+    Prefs::SetInt(Keys::homeS, 0);
+    return;
+  }
+  Show(MainMenuPanel, false);
+  Show(LoadingPanelS, true);
+  Invoke("offppanel", kSplashSeconds);
+}
+
+void MainMenu::Update() {
+  // The Back key; a gamepad's B or Back button does the same.
+  if (Input::BackDown() || Input::GetButtonDown(GamepadButton::B) ||
+      Input::GetButtonDown(GamepadButton::Back)) {
+    if (Active(MainMenuPanel))
+      Quit();
+    else if (Active(GaragePanel))
+      GarageToMainMenu();
+    else if (!Active(LoadingPanel))
+      Quit();  // while the ride is loading the key does nothing
+  }
+  if (Active(LoadingPanel) && async && !async->isDone && LoadingFillImage)
+    LoadingFillImage->SetFillAmount(async->progress);
+}
+
+void MainMenu::offppanel() {
+  Show(MainMenuPanel, true);
+  Show(LoadingPanelS, false);
+  links::CrossPromoResetMainBanners(gameObject()->engine());
+}
+
+void MainMenu::Sound(const ClipRef& clip) {
+  if (Source && clip) Source->PlayOneShot(clip, 1);
+}
+
+// --- the garage's door -------------------------------------------------------------------
+
+void MainMenu::MainMenuToGarage() {
+  MainMenuToGarages();
+  links::AdsShowInterstitial(gameObject()->engine());
+}
+
+void MainMenu::MainMenuToGarages() {
+  Sound(ClickConfirm);
+  Show(GaragePanel, true);
+  Show(MainMenuPanel, false);
+  // The garage shows the bike last browsed, so the bike on the stand is always the one Play
+  // takes (on the first visit that is CurrentCarNo).
+  ShowCarsInGarage(TempNo);
+  links::CrossPromoResetMainBanners(gameObject()->engine());
+}
+
+void MainMenu::GarageToMainMenu() {
+  Sound(ClickConfirm);
+  Show(GaragePanel, false);
+  Show(MainMenuPanel, true);
+  links::AdsShowInterstitial(gameObject()->engine());
+  links::CrossPromoResetMainBanners(gameObject()->engine());
+}
+
+// --- from the garage to a ride --------------------------------------------------------------
+
+void MainMenu::Play() {
+  Sound(ClickConfirm);
+  Show(GaragePanel, false);
+  SelectCarFn();
+  Show(modeSelection, true);
+}
+
+void MainMenu::SelectCarFn() {
+  Sound(Click1);
+  Prefs::SetInt(Keys::PlayerNo, TempNo);
+}
+
+void MainMenu::OpenCityPanel() {
+  Sound(ClickConfirm);
+  Show(modeSelection, false);
+  Show(citySelectPanel, true);
+  links::AdsShowInterstitial(gameObject()->engine());
+  links::CrossPromoResetMainBanners(gameObject()->engine());
+}
+
+void MainMenu::SelectCity(int no) { StartRide(no, 0); }
+void MainMenu::LevelMode(int no) { StartRide(no, 1); }
+
+void MainMenu::StartRide(int no, int mode) {
+  Sound(ClickConfirm);
+  Show(citySelectPanel, false);
+  Prefs::SetInt(Keys::CityNo, no);
+  Prefs::SetInt(Keys::LevelMode, mode);
+  NextScene();
+  links::CrossPromoResetMainBanners(gameObject()->engine());
+}
+
+void MainMenu::NextScene() {
+  Show(LoadingPanel, true);
+  if (LoadingFillImage) LoadingFillImage->SetFillAmount(0);
+  async = gameObject()->engine().LoadSceneAsync(kRideScene);
+}
+
+void MainMenu::BackFunc() {
+  if (Active(citySelectPanel)) {
+    Show(citySelectPanel, false);
+    Show(modeSelection, true);
+  } else if (Active(modeSelection)) {
+    Show(modeSelection, false);
+    Show(GaragePanel, true);
+  }
+  links::AdsShowInterstitial(gameObject()->engine());
+}
+
+}  // namespace game

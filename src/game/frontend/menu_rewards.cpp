@@ -1,0 +1,85 @@
+// The menu's reward videos: one counts towards unlocking bikes, one pays 300 coins counted up
+// on screen. The ad manager calls RewardForCar / RewardForCOIN once a video has paid out.
+#include <string>
+
+#include "engine/store/prefs.h"
+#include "engine/ui/text.h"
+#include "game/frontend/main_menu.h"
+#include "game/gameplay/ride_links.h"
+#include "game/gameplay/show.h"
+#include "game/progress/keys.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+constexpr int kCoinPayout = 300;
+}
+
+void MainMenu::WatchVideoAdForFreeCar() {
+  Prefs::SetInt(Keys::AdForCar, 1);
+  Prefs::SetInt(Keys::AdForFuel, 0);
+  Prefs::SetInt(Keys::AdForCoin, 0);
+  links::AdsShowRewardBasedVideo(gameObject()->engine());
+}
+
+void MainMenu::RewardForCar() { Invoke("Givereward", 2); }
+
+void MainMenu::Givereward() {
+  Prefs::SetInt(Keys::TotoalWatchedVideos,
+                Prefs::GetInt(Keys::TotoalWatchedVideos, Keys::TotoalWatchedVideosDefault) + 1);
+  ShowCarsInGarage(TempNo);
+}
+
+void MainMenu::WatchVideoAdForFreeCoin() {
+  // The menu's coin reward travels under the fuel kind; the ad manager routes it here.
+  Prefs::SetInt(Keys::AdForCoin, 0);
+  Prefs::SetInt(Keys::AdForCar, 0);
+  Prefs::SetInt(Keys::AdForFuel, 1);
+  links::AdsShowRewardBasedVideo(gameObject()->engine());
+}
+
+void MainMenu::RewardForCOIN() { Invoke("givecoinreward", 2); }
+
+void MainMenu::givecoinreward() {
+  OnTheCoin3();
+  Show(comeBackClaim, true);
+  Show(totalPanelofcoin, false);
+  Show(extraCoin, true);
+  Invoke("off", 2);
+  Prefs::SetInt(Keys::home, 0);
+  Prefs::SetInt(Keys::claimAd, 0);
+  links::AdsRequestRewarded(gameObject()->engine());
+}
+
+void MainMenu::OnTheCoin3() { StartCoroutine(OnTheCoin3Routine()); }
+
+Routine MainMenu::OnTheCoin3Routine() {
+  auto reveal = [this](size_t i) {
+    if (i < newCoinsImage.size()) Show(newCoinsImage[i], true);
+  };
+  reveal(0);
+  co_await WaitForSeconds{0.1f};
+  reveal(1);
+  co_await WaitForSeconds{0.1f};
+  reveal(2);
+  a = 0;
+  InvokeRepeating("CoinsAnim3", 0.01f, 0.03f);
+}
+
+void MainMenu::CoinsAnim3() {
+  a += 1;
+  const int balance = Prefs::GetInt(Keys::GameScore, Keys::GameScoreAddedDefault) + 1;
+  Prefs::SetInt(Keys::GameScore, balance);
+  if (flyingText) flyingText->text = std::to_string(balance);
+  if (CoinText) CoinText->text = std::to_string(balance);
+  if (a >= kCoinPayout) CancelInvoke("CoinsAnim3");
+}
+
+void MainMenu::off() {
+  for (size_t i = 0; i < newCoinsImage.size() && i < 3; ++i) Show(newCoinsImage[i], false);
+  Show(extraCoin, false);
+}
+
+}  // namespace game

@@ -1,0 +1,151 @@
+// The game's three scenes in a headless engine: a fresh store per test, the scripted ad network,
+// recording analytics, a host that records the links it is asked to open and quit requests,
+// and the presentation services on their null back ends.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/audio_types.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/host/host.h"
+#include "engine/host/settings.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
+#include "engine/store/prefs.h"
+#include "engine/store/store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "game/ads/admob_manager.h"
+#include "game/ads/ads_config.h"
+#include "game/ads/ads_services.h"
+#include "game/game_types.h"
+#include "sdk/analytics/analytics.h"
+
+namespace fe {
+
+class RecordingHost : public engine::Host {
+ public:
+  explicit RecordingHost(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  const std::filesystem::path& DataFolder() const override { return dir_; }
+  std::filesystem::path PersistentFolder(std::string_view) override { return dir_; }
+  bool OpenUrl(std::string_view url) override {
+    opened.emplace_back(url);
+    return true;
+  }
+  void RequestQuit() override { quit = true; }
+  bool QuitRequested() const override { return quit; }
+  void SetKeepScreenAwake(bool a) override { awake = a; }
+  bool KeepScreenAwake() const override { return awake; }
+  int SystemMemoryMB() const override { return 8192; }
+  bool NetworkReachable() const override { return false; }
+  std::string_view BackKeyName() const override { return "Escape"; }
+
+  std::vector<std::string> opened;
+  bool quit = false, awake = false;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+class Game : public ::testing::Test {
+ protected:
+  Game() {
+    static int counter = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("lanesplit_fe_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    store_ = engine::Store::Open(dir_ / "prefs.db");
+    engine::Prefs::Bind(store_.get());
+    engine::Log::Clear();
+    engine::Log::SetEcho(false);
+    engine::Input::Reset();
+    engine::AudioListener::SetVolume(1);
+    host = std::make_unique<RecordingHost>(dir_);
+    engine::Host::SetCurrent(host.get());
+    engine::RegisterPhysicsTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
+    game::RegisterGameTypes();
+    game::AdmobManager::ResetStatics();
+    const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
+    const std::filesystem::path content = std::filesystem::path(src ? src : ".") / "content";
+    e = std::make_unique<engine::Engine>();
+    e->SetContentRoot(content);
+    e->AddSystem<engine::InputSystem>();
+    e->AddSystem<engine::UiSystem>(1280, 720);
+    e->AddSystem<engine::AudioSystem>(false);
+    e->AddSystem<engine::RenderSystem>(*e, nullptr);
+    game::AdsConfig config = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
+    config.network = "scripted";
+    ads = std::make_unique<game::AdsServices>(*e, config, dir_);
+    e->RegisterScene({0, "start", "scenes/start.json", {}});
+    e->RegisterScene({1, "menu", "scenes/menu.json", {}});
+    e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+  }
+  ~Game() override {
+    ads.reset();  // as in the game: the services go before the engine
+    e.reset();
+    game::AdmobManager::ResetStatics();
+    engine::Host::SetCurrent(nullptr);
+    engine::Prefs::Bind(nullptr);
+    store_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    engine::Log::SetEcho(true);
+  }
+
+  void Load(int scene) {
+    std::string error;
+    ASSERT_TRUE(e->LoadScene(scene, &error)) << error;
+  }
+  void Run(float seconds) {
+    int frames = static_cast<int>(std::lround(seconds * 60));
+    for (int i = 0; i < frames; ++i) e->Frame(1.f / 60);
+  }
+  // The key goes down in one frame and up in the next.
+  void Press(const char* key) {
+    engine::Input::SimulateKeyDown(key);
+    e->Frame(1.f / 60);
+    e->Frame(1.f / 60);
+  }
+  static bool Shown(const engine::Ref<engine::GameObject>& g) { return g && g->activeSelf(); }
+  static std::string Text(const engine::Ref<engine::Text>& t) { return t ? t->text : "<none>"; }
+  static float Fill(const engine::Ref<engine::Image>& i) { return i ? i->fillAmount() : -1; }
+  // A new run of the game from the start scene, on the same store.
+  void Launch() {
+    Load(0);
+    e->Frame(1.f / 60);
+  }
+  static bool Logged(const std::string& text) {
+    for (const auto& l : engine::Log::Lines())
+      if (l.text == text) return true;
+    return false;
+  }
+  std::vector<sdk::analytics::Event> Events() { return sdk::analytics::Analytics::Current().TakeEvents(); }
+
+  std::unique_ptr<RecordingHost> host;
+  std::unique_ptr<engine::Engine> e;
+  std::unique_ptr<game::AdsServices> ads;
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::Store> store_;
+};
+
+}  // namespace fe
