@@ -1,21 +1,21 @@
-// Small stand-ins for operations that fuel, missions, pause and rewards own, so the ride runs
+// Small stand-ins for operations that pause and rewards own, so the ride runs
 // and the Back key has somewhere to go before those land. Each is replaced by its own file.
+#include <string>
+
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/text.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/show.h"
+#include "game/progress/keys.h"
 
 namespace game {
 
 using namespace engine;
-
-void GameManager::Timer_Start() {}  // the fuel tick
-
-void GameManager::UpdateFuelRefill() {}
-
-void GameManager::RandomMission() { Log::Info("RandomMission: no missions in this build"); }
 
 void GameManager::Pause_Resume() {
   bool pause = !Showing(PausePanel);
@@ -40,5 +40,14 @@ void GameManager::CloseBikeSelection() {
 }
 
 void GameManager::DroppedIntoWater() { Log::Info("DroppedIntoWater"); }
+
+void GameManager::update_cash() {
+  if (Cash_text)
+    Cash_text->text = std::to_string(Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault));
+}
+
+void GameManager::GetBoxSound() {
+  if (source && PickUpSound) source->PlayOneShot(PickUpSound, 1);
+}
 
 }  // namespace game

@@ -25,6 +25,9 @@ void AdsRequestInterstitial(engine::Engine& e, bool show) {
 void AdsShowInterstitial(engine::Engine& e) {
   hooks ? hooks->AdsShowInterstitial() : real::AdsShowInterstitial(e);
 }
+void AdsShowRewardBasedVideo(engine::Engine& e) {
+  hooks ? hooks->AdsShowRewardBasedVideo() : real::AdsShowRewardBasedVideo(e);
+}
 void Analytics(engine::Engine& e, const std::string& name, const Params& params) {
   hooks ? hooks->Analytics(name, params) : real::Analytics(e, name, params);
 }

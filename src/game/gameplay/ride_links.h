@@ -29,6 +29,7 @@ int TrafficCount(engine::Engine& e);         // vehicles on the roads now
 // --- adverts ---
 void AdsRequestInterstitial(engine::Engine& e, bool show);
 void AdsShowInterstitial(engine::Engine& e);
+void AdsShowRewardBasedVideo(engine::Engine& e);
 
 // --- analytics: an event with string parameters ---
 void Analytics(engine::Engine& e, const std::string& name, const Params& params);
@@ -46,6 +47,7 @@ struct Hooks {
   virtual int TrafficCount() { return 0; }
   virtual void AdsRequestInterstitial(bool) {}
   virtual void AdsShowInterstitial() {}
+  virtual void AdsShowRewardBasedVideo() {}
   virtual void Analytics(const std::string&, const Params&) {}
   virtual void CrossPromoResetMainBanners() {}
 };
@@ -59,6 +61,7 @@ void TrafficSpawnRandom(engine::Engine& e);
 int TrafficCount(engine::Engine& e);
 void AdsRequestInterstitial(engine::Engine& e, bool show);
 void AdsShowInterstitial(engine::Engine& e);
+void AdsShowRewardBasedVideo(engine::Engine& e);
 void Analytics(engine::Engine& e, const std::string& name, const Params& params);
 void CrossPromoResetMainBanners(engine::Engine& e);
 }  // namespace real

@@ -28,6 +28,7 @@ void AdsRequestInterstitial(engine::Engine&, bool show) {
   engine::Log::Info(std::string("ads: request interstitial") + (show ? " and show" : ""));
 }
 void AdsShowInterstitial(engine::Engine&) { engine::Log::Info("ads: show interstitial"); }
+void AdsShowRewardBasedVideo(engine::Engine&) { engine::Log::Info("ads: show rewarded video"); }
 
 void Analytics(engine::Engine&, const std::string& name, const Params& params) {
   std::string line = "analytics: " + name;
