@@ -31,15 +31,8 @@ void RouteFollower::ResetProgress() {
   target_ = 0;
   WaypointCircuit* c = circuit.get();
   if (!c || c->count() == 0) return;
-  // Start from the point nearest ahead, so a car placed mid-route does not turn back.
-  Vec3 at = gameObject()->position();
-  float best = 1e30f;
-  for (int i = 0; i < c->count(); ++i) {
-    Vec3 d = c->Point(i) - at;
-    float dist = glm::length(Vec2(d.x, d.z));
-    if (dist < best) best = dist, target_ = i;
-  }
-  if (best < reachRadius) target_ = c->Next(target_);
+  Vec3 d = c->Point(0) - gameObject()->position();
+  if (glm::length(Vec2(d.x, d.z)) < reachRadius) target_ = c->Next(0);
 }
 
 void RouteFollower::Start() { ResetProgress(); }

@@ -27,7 +27,8 @@ int ChaseRoute::RouteFor(int mNo) {
   }
 }
 
-void ChaseRoute::Awake() {
+// At the first frame: the mission number is stored just after the template is placed.
+void ChaseRoute::Start() {
   auto* follower = GetComponent<kit::RouteFollower>();
   GameManager* gm = missions::Manager();
   int route = RouteFor(Prefs::GetInt(Keys::mNo, Keys::mNoDefault));

@@ -36,8 +36,10 @@ void RoadPlacement::Place() {
   }
 }
 
-void RoadPlacement::Awake() {
-  Place();
+void RoadPlacement::Awake() { Place(); }
+
+// At the first frame, once the running mission's number is stored.
+void RoadPlacement::Start() {
   if (hideLevelObjects)
     if (OffObjects* o = OffObjects::instance.get()) o->OffObjs();
 }

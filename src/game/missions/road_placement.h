@@ -19,6 +19,7 @@ class RoadPlacement : public engine::Component {
   void Place();
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
   static void Describe(engine::TypeBuilder<RoadPlacement>& b);

@@ -21,12 +21,9 @@ void Waypoints::Describe(TypeBuilder<Waypoints>& b) {
       .property("run", [](const Waypoints& w) { return w.run; });
 }
 
-void Waypoints::Start() {
-  if (!player)
-    if (GameManager* gm = missions::Manager()) player = gm->Player;
-}
-
 void Waypoints::Update() {
+  if (!player)  // the ride's bike once it exists (it is created after the level objects)
+    if (GameManager* gm = missions::Manager()) player = gm->Player;
   if (waypoints.empty()) return;
   GameObject& g = *gameObject();
   if (current >= static_cast<int>(waypoints.size())) current = 0;

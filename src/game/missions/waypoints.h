@@ -17,7 +17,6 @@ class Waypoints : public engine::Component {
   engine::Ref<engine::GameObject> player;  // the bike; the ride's bike when left empty
   float speed = 0;                         // metres per second
 
-  void Start() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
