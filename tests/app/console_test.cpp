@@ -245,9 +245,10 @@ TEST(Executable, BadFlagExitsTwoAndConsoleAnswersLineByLine) {
   EXPECT_EQ(out, "ok 7\n");  // kept across runs
   // The shipped scenes load and answer through the console.
   out = RunExe("--headless --console --data-dir " + data.string(),
-               "text @Canvas/TitlePanel/Title\nscene 2\nstep 0.5\nfill @Canvas/FuelBar\nactive @Ground\nvolume\nkey Escape\n",
+               "text @Canvas/TitlePanel/Title\nscene 2\nstep 0.5\nfill @Canvas/GamePlay/FuelPanel1/Gauge/Fill\n"
+               "active @GameManager\nvolume\nkey Escape\n",
                rc);
-  EXPECT_EQ(out, "ok \"LANESPLIT\"\nok\nok\nok 0.6\nok 1\nok 1\nok\n");
+  EXPECT_EQ(out, "ok \"LANESPLIT\"\nok\nok\nok 1\nok 1\nok 1\nok\n");
   std::filesystem::remove_all(data);
 }
 
