@@ -81,7 +81,7 @@ void RouteFollower::FixedUpdate() {
   wanted = std::min(
       wanted, cornerSpeed + (car->topSpeed - cornerSpeed) * (1 - std::min(std::fabs(heading) / 60, 1.f)));
   float v = car->speed();
-  car->throttleInput = v < wanted ? 1.f : (v > wanted + 8 ? -0.6f : 0.f);
+  car->throttleInput = v < wanted ? 1.f : (v > wanted + 4 ? -1.f : 0.f);
 }
 
 }  // namespace kit

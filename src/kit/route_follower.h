@@ -18,7 +18,7 @@ class RouteFollower : public engine::Component {
   engine::Ref<WaypointCircuit> circuit;
   float reachRadius = 7;     // metres: a point this near counts as reached
   float cornerSpeed = 30;    // km/h at a right-angle turn
-  float brakeDistance = 25;  // metres before a turn where slowing begins
+  float brakeDistance = 50;  // metres before a turn where slowing begins
 
   void SetCircuit(WaypointCircuit* c);  // and back to the start of it
   void ResetProgress();
