@@ -117,8 +117,8 @@ TEST_F(Chase, TargetStartsOnArrivalDrivesItsRouteAndStopsAtTheEnd) {
   EXPECT_TRUE(gm->CurrentMission->child(1)->activeSelf()) << "the finish appears";
   EXPECT_FALSE(target->GetComponent<BoxCollider>()->enabled()) << "the start fires once";
   RideTo(target->position() + Vec3(0, 0, -6));
-  Sim(8);
-  EXPECT_GT(glm::distance(target->position(), start), 30.f) << "drives off along its route";
+  Sim(14);
+  EXPECT_GT(glm::distance(target->position(), start), 60.f) << "drives off along its route";
   EXPECT_GT(follower->target(), 0);
 
   // the end marker stops it for good
