@@ -10,6 +10,8 @@ UnfreezeManager.
 import json
 import os
 
+import make_mission_content as missions
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
 # ---------------------------------------------------------------------------------------------
@@ -272,6 +274,7 @@ def gameplay_ui():
         button("WatchAd", "+300", TR, [-140, -160], [90, 50], [call("WatchVideoAdForFreeCoin")], oid="watchAd", fsize=16),
         label("KeysHint", "F1: keys", [0, 0], [70, 190], [120, 20], 13, bold=False),
         obj("HealthBarEnemy", [rect(TC, [0, -100], [300, 18]), image([0.8, 0.1, 0.1, 1], imageType="Filled")], id="healthEnemy", active=False),
+        *missions.riding_displays(rect, image, label),
     ], color=(0, 0, 0, 0), active=False)
 
 
@@ -339,7 +342,7 @@ def later_panels():
     ]))
     out.append(panel("mission_Assign_panel", "missionPanel", None, [
         label("MissionTitle", "New mission", C, [0, 120], [800, 50], 34, "missionText"),
-        label("Description", "", C, [0, 30], [800, 100], 22, "missionDes", wrap=True),
+        missions.with_text_animation(label("Description", "", C, [0, 30], [800, 100], 22, "missionDes", wrap=True)),
         obj("TapArrow", [rect(C, [-150, -60], [40, 40]), image([1, 0.8, 0.1, 1])], id="tapArrow"),
         button("Go", "GO", C, [-150, -120], [200, 70], [call("GO")]),
         button("Abort", "NO THANKS", C, [150, -120], [200, 70], [call("Abort")]),
@@ -505,6 +508,7 @@ def scene():
         "SpeedStatImg": ref("speedStatImg"), "EngineStatImg": ref("engineStatImg"), "SteerStatImg": ref("steerStatImg"),
         "coinGet": ref("coinGet"), "coinGet2": ref("coinGet2"), "coinGet3": ref("coinGet3"),
     }
+    gm.update(missions.gm_fields())
     objects = [
         obj("Main Camera", [
             {"type": "Camera", "fieldOfView": 60, "farClipPlane": 600, "backgroundColor": sky},
@@ -529,7 +533,7 @@ def scene():
         {"name": "Vexil", "template": "crosspromo/vexil_manager.json"},
         obj("SpawnPoints", children=spawns),
         obj("RespawnPoints", children=respawns),
-    ] + cities + [
+    ] + cities + missions.route_objects() + missions.level_objects() + [
         minimap(),
         obj("Canvas", [{"type": "Canvas"}, {"type": "MenuFocus", "skip": [ref("gameplay")]}], [gameplay_ui(), city_chooser()] + later_panels() + [
             help_overlay(),
@@ -553,6 +557,7 @@ def main():
         write(f"templates/bikes/bike{n}.json", bike(n))
     write("templates/city_lowpoly.json", city0_template())
     write("scenes/ride.json", scene())
+    missions.write_templates()
 
 
 if __name__ == "__main__":

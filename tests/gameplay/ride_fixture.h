@@ -38,7 +38,7 @@ namespace test {
 struct RecordingLinks : game::links::Hooks {
   std::vector<int> maps;
   int despawns = 0, monitored = 0, spawns = 0, vehicles = 0, interstitialRequests = 0, interstitialShows = 0;
-  int bannerResets = 0;
+  int bannerResets = 0, rewardedShows = 0;
   std::vector<std::pair<std::string, game::links::Params>> events;
   int roomFor = 1000;  // vehicles the map can take
   void TrafficDespawnAll() override { ++despawns, vehicles = 0; }
@@ -51,6 +51,7 @@ struct RecordingLinks : game::links::Hooks {
   int TrafficCount() override { return vehicles; }
   void AdsRequestInterstitial(bool) override { ++interstitialRequests; }
   void AdsShowInterstitial() override { ++interstitialShows; }
+  void AdsShowRewardBasedVideo() override { ++rewardedShows; }
   void Analytics(const std::string& n, const game::links::Params& p) override { events.emplace_back(n, p); }
   void CrossPromoResetMainBanners() override { ++bannerResets; }
 };

@@ -62,7 +62,7 @@ TEST_F(Ride, MissionModeSchedulesTheFirstOfferAndHidesTheCityButton) {
   EXPECT_TRUE(gm->IsInvoking("RandomMission"));
   Run(0.3f);
   EXPECT_FALSE(gm->IsInvoking("RandomMission")) << "fired 12 s after the display opened";
-  EXPECT_TRUE(Log::Contains("RandomMission"));
+  EXPECT_TRUE(Log::Contains(" Mission no.............."));
 }
 
 TEST_F(Ride, EachCitySelectsItsTrafficMap) {

@@ -3,7 +3,8 @@
 //   ride_startup.cpp   creation, the first frame, building a ride, cities, the bike, traffic,
 //                      the city chooser, the sound toggle, click analytics
 //   dashboard.cpp      the per-frame riding display, the Back key, the riding controls
-//   later_parts_standin.cpp  small stand-ins for fuel, missions, pause and rewards until they land
+//   fuel.cpp           the fuel tick, the out-of-fuel panel and its refill, the fuel video
+//   mission_flow.cpp   the mission offer cycle, a mission's start, result and continue
 //   pause_quit.cpp     the pause panel, the quit confirmation, the ways out to menu, garage, restart
 //   respawn.cpp        falling into water: the fade and the respawn at the nearest point
 //   rating.cpp         the star rating prompt and the store page
@@ -31,6 +32,8 @@ class Text;
 namespace kit {
 class MotorbikeController;
 class ChaseCamera;
+class TextAnimation;
+class WaypointCircuit;
 }  // namespace kit
 
 namespace game {
@@ -40,32 +43,32 @@ class UnfreezeManager;
 class GameManager : public engine::Component {
   LS_COMPONENT(GameManager)
  public:
-  using GO = engine::Ref<engine::GameObject>;
+  using ObjRef = engine::Ref<engine::GameObject>;  // a scene object
   using TextRef = engine::Ref<engine::Text>;
   using ImageRef = engine::Ref<engine::Image>;
 
   // --- ride start-up ---------------------------------------------------------------
   static inline engine::Ref<GameManager> Instance;
-  std::vector<GO> position_to_create_player;
-  GO TransformForTraffic;
+  std::vector<ObjRef> position_to_create_player;
+  ObjRef TransformForTraffic;
   std::vector<CityEntry> City;
   TextRef Cash_text;
   int PlayerNo = 0;
-  GO PausePanel, GamePlay, Quit_panel;
-  GO LoadingPanel;
-  GO SoundOffObj;
-  GO CitySelectionPanel;
+  ObjRef PausePanel, GamePlay, Quit_panel;
+  ObjRef LoadingPanel;
+  ObjRef SoundOffObj;
+  ObjRef CitySelectionPanel;
   engine::Ref<UnfreezeManager> PropsMegaCity, PropsLowPolyCity;
   std::vector<engine::Template> Player_Bikes;
-  GO Player;
+  ObjRef Player;
   engine::Ref<kit::MotorbikeController> bikeScript;
   engine::Ref<engine::AudioSource> source;
   engine::ClipRef button_sound;
-  GO mainCamera;
-  GO loadingTwo;
+  ObjRef mainCamera;
+  ObjRef loadingTwo;
   int cityNo = 0;
-  GO CityObj;
-  GO cityPng;
+  ObjRef CityObj;
+  ObjRef cityPng;
 
   // --- riding dashboard ------------------------------------------------------------------
   ImageRef tachometerNeedle;
@@ -74,22 +77,22 @@ class GameManager : public engine::Component {
   TextRef GearText;
   int gearst = 0;
   float thisAngle = -150;
-  GO loading_advert_panel;
-  GO LRBtn;
-  std::vector<GO> rateBtns;
-  GO MiniMap;
+  ObjRef loading_advert_panel;
+  ObjRef LRBtn;
+  std::vector<ObjRef> rateBtns;
+  ObjRef MiniMap;
 
   // --- fuel ----------------------------------------------------------------------------
   bool Fill_fuel_start = false;
-  GO Fuel_Panel;
-  GO VideoIconFor2xFuel;
-  GO FuelPanel1, FuelPanel2;
+  ObjRef Fuel_Panel;
+  ObjRef VideoIconFor2xFuel;
+  ObjRef FuelPanel1, FuelPanel2;
   ImageRef fill_Image;
   ImageRef fill_img_on_panel;
   ImageRef extraFuelFillImg;
   int count = 120;
-  GO WarningVideos;
-  GO fuelImage;
+  ObjRef WarningVideos;
+  ObjRef fuelImage;
   bool ExtraFueling = false;
   TextRef percentagetextBar;
   TextRef percentageText;
@@ -99,15 +102,15 @@ class GameManager : public engine::Component {
   TextRef Cash_text_win;
   int RandomNumber = 0;
   int CurrentMissionNo = 0;
-  GO mission_Assign_panel;
-  GO tapAcceptArrow;
-  GO CurrentMission;
-  GO cashBarObj;
-  GO health_bar_enemy;
-  GO miniMapCircleObj;
-  GO MC_Panel, MF_Panel;
-  GO watchAdBtn;
-  engine::Ref<engine::Component> Mission_des_text;  // the text animation of the offer
+  ObjRef mission_Assign_panel;
+  ObjRef tapAcceptArrow;
+  ObjRef CurrentMission;
+  ObjRef cashBarObj;
+  ObjRef health_bar_enemy;
+  ObjRef miniMapCircleObj;
+  ObjRef MC_Panel, MF_Panel;
+  ObjRef watchAdBtn;
+  engine::Ref<kit::TextAnimation> Mission_des_text;
   bool mission_continue = false;
   std::vector<std::string> Mission_description_string;
   std::vector<engine::Template> mission_Prefabs;
@@ -115,16 +118,27 @@ class GameManager : public engine::Component {
   TextRef timerText;
   TextRef missionText;
   std::vector<std::string> timerString;
+  // shared with the mission objects: clock, checkpoint counter, chase target read-outs and routes
+  ObjRef Timer_text_obj;
+  ObjRef CP_counter;
+  ObjRef dist_bar_enemy;
+  TextRef distText;
+  ImageRef enemyHealthImage;
+  bool enemyCarHealth = false;
+  bool winnings = false;
+  bool winning = false;
+  bool startDistBool = false;
+  std::vector<engine::Ref<kit::WaypointCircuit>> waypointCircuits;
 
   // --- pause, quit, respawn and rating -------------------------------------------------------
-  GO BlackScreen;
-  GO starPanel;
-  GO thankyouPanel;
+  ObjRef BlackScreen;
+  ObjRef starPanel;
+  ObjRef thankyouPanel;
   int startcOUNT = 0;
-  std::vector<GO> Respawn_Objects;
+  std::vector<ObjRef> Respawn_Objects;
   std::vector<float> Dist = std::vector<float>(5, 0.f);
   int temp2 = 0;
-  std::vector<GO> starImage;
+  std::vector<ObjRef> starImage;
   bool respawingOnce = false;
 
   // --- in-game rewards and bike selection ------------------------------------------------------
@@ -134,14 +148,14 @@ class GameManager : public engine::Component {
   TextRef BikeNoText;
   TextRef PriceTxt;
   float ValueForVideoFillBar = 0;
-  GO BikeSelectionPanel;
-  GO lockObj;
+  ObjRef BikeSelectionPanel;
+  ObjRef lockObj;
   engine::ClipRef PickUpSound;
   std::vector<ImageRef> BikePngs;
   ImageRef VideosFillImg;
   ImageRef BikeImg;
   ImageRef SpeedStatImg, EngineStatImg, SteerStatImg;
-  GO coinGet, coinGet2, coinGet3;
+  ObjRef coinGet, coinGet2, coinGet3;
   int PlayerToSelect = 0;
   int a = 0;
 
@@ -176,15 +190,35 @@ class GameManager : public engine::Component {
   // The device's Back key (Escape, a gamepad's back button): the first panel that wants it.
   void BackKey();
 
-  // --- owned by later subsystems; stand-ins until they land ---
+  // --- fuel ---
   void Timer_Start();
+  void StopFuel();
+  void fillfuel();
+  void OnClickFuelFill();
+  void FuelAD();
+  void WatchVideoAdForFreeFuel();
+  void RewardedFuel();
+  void WaringVideoOff();
+
+  // --- mission flow ---
   void RandomMission();
-  void Pause_Resume();
-  void Quit();
-  void CloseBikeSelection();
-  void DroppedIntoWater();
+  int PlayerClosestMissionNO();
+  void Again();
+  void Mission_Assign_Fn(int i);
+  void CloseMAssignPanel();
+  void GO();
+  void Abort();
+  void DestroyTraffic();
+  void MissionComplete();
+  void MissionFailed();
+  void Continue();
+  void WinFailAd();
+  void CallTime();
 
   // --- pause, quit, respawn and rating (pause_quit.cpp, respawn.cpp, rating.cpp) ---
+  void Pause_Resume();
+  void Quit();
+  void DroppedIntoWater();
   void Quit_Yes();
   void BackToMainMenu();
   void RestartGame();
@@ -202,6 +236,7 @@ class GameManager : public engine::Component {
   void RateUs();
 
   // --- in-game rewards and bike selection (rewards.cpp, bike_selection.cpp) ---
+  void CloseBikeSelection();
   void WatchVideoAdForFreeCoin();
   void RewardForCoin();
   void GetReward();

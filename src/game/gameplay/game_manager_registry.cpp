@@ -6,6 +6,8 @@
 #include "game/gameplay/game_manager.h"
 #include "game/scene/unfreeze_manager.h"
 #include "kit/motorbike_controller.h"
+#include "kit/text_animation.h"
+#include "kit/waypoint_circuit.h"
 
 namespace game {
 
@@ -83,6 +85,16 @@ void GameManager::Describe(engine::TypeBuilder<GameManager>& b) {
   b.field("timerText", &G::timerText);
   b.field("missionText", &G::missionText);
   b.field("timerString", &G::timerString);
+  b.field("Timer_text_obj", &G::Timer_text_obj);
+  b.field("CP_counter", &G::CP_counter);
+  b.field("dist_bar_enemy", &G::dist_bar_enemy);
+  b.field("distText", &G::distText);
+  b.field("enemyHealthImage", &G::enemyHealthImage);
+  b.field("enemyCarHealth", &G::enemyCarHealth);
+  b.field("winnings", &G::winnings);
+  b.field("winning", &G::winning);
+  b.field("startDistBool", &G::startDistBool);
+  b.field("waypointCircuits", &G::waypointCircuits);
   b.field("BlackScreen", &G::BlackScreen);
   b.field("starPanel", &G::starPanel);
   b.field("thankyouPanel", &G::thankyouPanel);
@@ -137,7 +149,26 @@ void GameManager::Describe(engine::TypeBuilder<GameManager>& b) {
   b.op("ShowMiniMap", &G::ShowMiniMap);
   b.op("HideMiniMap", &G::HideMiniMap);
   b.op("Timer_Start", &G::Timer_Start);
+  b.op("StopFuel", &G::StopFuel);
+  b.op("fillfuel", &G::fillfuel);
+  b.op("OnClickFuelFill", &G::OnClickFuelFill);
+  b.op("FuelAD", &G::FuelAD);
+  b.op("WatchVideoAdForFreeFuel", &G::WatchVideoAdForFreeFuel);
+  b.op("RewardedFuel", &G::RewardedFuel);
+  b.op("WaringVideoOff", &G::WaringVideoOff);
   b.op("RandomMission", &G::RandomMission);
+  b.op("PlayerClosestMissionNO", &G::PlayerClosestMissionNO);
+  b.op("Again", &G::Again);
+  b.op("Mission_Assign_Fn", &G::Mission_Assign_Fn);
+  b.op("CloseMAssignPanel", &G::CloseMAssignPanel);
+  b.op("GO", &G::GO);
+  b.op("Abort", &G::Abort);
+  b.op("DestroyTraffic", &G::DestroyTraffic);
+  b.op("MissionComplete", &G::MissionComplete);
+  b.op("MissionFailed", &G::MissionFailed);
+  b.op("Continue", &G::Continue);
+  b.op("WinFailAd", &G::WinFailAd);
+  b.op("CallTime", &G::CallTime);
   b.op("Pause_Resume", &G::Pause_Resume);
   b.op("Quit", &G::Quit);
   b.op("CloseBikeSelection", &G::CloseBikeSelection);

@@ -4,6 +4,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "game/gameplay/ride_keys.h"
+#include "game/missions/mission_types.h"
 #include "game/scene/limit_render_distance.h"
 #include "game/scene/quality_adjustment.h"
 #include "game/scene/unfreeze_manager.h"
@@ -20,6 +21,7 @@ void RegisterGameplayTypes() {
   UnfreezeManager::StaticType();
   LimitRenderDistance::StaticType();
   QualityAdjustment::StaticType();
+  RegisterMissionTypes();
 }
 
 }  // namespace game

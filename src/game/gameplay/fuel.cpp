@@ -1,0 +1,144 @@
+// Fuel: a once-a-second tick drains the gauge by time alone; an empty tank cuts the controls and
+// opens the fuel panel, where the gauge refills on screen before the rider may go on. A fuel
+// video gives an extra period during which the main gauge stands still.
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/blink_animator.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/percent_text.h"
+#include "game/gameplay/ride_links.h"
+#include "game/gameplay/show.h"
+#include "game/progress/keys.h"
+#include "kit/chase_camera.h"
+#include "kit/motorbike_controller.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+constexpr int kTankTicks = 120;
+constexpr float kDrainPerTick = 0.0084f;
+constexpr float kLowFuel = 0.15f;
+constexpr float kRefillSeconds = 5;
+const Color kRed{1, 0, 0, 1};
+const Color kBlack{0, 0, 0, 1};
+const Color kWhite{1, 1, 1, 1};
+
+float Fill(const Ref<Image>& i) { return i ? i->fillAmount() : 0.f; }
+void SetFill(const Ref<Image>& i, float v) {
+  if (i) i->SetFillAmount(v);
+}
+void Blink(const Ref<Image>& i, bool on) {
+  if (!i) return;
+  if (auto* b = i->GetComponent<BlinkAnimator>()) b->SetBlinking(on);
+}
+}  // namespace
+
+void GameManager::Timer_Start() {
+  if (ExtraFueling) {
+    if (count <= 0) {
+      ExtraFueling = false;
+      SetFill(extraFuelFillImg, 0);
+      Show(VideoIconFor2xFuel, true);
+      count = kTankTicks;
+    } else {
+      --count;
+      SetFill(extraFuelFillImg, Fill(extraFuelFillImg) - kDrainPerTick);
+    }
+    return;
+  }
+  if (count <= 0) {
+    if (kit::ChaseCamera* c = Chase()) c->SetEnabled(false);
+    CancelInvoke("Timer_Start");
+    if (auto* bike = Controller()) bike->controlActive = false;
+    reset_all_inputs();
+    Show(GamePlay, false);
+    Show(Fuel_Panel, true);
+    if (GameObject* p = Fuel_Panel.get()) {
+      if (GameObject* b = p->child(1)) b->SetActive(false);
+      if (GameObject* b = p->child(0)) b->SetActive(false);
+    }
+    Fill_fuel_start = true;
+    SetFill(fill_Image, 0);
+    Blink(fill_Image, false);
+    if (fill_Image) fill_Image->color = kWhite;
+    Show(fuelImage, false);
+    SetFill(fill_img_on_panel, 0);
+    Engine& e = gameObject()->engine();
+    links::AdsShowInterstitial(e);
+    links::Analytics(e, "OutOfFuel", {{"Mode", "FuelEnd"}, {"Mode", "You're out of fuel"}});
+    return;
+  }
+  if (fuel) return;
+  --count;
+  SetFill(fill_Image, Fill(fill_Image) - kDrainPerTick);
+  float fill = Fill(fill_Image);
+  if (percentageText) percentageText->text = WholePercent(fill);
+  if (fill <= kLowFuel) {
+    Show(fuelImage, true);
+    Blink(fill_Image, true);
+    if (percentageText) percentageText->color = kRed;
+  }
+}
+
+void GameManager::UpdateFuelRefill() {
+  if (!Fill_fuel_start) return;
+  SetFill(fill_Image, Fill(fill_Image) + Time::deltaTime() / kRefillSeconds);
+  float fill = Fill(fill_Image);
+  SetFill(fill_img_on_panel, fill);
+  if (percentagetextBar) percentagetextBar->text = WholePercent(fill);
+  if (fill == 1.f) fillfuel();
+}
+
+void GameManager::StopFuel() {
+  Show(FuelPanel1, false);
+  Show(FuelPanel2, false);
+  CancelInvoke("Timer_Start");
+}
+
+void GameManager::fillfuel() {
+  ClickSound();
+  if (GameObject* p = Fuel_Panel.get()) {
+    if (GameObject* b = p->child(1)) b->SetActive(true);
+    if (GameObject* b = p->child(0)) b->SetActive(true);
+  }
+  Fill_fuel_start = false;
+}
+
+void GameManager::OnClickFuelFill() {
+  ClickSound();
+  if (kit::ChaseCamera* c = Chase()) c->SetEnabled(true);
+  Show(GamePlay, true);
+  Show(Fuel_Panel, false);
+  if (percentageText) percentageText->color = kBlack;
+  count = kTankTicks;
+  Invoke("CallTime", 2);
+  if (auto* bike = Controller()) bike->controlActive = true;
+}
+
+void GameManager::FuelAD() { OnClickFuelFill(); }
+
+void GameManager::WatchVideoAdForFreeFuel() {
+  if (ExtraFueling) return;
+  Prefs::SetInt(Keys::AdForFuel, 1);
+  Prefs::SetInt(Keys::AdForCar, 0);
+  links::AdsShowRewardBasedVideo(gameObject()->engine());
+}
+
+void GameManager::RewardedFuel() {
+  SetFill(extraFuelFillImg, 1);
+  ExtraFueling = true;
+  SetFill(fill_Image, 1);
+  count = kTankTicks;
+  Show(VideoIconFor2xFuel, false);
+  Prefs::SetInt(Keys::TotalWatchedVideos,
+                Prefs::GetInt(Keys::TotalWatchedVideos, Keys::TotalWatchedVideosDefault) + 1);
+}
+
+void GameManager::WaringVideoOff() { Show(WarningVideos, false); }
+
+}  // namespace game

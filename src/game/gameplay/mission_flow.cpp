@@ -1,0 +1,166 @@
+// The mission offer cycle and a mission's start and end: an offer pops up every so often; the
+// rider accepts or lets it go; accepting places the mission's template, whose level objects call
+// back MissionComplete or MissionFailed; continuing from the result brings back traffic and fuel
+// and starts the next cycle.
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/ride_links.h"
+#include "game/gameplay/show.h"
+#include "game/progress/keys.h"
+#include "kit/text_animation.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+constexpr float kOfferSeconds = 8;
+constexpr float kRetrySeconds = 15;
+constexpr int kMissionReward = 100;
+// Missions 0-4 until this many have been completed, then all twelve.
+constexpr int kFirstMissions = 5;
+constexpr int kAllMissions = 12;
+}  // namespace
+
+void GameManager::RandomMission() {
+  if (Showing(PausePanel) || Showing(Quit_panel) || Showing(Fuel_Panel)) {
+    Again();
+    return;
+  }
+  Mission_Assign_Fn(PlayerClosestMissionNO());
+  Invoke("CloseMAssignPanel", kOfferSeconds);
+}
+
+int GameManager::PlayerClosestMissionNO() {
+  int played = Prefs::GetInt(Keys::MissionPlayed, Keys::MissionPlayedDefault);
+  RandomNumber = Random::Range(0, played < kFirstMissions ? kFirstMissions : kAllMissions);
+  return RandomNumber;
+}
+
+void GameManager::Again() { Invoke("RandomMission", kRetrySeconds); }
+
+void GameManager::Mission_Assign_Fn(int i) {
+  Log::Info(std::to_string(i) + " Mission no..............");
+  ClickSound();
+  HideMiniMap();
+  Show(mission_Assign_panel, true);
+  Show(tapAcceptArrow, true);
+  if (missionText) missionText->text = "MISSION " + std::to_string(i + 1);
+  if (kit::TextAnimation* t = Mission_des_text.get()) {
+    bool known = i >= 0 && i < static_cast<int>(Mission_description_string.size());
+    t->SetText(known ? Mission_description_string[static_cast<size_t>(i)] : std::string());
+    t->Play();
+  }
+  CurrentMissionNo = i;
+}
+
+void GameManager::CloseMAssignPanel() {
+  Show(mission_Assign_panel, false);
+  Invoke("RandomMission", kRetrySeconds);
+  Show(tapAcceptArrow, false);
+}
+
+void GameManager::Abort() {
+  ClickSound();
+  Show(mission_Assign_panel, false);
+  Invoke("RandomMission", kRetrySeconds);
+  CancelInvoke("CloseMAssignPanel");
+}
+
+void GameManager::GO() {
+  ClickSound();
+  Engine& e = gameObject()->engine();
+  if (CurrentMissionNo >= 0 && CurrentMissionNo < static_cast<int>(mission_Prefabs.size()) &&
+      mission_Prefabs[static_cast<size_t>(CurrentMissionNo)])
+    CurrentMission = e.Instantiate(mission_Prefabs[static_cast<size_t>(CurrentMissionNo)]);
+  else
+    Log::Error("GameManager has no template for mission " + std::to_string(CurrentMissionNo));
+  Prefs::SetInt(Keys::mNo, CurrentMissionNo + 1);
+  Prefs::Save();
+  Log::Info(std::to_string(Prefs::GetInt(Keys::mNo, Keys::mNoDefault)) + "value isssssssssssssssss");
+  StopFuel();
+  if (Showing(mission_Assign_panel)) Show(mission_Assign_panel, false);
+  mission_continue = true;
+  CancelInvoke("CloseMAssignPanel");
+  Show(watchAdBtn, false);
+  Show(miniMapCircleObj, true);
+  Show(tapAcceptArrow, false);
+  Show(cashBarObj, false);
+  DestroyTraffic();
+  ShowMiniMap();
+}
+
+void GameManager::DestroyTraffic() {
+  links::TrafficDespawnAll(gameObject()->engine());
+  TrafficCheck = false;
+}
+
+void GameManager::MissionComplete() {
+  if (!mission_continue) return;
+  mission_continue = false;
+  int coins = Prefs::GetInt(Keys::GameScore, Keys::GameScoreAddedDefault) + kMissionReward;
+  Prefs::SetInt(Keys::GameScore, coins);
+  if (Cash_text) Cash_text->text = std::to_string(coins);
+  if (Cash_text_win) Cash_text_win->text = std::to_string(coins);
+  if (timerText && !timerString.empty()) {
+    int k = Random::Range(0, 10);
+    timerText->text = timerString[static_cast<size_t>(k) % timerString.size()];
+  }
+  Show(MC_Panel, true);
+  Show(GamePlay, false);
+  HideMiniMap();
+  Engine& e = gameObject()->engine();
+  links::AdsShowInterstitial(e);
+  Prefs::SetInt(Keys::MissionPlayed, Prefs::GetInt(Keys::MissionPlayed, Keys::MissionPlayedDefault) + 1);
+  links::Analytics(e, "MissionComplete",
+                   {{"Mode", "MissionCompleted"}, {"LevelNo", std::to_string(CurrentMissionNo + 1)}});
+}
+
+void GameManager::MissionFailed() {
+  if (!mission_continue) return;
+  mission_continue = false;
+  Show(MF_Panel, true);
+  Show(GamePlay, false);
+  HideMiniMap();
+  Engine& e = gameObject()->engine();
+  links::AdsShowInterstitial(e);
+  links::Analytics(e, "MissionFailed",
+                   {{"Mode", "TimeEnd"}, {"LevelNo", std::to_string(CurrentMissionNo + 1)}});
+}
+
+void GameManager::Continue() {
+  if (source && button_sound) source->PlayOneShot(button_sound, 0.8f);
+  if (!TrafficCheck) ActiveTraffic();
+  Show(GamePlay, true);
+  Show(FuelPanel1, true);
+  if (Showing(MC_Panel))
+    Show(MC_Panel, false);
+  else if (Showing(MF_Panel))
+    Show(MF_Panel, false);
+  Show(watchAdBtn, true);
+  Show(health_bar_enemy, false);
+  if (Player)
+    if (auto* rb = Player->GetComponent<Rigidbody>()) rb->SetDrag(0);
+  Invoke("CallTime", 1.5f);
+  Prefs::SetInt(Keys::mNo, 0);
+  Again();
+  Show(cashBarObj, true);
+  if (CurrentMission) {
+    gameObject()->engine().Destroy(CurrentMission.get());
+    CurrentMission = nullptr;
+  }
+}
+
+void GameManager::WinFailAd() { Continue(); }
+
+void GameManager::CallTime() { InvokeRepeating("Timer_Start", 1, 1); }
+
+}  // namespace game

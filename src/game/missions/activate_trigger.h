@@ -1,0 +1,27 @@
+// ActivateTrigger: a point of a pick-up and drop-off run. The pick-up point switches on the
+// drop-off (the mission's fourth child) and goes; the drop-off completes the mission 2 s later.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/registry.h"
+
+namespace game {
+
+class ActivateTrigger : public engine::Component {
+  LS_COMPONENT(ActivateTrigger)
+ public:
+  int MissionNo = 0;  // for the scene author's eyes only
+  bool MissionAssign = false;
+  bool EndPoint = false;
+  bool PickPoint = false;
+  bool StartPoint = false;  // for the scene author's eyes only
+  engine::Ref<engine::GameObject> particleEfect;
+
+  void win();
+
+  void OnTriggerEnter(engine::Collider& other) override;
+  static void Describe(engine::TypeBuilder<ActivateTrigger>& b);
+};
+
+}  // namespace game

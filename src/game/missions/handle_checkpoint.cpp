@@ -1,0 +1,79 @@
+#include "game/missions/handle_checkpoint.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/show.h"
+#include "game/missions/checkpoint_course.h"
+#include "game/missions/mission_access.h"
+
+namespace game {
+
+using namespace engine;
+using missions::Manager;
+
+LS_DEFINE_COMPONENT(Handle_checkPoint)
+
+void Handle_checkPoint::Describe(TypeBuilder<Handle_checkPoint>& b) {
+  b.field("CheckPoints", &Handle_checkPoint::CheckPoints)
+      .field("CP_counter", &Handle_checkPoint::CP_counter)
+      .property("temp", [](const Handle_checkPoint& h) { return h.temp; })
+      .op("Active_next", &Handle_checkPoint::Active_next)
+      .op("Counter", &Handle_checkPoint::Counter);
+}
+
+std::string Handle_checkPoint::Caption(int missionNo) {
+  switch (missionNo) {
+    case 0:
+    case 11:
+      return "COINS :  ";
+    case 7:
+    case 9:
+      return "C-POINTS :  ";
+    case 3:
+      return "STARS :  ";
+    default:
+      Log::Info("is this a star");
+      return "STARS :  ";
+  }
+}
+
+void Handle_checkPoint::Awake() {
+  if (GameManager* gm = Manager()) CP_counter = gm->CP_counter;
+}
+
+void Handle_checkPoint::OnEnable() {
+  for (size_t i = 0; i < CheckPoints.size(); ++i) Show(CheckPoints[i], i == 0);
+  checkPoint_course::checkPointCrossed = 0;
+  temp = 0;
+  GameManager* gm = Manager();
+  if (gm) CP_counter = gm->CP_counter;
+  Show(CP_counter, true);
+  SetLabel(0, " 0/" + std::to_string(CheckPoints.size()));
+  SetLabel(1, Caption(gm ? gm->CurrentMissionNo : -1));
+}
+
+void Handle_checkPoint::OnDisable() {
+  if (Showing(CP_counter)) Show(CP_counter, false);
+}
+
+void Handle_checkPoint::Active_next() {
+  if (temp >= 0 && temp < static_cast<int>(CheckPoints.size()))
+    Show(CheckPoints[static_cast<size_t>(temp)], false);
+  if (temp <= 8) {
+    ++temp;
+    if (temp < static_cast<int>(CheckPoints.size())) Show(CheckPoints[static_cast<size_t>(temp)], true);
+  }
+}
+
+void Handle_checkPoint::Counter() {
+  SetLabel(0, " " + std::to_string(checkPoint_course::checkPointCrossed) + " / " +
+                  std::to_string(CheckPoints.size()));
+}
+
+void Handle_checkPoint::SetLabel(size_t child, const std::string& text) {
+  GameObject* counter = CP_counter.get();
+  GameObject* label = counter ? counter->child(child) : nullptr;
+  if (auto* t = label ? label->GetComponent<Text>() : nullptr) t->text = text;
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+// The streets of the city being ridden, as a level object sees them: the road boxes (layer
+// "Road") of the active city, and where a point meant for "a road near here" lands on them.
+// Mission content is authored as offsets from the city's spawn point and lands on whichever
+// city is active, so one template plays in every city. Offsets are drawn on a street grid of
+// kAuthoredPitch metres and stretched to the active city's own street spacing.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game::missions {
+
+struct RoadBox {
+  engine::Vec2 min, max;  // footprint, world x and z
+  float top = 0;          // height of the surface
+  bool alongZ() const { return max.y - min.y >= max.x - min.x; }
+};
+
+struct RoadGrid {
+  static constexpr float kAuthoredPitch = 50;
+  std::vector<RoadBox> roads;
+  engine::Vec3 origin{0};  // the city's spawn point
+  float stretch = 1;       // the city's street spacing over kAuthoredPitch
+
+  // The active city's roads and spawn point; empty when there is no ride.
+  static RoadGrid Active();
+  static RoadGrid Of(const engine::GameObject* city, engine::Vec3 origin);
+  // The centre line of the nearest road, `height` above its surface.
+  engine::Vec3 OnRoad(engine::Vec3 offset) const;
+  // The nearest crossing: a square slab where streets meet.
+  engine::Vec3 AtCrossing(engine::Vec3 offset) const;
+};
+
+}  // namespace game::missions

@@ -1,0 +1,60 @@
+#include "game/missions/road_placement.h"
+
+#include "engine/core/game_object.h"
+#include "game/missions/mission_access.h"
+#include "game/missions/off_objects.h"
+#include "game/missions/road_grid.h"
+#include "game/missions/road_point.h"
+#include "kit/waypoint_circuit.h"
+
+namespace game {
+
+using namespace engine;
+
+LS_DEFINE_COMPONENT(RoadPlacement)
+
+void RoadPlacement::Describe(TypeBuilder<RoadPlacement>& b) {
+  b.field("followCity", &RoadPlacement::followCity)
+      .field("placeRoutes", &RoadPlacement::placeRoutes)
+      .field("hideLevelObjects", &RoadPlacement::hideLevelObjects)
+      .op("Place", &RoadPlacement::Place);
+}
+
+void RoadPlacement::Place() {
+  missions::RoadGrid grid = missions::RoadGrid::Active();
+  for (RoadPoint* p : gameObject()->GetComponentsInChildren<RoadPoint>(true)) p->Place(grid);
+  GameManager* gm = missions::Manager();
+  if (placeRoutes && gm)
+    for (auto& circuit : gm->waypointCircuits)
+      if (kit::WaypointCircuit* c = circuit.get())
+        for (auto& w : c->waypoints)
+          if (GameObject* g = w.get())
+            if (auto* p = g->GetComponent<RoadPoint>()) p->Place(grid);
+  if (gm) {
+    placedCity_ = gm->cityNo;
+    placedCityObject_ = gm->CityObj ? gm->CityObj->handle().index : 0;
+  }
+}
+
+void RoadPlacement::Awake() { Place(); }
+
+// At the first frame, once the running mission's number is stored.
+void RoadPlacement::Start() {
+  if (hideLevelObjects)
+    if (OffObjects* o = OffObjects::instance.get()) o->OffObjs();
+}
+
+void RoadPlacement::Update() {
+  if (!followCity) return;
+  GameManager* gm = missions::Manager();
+  if (!gm) return;
+  unsigned cityObject = gm->CityObj ? gm->CityObj->handle().index : 0;
+  if (gm->cityNo != placedCity_ || cityObject != placedCityObject_) Place();
+}
+
+void RoadPlacement::OnDestroy() {
+  if (hideLevelObjects)
+    if (OffObjects* o = OffObjects::instance.get()) o->OnObjs();
+}
+
+}  // namespace game
