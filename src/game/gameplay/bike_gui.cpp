@@ -24,14 +24,8 @@ void BikeGUI::Update() {
   auto* bike = GetComponent<kit::MotorbikeController>();
   if (!bike) return;
   gearst = bike->currentGear;
-  if (speedText) speedText->text = dashboard::SpeedDigits(bike->speed);
-  if (GearText) {
-    dashboard::GearLabel g = dashboard::GearLabelFor(gearst, bike->speed);
-    GearText->text = g.text;
-    GearText->color = g.color;
-  }
-  thisAngle = dashboard::NeedleAngle(bike->engineRPM);
-  if (tachometerNeedle) tachometerNeedle->gameObject()->SetLocalEulerAngles({0, 0, -thisAngle});
+  thisAngle = dashboard::ShowReadouts(speedText.get(), GearText.get(), tachometerNeedle.get(), gearst,
+                                      bike->speed, bike->engineRPM);
   if (barShiftGUI) barShiftGUI->gameObject()->SetLocalScale({bike->boostReserve / 100, 1, 1});
 }
 

@@ -34,14 +34,8 @@ void GameManager::Update() {
   kit::MotorbikeController* bike = bikeScript.get();
   if (!bike) return;
   gearst = bike->currentGear;
-  if (speedText) speedText->text = dashboard::SpeedDigits(bike->speed);
-  if (GearText) {
-    dashboard::GearLabel g = dashboard::GearLabelFor(gearst, bike->speed);
-    GearText->text = g.text;
-    GearText->color = g.color;
-  }
-  thisAngle = dashboard::NeedleAngle(bike->engineRPM);
-  if (tachometerNeedle) tachometerNeedle->gameObject()->SetLocalEulerAngles({0, 0, -thisAngle});
+  thisAngle = dashboard::ShowReadouts(speedText.get(), GearText.get(), tachometerNeedle.get(), gearst,
+                                      bike->speed, bike->engineRPM);
   if (barShiftGUI) barShiftGUI->SetFillAmount(bike->boostReserve / 100);
   UpdateFuelRefill();
   // The rate button goes once the player has been asked; said in the log when it goes.

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
 namespace game::dashboard {
 
 std::string SpeedDigits(float speed) {
@@ -22,6 +26,19 @@ float NeedleAngle(float revs) {
   float a = revs / 20 - 175;
   if (!(a >= -180)) return -180;  // also NaN
   return a > 90 ? 90 : a;
+}
+
+float ShowReadouts(engine::Text* speedText, engine::Text* gearText, engine::Image* needle, int gear,
+                   float speed, float revs) {
+  if (speedText) speedText->text = SpeedDigits(speed);
+  if (gearText) {
+    GearLabel g = GearLabelFor(gear, speed);
+    gearText->text = g.text;
+    gearText->color = g.color;
+  }
+  const float angle = NeedleAngle(revs);
+  if (needle) needle->gameObject()->SetLocalEulerAngles({0, 0, -angle});
+  return angle;
 }
 
 }  // namespace game::dashboard

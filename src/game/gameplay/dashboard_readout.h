@@ -6,6 +6,11 @@
 
 #include "engine/core/math.h"
 
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
 namespace game::dashboard {
 
 // Speed truncated toward zero, as decimal digits (57.9 -> "57", -3.7 -> "-3").
@@ -20,5 +25,9 @@ GearLabel GearLabelFor(int gear, float speed);
 
 // Needle angle in degrees for engine revolutions: revs / 20 - 175, within -180..90.
 float NeedleAngle(float revs);
+
+// Writes the speed digits, the gear label and the needle (any of them may be missing); the angle.
+float ShowReadouts(engine::Text* speedText, engine::Text* gearText, engine::Image* needle, int gear,
+                   float speed, float revs);
 
 }  // namespace game::dashboard
