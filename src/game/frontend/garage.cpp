@@ -16,15 +16,6 @@ namespace game {
 
 using namespace engine;
 
-namespace {
-void SetText(const Ref<Text>& t, const std::string& s) {
-  if (Text* x = t.get()) x->text = s;
-}
-void SetFill(const Ref<Image>& i, float f) {
-  if (Image* x = i.get()) x->SetFillAmount(f);
-}
-}  // namespace
-
 bool MainMenu::CarIsLocked(int no) {
   return Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault) < 1000 * no &&
          Prefs::GetInt(Keys::TotoalWatchedVideos, Keys::TotoalWatchedVideosDefault) < 10 * no;

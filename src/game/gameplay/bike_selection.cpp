@@ -15,15 +15,6 @@ namespace game {
 
 using namespace engine;
 
-namespace {
-void SetText(const Ref<Text>& t, const std::string& s) {
-  if (Text* x = t.get()) x->text = s;
-}
-void SetFill(const Ref<Image>& i, float f) {
-  if (Image* x = i.get()) x->SetFillAmount(f);
-}
-}  // namespace
-
 void GameManager::OpenBikeSelection(int No) {
   Time::SetTimeScale(0);
   AudioListener::SetVolume(0);

@@ -29,9 +29,6 @@ const Color kBlack{0, 0, 0, 1};
 const Color kWhite{1, 1, 1, 1};
 
 float Fill(const Ref<Image>& i) { return i ? i->fillAmount() : 0.f; }
-void SetFill(const Ref<Image>& i, float v) {
-  if (i) i->SetFillAmount(v);
-}
 void Blink(const Ref<Image>& i, bool on) {
   if (!i) return;
   if (auto* b = i->GetComponent<BlinkAnimator>()) b->SetBlinking(on);
