@@ -244,11 +244,6 @@ void AICarHandler::DetachVehicleFromRails() {
       "This TrafficLaneManager action when hit does is not setup on how to handle a collision!");
 }
 
-engine::Routine AICarHandler::InitialRejoinPathDelay() {
-  co_await engine::WaitForSeconds{2};
-  GenerateRejoinPath();
-}
-
 void AICarHandler::RestoreAIVelocity() {
   if (!SelfRigidbody) return;
   SelfRigidbody->SetVelocity(LastVelocity);
