@@ -55,7 +55,17 @@ SIDEWAYS_FRICTION = {"extremumSlip": 0.2, "extremumValue": 1.1, "asymptoteSlip":
                      "stiffness": 1}
 
 
+# The manager scales every vehicle's mass by AVERAGE_PLAYER_MASS / 6000 when it spawns it, so the
+# springs and motors are sized for the mass the car really has off its lane.
+AVERAGE_PLAYER_MASS = 1000
+
+
+def spawned_mass(mass):
+    return mass * AVERAGE_PLAYER_MASS / 6000
+
+
 def wheel_collider(i, pos, radius, mass):
+    mass = spawned_mass(mass)
     spring = mass * 9.81 / 4 / SAG
     damper = math.sqrt(spring * mass / 4)
     rest = SUSPENSION * 0.5 - SAG  # extension under the car's weight
@@ -72,7 +82,7 @@ def car_config(mass, length, wheel_ids):
     return {"CenterOfMass": [0, -0.3, 0], "ForwardStiffness": 1, "SidewaysStiffness": 1,
             "WheelTransforms": [{"ref": w} for w in wheel_ids],
             "FrontWheels": [{"ref": "wc0"}, {"ref": "wc1"}], "RearWheels": [{"ref": "wc2"}, {"ref": "wc3"}],
-            "ForceAmount": round(mass * 0.6), "MaxSpeed": 40 if length < 6 else 30, "MaxSteer": 25}
+            "ForceAmount": round(spawned_mass(mass) * 0.6), "MaxSpeed": 50 if length < 6 else 35, "MaxSteer": 25}
 
 
 def vehicle(name, color, width, length, body_h, cabin, mass, extras=()):
@@ -198,7 +208,7 @@ def manager_settings(when_hit="SmartAIDynamicallyRejoin"):
         "UpdateMovementOn": "Update",
         "UpdateCalculationsOn": "Update",
         "DistanceBetweenVehicles": 10,
-        "AveragePlayerMass": 1000,
+        "AveragePlayerMass": AVERAGE_PLAYER_MASS,
         "StopForOffRoadCars": True,
         "CarTemplates": [{"VehicleTemplate": {"template": "traffic/" + v}} for v in VEHICLES],
         "RoadLayer": ROAD_LAYER, "PlayerLayer": PLAYER_LAYER, "ObstacleLayer": OBSTACLE_LAYER,
