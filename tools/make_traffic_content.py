@@ -46,7 +46,7 @@ def lamps(name, oid, width, length, height, color, hidden):
 # Off its lane a car rides on four ray-cast wheels. The springs carry the car at the height it
 # has on its lane (SAG metres of static compression), damped at about half the critical rate; the
 # motor and brakes are sized from the mass so every vehicle pulls and stops at a similar rate
-# (about 0.5 g and 0.7 g), well inside the tyres' grip.
+# (about 0.8 g and 1 g at most, the tyres' grip), and backs out at a fifth of that.
 SUSPENSION = 0.3
 SAG = 0.08
 FORWARD_FRICTION = {"extremumSlip": 0.4, "extremumValue": 1.0, "asymptoteSlip": 0.8, "asymptoteValue": 0.6,
@@ -82,7 +82,7 @@ def car_config(mass, length, wheel_ids):
     return {"CenterOfMass": [0, -0.3, 0], "ForwardStiffness": 1, "SidewaysStiffness": 1,
             "WheelTransforms": [{"ref": w} for w in wheel_ids],
             "FrontWheels": [{"ref": "wc0"}, {"ref": "wc1"}], "RearWheels": [{"ref": "wc2"}, {"ref": "wc3"}],
-            "ForceAmount": round(spawned_mass(mass) * 0.6), "MaxSpeed": 50 if length < 6 else 35, "MaxSteer": 25}
+            "ForceAmount": round(spawned_mass(mass) * 1.0), "MaxSpeed": 50 if length < 6 else 35, "MaxSteer": 25}
 
 
 def vehicle(name, color, width, length, body_h, cabin, mass, extras=()):

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/collision.h"
 #include "engine/core/component.h"
+#include "engine/core/layers.h"
 #include "engine/core/registry.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
@@ -99,6 +100,8 @@ class AICarHandler : public engine::Component {
   void ZeroInputs();
   void Show(engine::GameObject* shown, engine::GameObject* hidden);
   engine::GameObject* AddEffect(const engine::Template& t, engine::Vec3 localPos, engine::Vec3 localEuler);
+  // One obstacle probe: metres to the first obstacle along dir, or -1.
+  float Probe(engine::Vec3 from, engine::Vec3 dir, engine::LayerMask mask) const;
   // With no waypoints to follow: brake to a halt and wait for the manager.
   void StopAndWait();
   // The rejoin routine's steps (each waits its own frames).

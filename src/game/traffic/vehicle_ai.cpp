@@ -19,6 +19,7 @@ namespace {
 constexpr float kSegmentSearch = 150;  // metres around the car and the waypoint
 constexpr float kProbeRadius = 1;
 constexpr float kProbeLength = 15;
+constexpr int kMaxProbeSteps = 8;  // enough to leave the longest vehicle's own body
 }  // namespace
 
 void AICarHandler::UpdateAIInputs() {
@@ -55,8 +56,10 @@ void AICarHandler::UpdateAIInputs() {
     AIInputCalculation(at, path.corners[static_cast<size_t>(corner)], d);
     if (p.CurPathId == count - 1) {
       // The last segment keeps aiming at its corner; close to the ground point under the lane
-      // record the drive is over.
-      if (glm::length(at - p.GeneratedPath.back()) <= p.DistanceToReachWaypoint)
+      // record (as it was, or as it is now) the drive is over.
+      const bool nearRecord = SelfVehicleData && glm::length(at - SelfVehicleData->LastTargetPosition) <=
+                                                     p.DistanceToReachWaypoint;
+      if (nearRecord || glm::length(at - p.GeneratedPath.back()) <= p.DistanceToReachWaypoint)
         p.HasReachedDestination = true;
       return;
     }
@@ -179,6 +182,22 @@ void AICarHandler::AIInputCalculation(Vec3 SourcePos, Vec3 TargetPos, float& Dis
   }
 }
 
+float AICarHandler::Probe(Vec3 from, Vec3 dir, engine::LayerMask mask) const {
+  // The sphere starts among the car's own colliders, and a tilted car can meet them: the probe
+  // steps on past its own body rather than see itself as the obstacle.
+  const engine::Rigidbody* own = SelfRigidbody.get();
+  float travelled = 0;
+  for (int tries = 0; tries < kMaxProbeSteps && travelled < kProbeLength; ++tries) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::SphereCast(from, kProbeRadius, dir, hit, kProbeLength - travelled, mask)) return -1;
+    if (!own || hit.rigidbody() != own) return travelled + hit.distance;
+    const float step = hit.distance + kProbeRadius;
+    travelled += step;
+    from += dir * step;
+  }
+  return -1;
+}
+
 void AICarHandler::UpdateRaycasts() {
   if (AngleInc <= 0 || VisionAngle <= 0) return;  // no fan to sweep
   const int n = static_cast<int>(std::ceil(VisionAngle / AngleInc));
@@ -191,10 +210,7 @@ void AICarHandler::UpdateRaycasts() {
       self->forward());
   TrafficLaneManager* m = TrafficLaneManager::Instance.get();
   const engine::LayerMask mask = m ? m->ObstacleLayer : engine::LayerMask::Nothing();
-  engine::RaycastHit hit;
-  RaycastHitDistance[static_cast<size_t>(k)] =
-      engine::Physics::SphereCast(self->position(), kProbeRadius, dir, hit, kProbeLength, mask) ? hit.distance
-                                                                                                : -1.f;
+  RaycastHitDistance[static_cast<size_t>(k)] = Probe(self->position(), dir, mask);
   CurRaycastId = k + 1 >= n ? 0 : k + 1;
 }
 

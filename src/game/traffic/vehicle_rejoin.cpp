@@ -63,9 +63,15 @@ engine::Routine AICarHandler::GeneratePath(Vec3 Destination) {
 
   // An empty list would leave the car nothing to drive to; it keeps the waypoints it has.
   if (!waypoints.empty()) {
+    // The car has driven on while the path was built (a few seconds for a long one): it picks up
+    // the waypoints from the one nearest to it instead of turning back for the first.
+    const Vec3 at = gameObject()->position();
+    size_t nearest = 0;
+    for (size_t i = 1; i < waypoints.size(); ++i)
+      if (glm::length(waypoints[i] - at) < glm::length(waypoints[nearest] - at)) nearest = i;
     PathData.GeneratedPath = std::move(waypoints);
     PathData.HasPathGenerated = true;
-    PathData.CurPathId = 0;
+    PathData.CurPathId = static_cast<int32_t>(nearest);
     PathData.Path = nullptr;
   }
   if (SelfVehicleData && !SelfVehicleData->IsOnRoad && !IsDestroyed) GenerateRejoinPath();
