@@ -1,11 +1,18 @@
 // A car knocked off its lane in a generated city (the low-poly town, with its navigation mesh)
 // drives back through the streets and is put back on its lane by its own path, not by the far rule.
+#include <filesystem>
+
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "game/city/city_description.h"
 #include "game/city/city_export.h"
 #include "game/city/city_generator.h"
 #include "game/city/city_plan.h"
+#include "test_window.h"
 #include "traffic_fixture.h"
 
 namespace test {
@@ -55,29 +62,25 @@ class CityRejoin : public TrafficTest {
     return best;
   }
 
+  float KnockAway(game::VehicleTrafficData& car);
+
   TrafficLaneManager* m = nullptr;
   game::CityGenerator* generator = nullptr;
   engine::GameObject* player = nullptr;
 };
 
 // The bike has stopped in the lane just ahead of the car, so the car's lane record waits behind
-// it; the hit throws the car onto another street 60 m away, and it drives back by the streets.
-TEST_F(CityRejoin, AKnockedCarDrivesBackOntoItsLaneWithinFortySeconds) {
-  Town();
-  game::VehicleTrafficData* car = NearestCar();
-  ASSERT_NE(car, nullptr);
-  AICarHandler* h = car->CarHandler.get();
-  engine::GameObject* obj = car->VehicleObj.get();
+// it; the hit throws the car onto another street 60 m away (returned: the way back by road).
+float CityRejoin::KnockAway(game::VehicleTrafficData& car) {
+  AICarHandler* h = car.CarHandler.get();
+  engine::GameObject* obj = car.VehicleObj.get();
   player->SetPosition(obj->position() + obj->forward() * 12.f);
   Run(1);
-  const Vec3 record = car->LastTargetPosition;
+  const Vec3 record = car.LastTargetPosition;
   h->TimeSinceLastImpact = 1;
   h->DebugBringOffRoad();
-  ASSERT_FALSE(car->IsOnRoad);
-  // Where it lands: on the streets, 60 m from its lane record as the crow flies.
+  EXPECT_FALSE(car.IsOnRoad);
   const engine::NavMesh& nav = engine::Navigation::Get(e).mesh();
-  Vec3 landing(0);
-  float byRoad = 0;
   for (Vec3 off : {Vec3(60, 0, 0), Vec3(-60, 0, 0), Vec3(0, 0, 60), Vec3(0, 0, -60), Vec3(42, 0, 42),
                    Vec3(-42, 0, 42), Vec3(42, 0, -42), Vec3(-42, 0, -42)}) {
     engine::NavHit at;
@@ -88,13 +91,21 @@ TEST_F(CityRejoin, AKnockedCarDrivesBackOntoItsLaneWithinFortySeconds) {
     float length = 0;
     for (size_t k = 1; k < path.corners.size(); ++k)
       length += glm::length(path.corners[k] - path.corners[k - 1]);
-    landing = at.position;
-    byRoad = length;
-    break;
+    obj->SetPosition(at.position + Vec3(0, 0.3f, 0));
+    car.VehicleRigidbody->SetVelocity(Vec3(0));
+    return length;
   }
+  return 0;
+}
+
+TEST_F(CityRejoin, AKnockedCarDrivesBackOntoItsLaneWithinFortySeconds) {
+  Town();
+  game::VehicleTrafficData* car = NearestCar();
+  ASSERT_NE(car, nullptr);
+  AICarHandler* h = car->CarHandler.get();
+  engine::GameObject* obj = car->VehicleObj.get();
+  const float byRoad = KnockAway(*car);
   ASSERT_GT(byRoad, 55) << "no street 60 m from the lane";
-  obj->SetPosition(landing + Vec3(0, 0.3f, 0));
-  car->VehicleRigidbody->SetVelocity(Vec3(0));
   float driven = 0, secondsOff = 0;
   Vec3 last = obj->position();
   float lastWaypointDistance = -1;
@@ -121,6 +132,38 @@ TEST_F(CityRejoin, AKnockedCarDrivesBackOntoItsLaneWithinFortySeconds) {
   Run(0.5f);
   EXPECT_TRUE(car->VehicleRigidbody->isKinematic());
   EXPECT_LT(glm::length(obj->position() - car->LastTargetPosition), 0.5f);
+}
+
+// A picture of a knocked car on its way back, from behind and above.
+TEST_F(CityRejoin, Screenshot) {
+  engine::Window* window = TestWindow(640, 400);
+  if (!window) GTEST_SKIP() << "no display or GL 3.3 context here";
+  Town();
+  game::VehicleTrafficData* car = NearestCar();
+  ASSERT_NE(car, nullptr);
+  ASSERT_GT(KnockAway(*car), 55);
+  // Until it is under way down a street.
+  for (int i = 0; i < 20 * 60 && car->CarHandler->Inputs.Speed < 25; ++i) e.Frame(1.f / 60);
+  ASSERT_FALSE(car->IsOnRoad) << "still on its way";
+  auto* camera = e.CreateObject("Main Camera");
+  camera->tag = "MainCamera";
+  camera->AddComponent<engine::Camera>()->farClipPlane = 600;
+  auto* sun = e.CreateObject("Sun");
+  sun->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<engine::Light>();
+  DriverAllocations quiet;
+  auto* render = e.AddSystem<engine::RenderSystem>(e, window);
+  for (int i = 0; i < 6; ++i) {
+    engine::GameObject* obj = car->VehicleObj.get();
+    camera->SetPosition(obj->position() - obj->forward() * 16.f + Vec3(0, 9, 0));
+    camera->LookAt(obj->position() + obj->forward() * 10.f);
+    e.Frame(1.f / 30);
+  }
+  const char* out = std::getenv("LANESPLIT_OFFROAD_SHOT");
+  std::filesystem::path path =
+      out ? out : (std::filesystem::temp_directory_path() / "lanesplit_offroad_test.png");
+  EXPECT_TRUE(engine::Renderer::Screenshot(path));
+  e.RemoveSystem(render);
 }
 
 }  // namespace
