@@ -43,6 +43,48 @@ def lamps(name, oid, width, length, height, color, hidden):
     return o
 
 
+# Off its lane a car rides on four ray-cast wheels. The springs carry the car at the height it
+# has on its lane (SAG metres of static compression), damped at about half the critical rate; the
+# motor and brakes are sized from the mass so every vehicle pulls and stops at a similar rate
+# (about 0.8 g and 1 g at most, the tyres' grip), and backs out at a fifth of that.
+SUSPENSION = 0.3
+SAG = 0.08
+FORWARD_FRICTION = {"extremumSlip": 0.4, "extremumValue": 1.0, "asymptoteSlip": 0.8, "asymptoteValue": 0.6,
+                    "stiffness": 1}
+SIDEWAYS_FRICTION = {"extremumSlip": 0.2, "extremumValue": 1.1, "asymptoteSlip": 0.5, "asymptoteValue": 0.8,
+                     "stiffness": 1}
+
+
+# The manager scales every vehicle's mass by AVERAGE_PLAYER_MASS / 6000 when it spawns it, so the
+# springs and motors are sized for the mass the car really has off its lane.
+AVERAGE_PLAYER_MASS = 1000
+
+
+def spawned_mass(mass):
+    return mass * AVERAGE_PLAYER_MASS / 6000
+
+
+def wheel_collider(i, pos, radius, mass):
+    mass = spawned_mass(mass)
+    spring = mass * 9.81 / 4 / SAG
+    damper = math.sqrt(spring * mass / 4)
+    rest = SUSPENSION * 0.5 - SAG  # extension under the car's weight
+    return {"name": "Wheel Collider %d" % i, "id": "wc%d" % i, "layer": "Traffic",
+            "position": [pos[0], round(radius + rest, 3), pos[2]],
+            "components": [{"type": "WheelCollider", "radius": radius, "suspensionDistance": SUSPENSION,
+                            "mass": 20, "wheelDampingRate": 0.25,
+                            "suspensionSpring": {"spring": round(spring), "damper": round(damper),
+                                                 "targetPosition": 0.5},
+                            "forwardFriction": FORWARD_FRICTION, "sidewaysFriction": SIDEWAYS_FRICTION}]}
+
+
+def car_config(mass, length, wheel_ids):
+    return {"CenterOfMass": [0, -0.3, 0], "ForwardStiffness": 1, "SidewaysStiffness": 1,
+            "WheelTransforms": [{"ref": w} for w in wheel_ids],
+            "FrontWheels": [{"ref": "wc0"}, {"ref": "wc1"}], "RearWheels": [{"ref": "wc2"}, {"ref": "wc3"}],
+            "ForceAmount": round(spawned_mass(mass) * 1.0), "MaxSpeed": 50 if length < 6 else 35, "MaxSteer": 25}
+
+
 def vehicle(name, color, width, length, body_h, cabin, mass, extras=()):
     """cabin = (width, length, height, z offset) of the upper box."""
     wheel_r = 0.35 if length < 6 else 0.5
@@ -63,7 +105,9 @@ def vehicle(name, color, width, length, body_h, cabin, mass, extras=()):
     for i, (x, z) in enumerate(((-1, 1), (1, 1), (-1, -1), (1, -1))):
         wid = "wheel%d" % i
         wheels.append({"ref": wid})
-        parts.append(wheel("Wheel %d" % i, wid, [x * (width / 2 - 0.1), wheel_r, z * axle], wheel_r))
+        pos = [x * (width / 2 - 0.1), wheel_r, z * axle]
+        parts.append(wheel("Wheel %d" % i, wid, pos, wheel_r))
+        parts.append(wheel_collider(i, pos, wheel_r, mass))
     parts.append(lamps("HazardsOff", "hazoff", width, length, body_y, [0.45, 0.3, 0.05, 1], False))
     parts.append(lamps("HazardsOn", "hazon", width, length, body_y, [1.0, 0.75, 0.1, 1], True))
     parts.append({"name": "Burning", "id": "burning",
@@ -75,7 +119,7 @@ def vehicle(name, color, width, length, body_h, cabin, mass, extras=()):
             {"type": "Rigidbody", "mass": mass, "isKinematic": True, "useGravity": False, "drag": 0.05},
             {"type": "AudioSource", "clip": "sounds/horn.wav", "playOnAwake": False},
             {"type": "AICarHandler", "VehicleBodyRenderer": {"ref": "body"}, "BurningAudioSource": {"ref": "burning"},
-             "Config": {"CenterOfMass": [0, -0.3, 0], "ForwardStiffness": 1, "SidewaysStiffness": 1}},
+             "Config": car_config(mass, length, [w["ref"] for w in wheels])},
             {"type": "VehicleRefData", "Wheels": wheels, "HazardLightsOff": {"ref": "hazoff"},
              "HazardLightsOn": {"ref": "hazon"}},
         ],
@@ -154,16 +198,17 @@ def lane_object(rid, lid, start, controls, end, flags):
             "children": children}
 
 
-def manager_settings():
-    """The gameplay scene's traffic settings; the cities add their maps (TrafficData)."""
+def manager_settings(when_hit="SmartAIDynamicallyRejoin"):
+    """The gameplay scene's traffic settings (knocked cars drive back to their lanes); the cities
+    add their maps (TrafficData)."""
     return {
         "type": "TrafficLaneManager",
-        "TrafficActionWhenHit": "StopBecomePhysical",
+        "TrafficActionWhenHit": when_hit,
         "TrafficActionWhenFar": "MoveInactiveUnderground",
         "UpdateMovementOn": "Update",
         "UpdateCalculationsOn": "Update",
         "DistanceBetweenVehicles": 10,
-        "AveragePlayerMass": 1000,
+        "AveragePlayerMass": AVERAGE_PLAYER_MASS,
         "StopForOffRoadCars": True,
         "CarTemplates": [{"VehicleTemplate": {"template": "traffic/" + v}} for v in VEHICLES],
         "RoadLayer": ROAD_LAYER, "PlayerLayer": PLAYER_LAYER, "ObstacleLayer": OBSTACLE_LAYER,
@@ -220,7 +265,7 @@ def traffic_scene():
             lane.update(flags)
             road["Lanes"].append(lane)
         roads.append(road)
-    manager = manager_settings()
+    manager = manager_settings("StopBecomePhysical")  # the test map has no navigation mesh to drive back on
     manager["TrafficData"] = [{"RoadCount": len(roads), "RoadData": roads}]
     return {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [80, 150, -90], "rotation": [50, 0, 0],

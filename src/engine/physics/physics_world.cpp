@@ -387,6 +387,9 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   rb->ApplyMassProperties();
   rb->ApplyFactors();
   w.PlaceBody(rb, g->position(), g->rotation());
+  // Bullet keeps a body that joins flagged static (a kinematic one has no mass) out of its list of
+  // moving bodies for good, so it would never move once made dynamic: it joins unflagged.
+  rb->body_->setCollisionFlags(rb->body_->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
   rb->entry_ = w.AddEntry(rb->body_.get(), info, true);
   rb->ApplyMassProperties();  // adding the body resets its gravity
   // Colliders already registered below this object now belong to it.

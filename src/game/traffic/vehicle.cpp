@@ -244,11 +244,6 @@ void AICarHandler::DetachVehicleFromRails() {
       "This TrafficLaneManager action when hit does is not setup on how to handle a collision!");
 }
 
-engine::Routine AICarHandler::InitialRejoinPathDelay() {
-  co_await engine::WaitForSeconds{2};
-  GenerateRejoinPath();
-}
-
 void AICarHandler::RestoreAIVelocity() {
   if (!SelfRigidbody) return;
   SelfRigidbody->SetVelocity(LastVelocity);
@@ -326,7 +321,15 @@ void AICarHandler::Describe(engine::TypeBuilder<AICarHandler>& b) {
       .op("DebugBringOffRoad", &AICarHandler::DebugBringOffRoad)
       .op("ResetVehicle", &AICarHandler::ResetVehicle)
       .op("SetHazardsActive", &AICarHandler::SetHazardsActive)
-      .op("SetWheelCollidersActive", &AICarHandler::SetWheelCollidersActive);
+      .op("SetWheelCollidersActive", &AICarHandler::SetWheelCollidersActive)
+      .op("UpdateAIInputs", &AICarHandler::UpdateAIInputs)
+      .op("UpdateRaycasts", &AICarHandler::UpdateRaycasts)
+      .op("UpdateDestination", &AICarHandler::UpdateDestination)
+      .op("UpdateVehicle", &AICarHandler::UpdateVehicle)
+      .op("CalculateAntiRoll", &AICarHandler::CalculateAntiRoll)
+      .op("UpdateFrontWheels", &AICarHandler::UpdateFrontWheels)
+      .op("UpdateRearWheels", &AICarHandler::UpdateRearWheels)
+      .op("GenerateRejoinPath", &AICarHandler::GenerateRejoinPath);
 }
 LS_DEFINE_COMPONENT(AICarHandler)
 

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/collision.h"
 #include "engine/core/component.h"
+#include "engine/core/layers.h"
 #include "engine/core/registry.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
@@ -70,14 +71,24 @@ class AICarHandler : public engine::Component {
   void UpdateHazards();
   void UpdateVehicleStatus();
 
-  // Off-road driving (path following, driving, obstacle probes, rejoin paths) hooks in here.
-  void UpdateAIInputs() {}
-  void UpdateVehicle() {}
-  void UpdateRaycasts() {}
-  void UpdateFrontWheels() {}
-  void UpdateRearWheels() {}
-  void GenerateRejoinPath() {}
+  // --- off-road driving: following the rejoin path (vehicle_ai.cpp) ---
+  void UpdateAIInputs();
+  // Steering and throttle towards TargetPos; Distance = |SourcePos - TargetPos|.
+  void AIInputCalculation(engine::Vec3 SourcePos, engine::Vec3 TargetPos, float& Distance);
+  void UpdateRaycasts();
+  void UpdateDestination();
+  static float FixDegrees(float Input);
+
+  // --- the physical car (vehicle_physics.cpp) ---
+  void UpdateVehicle();
+  void CalculateAntiRoll();
+  void UpdateFrontWheels();
+  void UpdateRearWheels();
+
+  // --- rejoin paths on the navigation mesh (vehicle_rejoin.cpp) ---
   engine::Routine InitialRejoinPathDelay();
+  void GenerateRejoinPath();
+  engine::Routine GeneratePath(engine::Vec3 Destination);
 
   void OnCollisionEnter(const engine::Collision& collision) override;
   static void Describe(engine::TypeBuilder<AICarHandler>& b);
@@ -89,6 +100,13 @@ class AICarHandler : public engine::Component {
   void ZeroInputs();
   void Show(engine::GameObject* shown, engine::GameObject* hidden);
   engine::GameObject* AddEffect(const engine::Template& t, engine::Vec3 localPos, engine::Vec3 localEuler);
+  // One obstacle probe: metres to the first obstacle along dir, or -1.
+  float Probe(engine::Vec3 from, engine::Vec3 dir, engine::LayerMask mask) const;
+  // With no waypoints to follow: brake to a halt and wait for the manager.
+  void StopAndWait();
+  // The rejoin routine's steps (each waits its own frames).
+  engine::Routine DensifyPath(const std::vector<engine::Vec3>& corners, std::vector<engine::Vec3>& samples);
+  engine::Routine PlaceAtRoadSide(engine::Vec3 sample, std::vector<engine::Vec3>& waypoints);
 };
 
 class VehicleRefData : public engine::Component {
