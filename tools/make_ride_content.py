@@ -291,6 +291,7 @@ def later_panels():
         button("Home", "MAIN MENU", C, [0, -90], [280, 60], [call("BackToMainMenu")]),
         button("Sound", "SOUND", C, [0, -160], [280, 60], [call("SoundSet")], children=[
             obj("SoundOff", [rect([1, 0.5], [-25, 0], [30, 30]), image([1, 0.2, 0.2, 1])], id="soundOff", active=False)]),
+        button("Options", "OPTIONS", C, [0, -230], [280, 60], [{"target": ref("options"), "op": "Open"}]),
     ]))
     out.append(panel("Quit_panel", "quitPanel", "Leave the game?", [
         button("Yes", "YES", C, [-120, 0], [200, 70], [call("Quit_Yes")]),
@@ -523,6 +524,7 @@ def scene():
             loading("loadingTwo", "loadingTwo", "Loading city...", False),
             loading("LoadingPanel", "loadingPanel", "Loading...", True),
         ]),
+        obj("Options", id="options", template="ui/options_panel.json"),  # the options screen, above the panels
     ]
     return {"objects": objects}
 

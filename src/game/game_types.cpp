@@ -4,6 +4,7 @@
 #include "game/city/city_generator.h"
 #include "game/crosspromo/crosspromo_types.h"
 #include "game/gameplay/gameplay_types.h"
+#include "game/options/options_types.h"
 #include "kit/kit_types.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void RegisterGameTypes() {
   RegisterCityTypes();
   RegisterAdsTypes();
   RegisterCrossPromoTypes();
+  RegisterOptionsTypes();
 }
 
 }  // namespace game

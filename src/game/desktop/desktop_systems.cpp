@@ -2,6 +2,7 @@
 
 #include "game/desktop/focus_pause.h"
 #include "game/desktop/photo_key.h"
+#include "game/options/options_system.h"
 
 namespace game::desktop {
 
@@ -16,6 +17,7 @@ RideReplay* AddRideReplay(engine::Engine& engine, RideFile ride) {
 
 void AddDesktopSystems(engine::Engine& engine, engine::RenderSystem* render,
                        const std::filesystem::path& dataFolder) {
+  engine.AddSystem<options::OptionsSystem>(engine);
   engine.AddSystem<FocusPause>(engine);
   engine.AddSystem<PhotoKey>(engine, render, dataFolder);
 }

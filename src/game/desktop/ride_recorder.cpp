@@ -13,6 +13,7 @@
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
 #include "game/gameplay/game_manager.h"
+#include "game/options/option_values.h"
 #include "game/progress/keys.h"
 
 namespace game::desktop {
@@ -190,6 +191,10 @@ RideReplay::RideReplay(Engine& engine, RideFile ride) : engine_(engine), ride_(s
 
 bool RideReplay::Start(std::string& error) {
   RestoreRidePrefs(ride_);
+  // The ride's keys and steering are the recording's; sound, window and quality stay the player's.
+  const options::OptionValues stored = options::Load();
+  options::Current().steering = stored.steering;
+  options::Current().bindings = stored.bindings;
   next_ = 0;
   return engine_.LoadScene(ride_.scene, &error);
 }

@@ -1,0 +1,34 @@
+#include "game/options/options_system.h"
+
+#include "engine/store/prefs.h"
+#include "engine/ui/canvas.h"
+#include "game/options/option_values.h"
+
+namespace game::options {
+
+OptionsSystem::OptionsSystem(engine::Engine& engine) : engine_(engine) {
+  const bool windowChosen =
+      engine::Prefs::HasKey(OptionKeys::Fullscreen) || engine::Prefs::HasKey(OptionKeys::Resolution);
+  Apply(Load(), &engine_, windowChosen);
+}
+
+void OptionsSystem::FrameStart() {
+  // A larger UI scale is a smaller design resolution: the canvas scales everything up.
+  const float scale = Current().uiScale;
+  const bool changed = scale != applied_;
+  applied_ = scale;
+  for (engine::Canvas* c : engine::Canvas::live()) {
+    auto [it, added] = designed_.try_emplace(c->serial(), c->referenceResolution);
+    if (added || changed) c->referenceResolution = it->second / scale;
+  }
+}
+
+void OptionsSystem::SceneLoaded(int) {
+  for (auto it = designed_.begin(); it != designed_.end();) {
+    bool live = false;
+    for (engine::Canvas* c : engine::Canvas::live()) live = live || c->serial() == it->first;
+    it = live ? std::next(it) : designed_.erase(it);
+  }
+}
+
+}  // namespace game::options
