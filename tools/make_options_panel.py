@@ -56,7 +56,7 @@ def button(name, pos, size, op, arg=None, label=None, key=None, label_id=None, f
 
 
 def setting_row(i, name, key, op, oid, toggle=False):
-    y = 200 - 62 * i
+    y = 215 - 58 * i
     row = [caption(name + "Label", key, [-470, y], [250, 50])]
     if toggle:
         row.append(button(name + "Toggle", [-190, y], [240, 50], op, label="", label_id=oid))
@@ -93,7 +93,7 @@ def main():
         button("Close", [160, -325], [260, 50], "Close", key="options.close"),
     ]
     panel = obj("Panel", [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                          {"type": "Image", "color": [0.03, 0.04, 0.06, 0.94]}],
+                          {"type": "Image", "color": [0.03, 0.04, 0.06, 0.97]}],
                 [caption("Title", "options.title", [0, 310], [600, 60], 40, "MiddleCenter", True)] + rows + keys + bottom,
                 id="panel", active=False)
     component = {"type": "OptionsPanel", "Panel": {"ref": "panel"},

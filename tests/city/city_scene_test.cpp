@@ -195,7 +195,7 @@ TEST(CityTemplate, EachInstanceIsAFreshCityThatFindsItsPointsByName) {
   e.SetContentRoot(city_test::Content());
   auto* spawn = e.CreateObject("SpawnPoint City0");
   std::vector<engine::GameObject*> respawns;
-  for (int i = 0; i < 5; ++i) respawns.push_back(e.CreateObject("RespawnPoint City0 " + std::to_string(i)));
+  for (int i = 0; i < 5; ++i) respawns.push_back(e.CreateObject("Respawn" + std::to_string(i)));
   const engine::Template t = e.LoadTemplate("templates/city_lowpoly.json");
   ASSERT_TRUE(t);
   size_t objects = 0;

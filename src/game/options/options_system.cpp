@@ -3,6 +3,7 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/canvas.h"
 #include "game/options/option_values.h"
+#include "game/options/options_panel.h"
 
 namespace game::options {
 
@@ -18,6 +19,8 @@ void OptionsSystem::FrameStart() {
   const bool changed = scale != applied_;
   applied_ = scale;
   for (engine::Canvas* c : engine::Canvas::live()) {
+    // The options screen keeps its size, so a scale that is too large can always be undone.
+    if (c->gameObject()->GetComponent<OptionsPanel>()) continue;
     auto [it, added] = designed_.try_emplace(c->serial(), c->referenceResolution);
     if (added || changed) c->referenceResolution = it->second / scale;
   }
