@@ -13,6 +13,7 @@ using game::desktop::RideFile;
 TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
   RideFile header;
   header.seed = 42;
+  header.clock = {12.345, 12.34, 13.5, 14.25, 987, 1};
   header.prefs = {{"GameScore", 250}, {"QualityLevel", 2}, {"options.bindings", std::string("W=Throttle")}};
   game::desktop::RideEncoder enc;
   enc.Begin(header);
@@ -48,6 +49,7 @@ TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
   auto back = game::desktop::DecodeRide(enc.Finish(outcome), error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->seed, 42u);
+  EXPECT_TRUE(back->clock == header.clock);
   EXPECT_EQ(back->prefs, header.prefs);
   EXPECT_EQ(back->outcome, outcome);
   ASSERT_EQ(back->frames.size(), frames.size());
@@ -158,6 +160,40 @@ TEST_F(Replay, OnlyTheFiveNewestRidesAreKept) {
     ++rides;
   }
   EXPECT_EQ(rides, game::desktop::kKeptRides);
+}
+
+}  // namespace
+
+namespace {
+
+// A ride entered after the game has run a while (the menu, odd frame times) replays from a
+// fresh start all the same.
+TEST_F(Replay, ARideEnteredAfterOtherFramesReplaysTheSame) {
+  Open();
+  for (int i = 0; i < 37; ++i) e->Frame(0.0137f);
+  Load();
+  Run(4);
+  Key(SDLK_w, true);
+  Run(6);
+  Key(SDLK_d, true);
+  Run(0.7f);
+  Key(SDLK_d, false);
+  for (int i = 0; i < 200; ++i) e->Frame(i % 3 ? 0.011f : 0.023f);
+  Key(SDLK_w, false);
+  Run(1);
+  const game::desktop::RideOutcome recorded = game::desktop::CurrentOutcome(*e);
+  recorder->Stop();
+  std::string error;
+  auto ride = game::desktop::DecodeRide(recorder->lastRide(), error);
+  ASSERT_TRUE(ride) << error;
+  Open(std::make_unique<RideFile>(*ride));
+  ASSERT_TRUE(replay->Start(error)) << error;
+  while (replay->Step()) {
+  }
+  const game::desktop::RideOutcome replayed = game::desktop::CurrentOutcome(*e);
+  EXPECT_TRUE(game::desktop::SameOutcome(recorded, replayed))
+      << "recorded " << game::desktop::Describe(recorded) << "\nreplayed "
+      << game::desktop::Describe(replayed);
 }
 
 }  // namespace

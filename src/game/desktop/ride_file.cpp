@@ -110,6 +110,12 @@ void RideEncoder::Begin(const RideFile& header) {
   PutU8(head_, kVersion);
   PutRaw(head_, header.seed);
   PutU8(head_, static_cast<uint8_t>(header.scene));
+  PutRaw(head_, header.clock.time);
+  PutRaw(head_, header.clock.fixedTime);
+  PutRaw(head_, header.clock.unscaledTime);
+  PutRaw(head_, header.clock.realtime);
+  PutRaw(head_, header.clock.frameCount);
+  PutRaw(head_, header.clock.timeScale);
   PutVarint(head_, header.prefs.size());
   for (const auto& [key, value] : header.prefs) {
     PutString(head_, key);
@@ -241,6 +247,12 @@ std::optional<RideFile> DecodeRide(const std::string& bytes, std::string& error)
   RideFile f;
   f.seed = r.Raw<uint64_t>();
   f.scene = r.U8();
+  f.clock.time = r.Raw<double>();
+  f.clock.fixedTime = r.Raw<double>();
+  f.clock.unscaledTime = r.Raw<double>();
+  f.clock.realtime = r.Raw<double>();
+  f.clock.frameCount = r.Raw<long long>();
+  f.clock.timeScale = r.Raw<float>();
   uint64_t prefs = r.Varint();
   for (uint64_t i = 0; r.ok && i < prefs; ++i) {
     std::string key = r.String();

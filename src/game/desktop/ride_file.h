@@ -32,6 +32,14 @@ struct RideOutcome {
 struct RideFile {
   uint64_t seed = 0;
   int scene = 2;
+  // The engine's clock when the ride's scene was loaded: a replay starts from the same, so timers
+  // fall due and physics steps run in the same frames.
+  struct Clock {
+    double time = 0, fixedTime = 0, unscaledTime = 0, realtime = 0;
+    long long frameCount = 0;
+    float timeScale = 1;
+    bool operator==(const Clock&) const = default;
+  } clock;
   using Value = std::variant<int, float, std::string>;
   std::vector<std::pair<std::string, Value>> prefs;  // stored entries at the start
   RideOutcome outcome;

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
@@ -141,6 +142,8 @@ void RideRecorder::SceneLoaded(int buildIndex) {
   header.seed = FrameSeed(seed_, 1000000 + rides_++);  // every ride of a run gets its own stream
   header.scene = buildIndex;
   header.prefs = SnapshotRidePrefs();
+  const TimeState& t = engine_.time();
+  header.clock = {t.time, t.fixedTime, t.unscaledTime, t.realtimeSinceStartup, t.frameCount, t.timeScale};
   seed_ = header.seed;
   encoder_.Begin(header);
   frame_ = 0;
@@ -190,6 +193,18 @@ fs::path RideRecorder::Stop() {
 RideReplay::RideReplay(Engine& engine, RideFile ride) : engine_(engine), ride_(std::move(ride)) {}
 
 bool RideReplay::Start(std::string& error) {
+  // The physics clock's part step first (an empty frame before anything is loaded), then the
+  // clock itself, so the ride's frames step physics and fire timers as they did.
+  const RideFile::Clock& c = ride_.clock;
+  const double part = c.time - c.fixedTime;
+  if (part > 0 && part < engine_.time().fixedDeltaTime) engine_.Frame(static_cast<float>(part));
+  TimeState& t = engine_.time();
+  t.time = c.time;
+  t.fixedTime = c.fixedTime;
+  t.unscaledTime = c.unscaledTime;
+  t.realtimeSinceStartup = c.realtime;
+  t.frameCount = c.frameCount;
+  t.timeScale = c.timeScale;
   RestoreRidePrefs(ride_);
   // The ride's keys and steering are the recording's; sound, window and quality stay the player's.
   const options::OptionValues stored = options::Load();
