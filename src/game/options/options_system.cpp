@@ -1,5 +1,6 @@
 #include "game/options/options_system.h"
 
+#include "engine/render/quality_settings.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/canvas.h"
 #include "game/options/option_values.h"
@@ -14,6 +15,10 @@ OptionsSystem::OptionsSystem(engine::Engine& engine) : engine_(engine) {
 }
 
 void OptionsSystem::FrameStart() {
+  // A quality the player chose stands, also against the first run's automatic choice.
+  const int quality = Current().quality;
+  if (engine::QualitySettings::GetQualityLevel() != quality && engine::Prefs::HasKey(OptionKeys::Quality))
+    engine::QualitySettings::SetQualityLevel(quality);
   // A larger UI scale is a smaller design resolution: the canvas scales everything up.
   const float scale = Current().uiScale;
   const bool changed = scale != applied_;
