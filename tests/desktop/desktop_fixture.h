@@ -14,6 +14,7 @@
 
 #include "../gameplay/ride_fixture.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "game/desktop/desktop_systems.h"
 
@@ -103,8 +104,12 @@ class Desktop : public ::testing::Test {
     ASSERT_NE(canvas, nullptr);
     engine::GameObject* target = canvas->Find(path);
     ASSERT_NE(target, nullptr) << path;
-    e->GetSystem<engine::UiSystem>()->HitAt({0, 0});  // lays the UI out as it stands now
-    engine::Vec2 at = target->GetComponent<engine::UiRect>()->layoutCenter();
+    auto* ui = e->GetSystem<engine::UiSystem>();
+    ui->HitAt({0, 0});  // lays the UI out as it stands now
+    // Canvas units to UI pixels to window points.
+    const engine::Vec2 at = target->GetComponent<engine::UiRect>()->layoutCenter() *
+                            ui->CanvasScale(*canvas->GetComponent<engine::Canvas>()) *
+                            engine::Input::screenSize() / ui->screenSize();
     engine::Input::SimulatePointer(0, engine::PointerPhase::Down, at);
     engine::Input::SimulatePointer(0, engine::PointerPhase::Up, at);
     Run(3.f / 60);

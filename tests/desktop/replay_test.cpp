@@ -32,6 +32,7 @@ TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
   f.focusLost = true;
   f.touches = {{1, {5, 6}}};
   f.tiltOverride = -0.5f;
+  f.screen = {1600, 900};
   f.padConnected = true;
   f.accelerometer = engine::Vec3{1, 2, 3};
   frames.emplace_back(1.f / 30, f);
@@ -166,13 +167,19 @@ TEST_F(Replay, OnlyTheFiveNewestRidesAreKept) {
 
 namespace {
 
-// A ride entered after the game has run a while (the menu, odd frame times) replays from a
-// fresh start all the same.
-TEST_F(Replay, ARideEnteredAfterOtherFramesReplaysTheSame) {
+// A ride entered after the game has run a while (the menu, odd frame times) in a larger window
+// replays headless from a fresh start all the same, clicks included.
+TEST_F(Replay, ARideEnteredAfterOtherFramesInALargerWindowReplaysTheSame) {
   Open();
   for (int i = 0; i < 37; ++i) e->Frame(0.0137f);
+  engine::Input::SetScreenSize(1600, 900);
+  e->GetSystem<engine::UiSystem>()->SetScreenSize(1600, 900);
   Load();
-  Run(4);
+  Run(5);
+  Click("GamePlay/CityBtn");
+  Click("CitySelectionPanel/City2");
+  Run(3);
+  ASSERT_EQ(gm->cityNo, 2);
   Key(SDLK_w, true);
   Run(6);
   Key(SDLK_d, true);

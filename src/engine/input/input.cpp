@@ -392,6 +392,7 @@ InputFrame Input::CaptureFrame() {
     if (s.pad.held[i]) f.pad |= 1u << i;
   f.axes = s.axes;
   f.mousePosition = s.mousePosition;
+  f.screen = {float(s.screenW), float(s.screenH)};
   for (const PointerEvent& e : s.frameEvents)
     f.pointerEvents.push_back({e.id, e.phase == PointerPhase::Down, e.position});
   for (const Touch& t : s.touches) f.touches.push_back({t.id, t.position});
@@ -412,6 +413,10 @@ void TakeFrame(State& s, const InputFrame& f) {
   s.pad.Take([&](int i) { return ((f.pad >> i) & 1) != 0; });
   s.axes = f.axes;
   s.mousePosition = f.mousePosition;
+  if (f.screen.x >= 1 && f.screen.y >= 1) {
+    s.screenW = int(f.screen.x);
+    s.screenH = int(f.screen.y);
+  }
   s.frameEvents.clear();
   for (const auto& p : f.pointerEvents)
     s.frameEvents.push_back({p.id, p.down ? PointerPhase::Down : PointerPhase::Up, p.position});

@@ -18,6 +18,7 @@ struct InputFrame {
   uint32_t pad = 0;                // held gamepad buttons, bit per GamepadButton
   std::array<float, 6> axes{};     // GamepadAxis order
   Vec2 mousePosition{0};
+  Vec2 screen{1280, 720};  // the window size pointer positions are measured in
   struct Pointer {
     int id;
     bool down;

@@ -26,7 +26,15 @@ enum : uint8_t {
   kFocusLost = 64,
   kMore = 128,
 };
-enum : uint8_t { kTouches = 1, kPadConnected = 2, kPadConnectedValue = 4, kTilt = 8, kAccel = 16 };
+enum : uint8_t {
+  kTouches = 1,
+  kPadConnected = 2,
+  kPadConnectedValue = 4,
+  kTilt = 8,
+  kAccel = 16,
+  kScreen = 32,
+  kUiScreen = 64,
+};
 
 static_assert(std::endian::native == std::endian::little, "ride files are written little-endian");
 
@@ -129,10 +137,11 @@ void RideEncoder::Begin(const RideFile& header) {
   }
   dt_ = -1;
   last_ = InputFrame{};
+  uiScreen_ = {1280, 720};
   frames_ = 0;
 }
 
-void RideEncoder::Add(float dt, const InputFrame& in) {
+void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen) {
   std::string& out = body_;
   const size_t flagsAt = out.size();
   PutU8(out, 0);
@@ -203,6 +212,15 @@ void RideEncoder::Add(float dt, const InputFrame& in) {
     PutRaw(extra, a.x);
     PutRaw(extra, a.y);
     PutRaw(extra, a.z);
+  }
+  if (in.screen != last_.screen) {
+    more |= kScreen;
+    PutVec2(extra, in.screen);
+  }
+  if (uiScreen != uiScreen_) {
+    more |= kUiScreen;
+    PutVec2(extra, uiScreen);
+    uiScreen_ = uiScreen;
   }
   if (more) {
     flags |= kMore;
@@ -329,6 +347,8 @@ std::optional<RideFile> DecodeRide(const std::string& bytes, std::string& error)
         a.z = r.Raw<float>();
         in.accelerometer = has ? std::optional<engine::Vec3>(a) : std::nullopt;
       }
+      if (more & kScreen) in.screen = r.Vec2();
+      if (more & kUiScreen) cur.uiScreen = r.Vec2();
     }
     f.frames.push_back(cur);
   }

@@ -46,6 +46,7 @@ struct RideFile {
   struct Frame {
     float dt = 0;
     engine::InputFrame input;
+    engine::Vec2 uiScreen{1280, 720};  // the UI's screen in pixels (clicks are placed on it)
   };
   std::vector<Frame> frames;
 };
@@ -57,7 +58,7 @@ uint64_t FrameSeed(uint64_t seed, uint64_t index);
 class RideEncoder {
  public:
   void Begin(const RideFile& header);  // seed, scene and prefs; frames and outcome come later
-  void Add(float dt, const engine::InputFrame& input);
+  void Add(float dt, const engine::InputFrame& input, engine::Vec2 uiScreen = {1280, 720});
   // The whole file: the header, the frames, then the outcome.
   std::string Finish(const RideOutcome& outcome) const;
   size_t frameCount() const { return frames_; }
@@ -67,6 +68,7 @@ class RideEncoder {
   std::string head_, body_;
   float dt_ = -1;
   engine::InputFrame last_;
+  engine::Vec2 uiScreen_{1280, 720};
   size_t frames_ = 0;
 };
 

@@ -11,8 +11,11 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "engine/ui/ui_system.h"
 #include "game/gameplay/game_manager.h"
 #include "game/options/option_values.h"
 #include "game/progress/keys.h"
@@ -130,7 +133,9 @@ void RideRecorder::FrameStart() {
 
 void RideRecorder::EndFrame() {
   if (!recording_) return;
-  encoder_.Add(engine_.time().unscaledDeltaTime, Input::CaptureFrame());
+  const UiSystem* ui = engine_.GetSystem<UiSystem>();
+  encoder_.Add(engine_.time().unscaledDeltaTime, Input::CaptureFrame(),
+               ui ? ui->screenSize() : Vec2{1280, 720});
   outcome_ = CurrentOutcome(engine_);
   ++frame_;
 }
@@ -205,6 +210,14 @@ bool RideReplay::Start(std::string& error) {
   t.realtimeSinceStartup = c.realtime;
   t.frameCount = c.frameCount;
   t.timeScale = c.timeScale;
+  // In a window, the window takes the ride's size, so the UI is laid out as it was.
+  engine::RenderSystem* render = engine_.GetSystem<engine::RenderSystem>();
+  engine::Window* window = render ? render->window() : nullptr;
+  windowed_ = window != nullptr;
+  if (window && !ride_.frames.empty()) {
+    const Vec2 size = ride_.frames.front().input.screen;
+    if (size.x >= 1 && size.y >= 1) window->SetSize(int(size.x), int(size.y));
+  }
   RestoreRidePrefs(ride_);
   // The ride's keys and steering are the recording's; sound, window and quality stay the player's.
   const options::OptionValues stored = options::Load();
@@ -218,6 +231,9 @@ bool RideReplay::Step() {
   if (next_ >= ride_.frames.size()) return false;
   const RideFile::Frame& f = ride_.frames[next_];
   Input::QueueFrame(f.input);
+  // Clicks land on the UI as it was laid out then (a window draws at its own size instead).
+  if (UiSystem* ui = engine_.GetSystem<UiSystem>(); ui && !windowed_)
+    ui->SetScreenSize(int(f.uiScreen.x), int(f.uiScreen.y));
   frame_ = next_++;
   inFrame_ = true;
   engine_.Frame(f.dt);

@@ -75,6 +75,7 @@ class RideReplay : public engine::System {
   size_t next_ = 0;
   uint64_t frame_ = 0;
   bool inFrame_ = false;
+  bool windowed_ = false;
 };
 
 }  // namespace game::desktop
