@@ -6,7 +6,9 @@
 
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 #include "game/desktop/ride_file.h"
+#include "game/desktop/ride_recorder.h"
 
 namespace {
 
@@ -43,6 +45,26 @@ void BM_RecordFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RecordFrame);
+
+// The recorder's own work in a frame of the game (seeding, reading input, UI size and where the
+// ride stands, writing the changes), without the rest of the frame.
+void BM_RecorderFrame(benchmark::State& state) {
+  engine::Engine e;
+  e.AddSystem<engine::UiSystem>(1280, 720);
+  game::desktop::RideRecorder recorder(e, {}, 7);
+  recorder.SceneLoaded(game::desktop::kRideScene);
+  for (auto _ : state) {
+    recorder.FrameStart();
+    recorder.EndFrame();
+    if (recorder.encoder().frameCount() >= 36000) {
+      state.PauseTiming();
+      recorder.Stop();
+      recorder.SceneLoaded(game::desktop::kRideScene);
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_RecorderFrame);
 
 void BM_TenMinutesOfRiding(benchmark::State& state) {
   size_t bytes = 0;
