@@ -247,9 +247,21 @@ int main(int argc, char** argv) {
   engine::Host::SetCurrent(&host);
   engine.AddSystem<engine::HttpSystem>();
 
+  std::optional<game::desktop::RideFile> ride;
+  if (!options.replay.empty() && !(ride = game::desktop::ReadRide(options.replay, error))) {
+    std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
+    return 1;
+  }
   // A replay keeps its stored entries apart, so replaying never changes the player's progress.
   const std::filesystem::path replayStore =
       std::filesystem::temp_directory_path() / ("lanesplit-replay-" + std::to_string(::getpid()));
+  struct RemoveOnExit {  // declared before the store, so it goes after the store has closed
+    std::filesystem::path dir;
+    ~RemoveOnExit() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  } scratch{options.replay.empty() ? std::filesystem::path() : replayStore};
   std::unique_ptr<engine::Store> store =
       engine::Store::Open((options.replay.empty() ? host.DataFolder() : replayStore) / "prefs.db");
   engine::Prefs::Bind(store.get());
@@ -265,11 +277,6 @@ int main(int argc, char** argv) {
     if (!window) engine::Log::Warning("No window could be opened: running headless");
   }
   game::texts::Load(content);
-  std::optional<game::desktop::RideFile> ride;
-  if (!options.replay.empty() && !(ride = game::desktop::ReadRide(options.replay, error))) {
-    std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
-    return 1;
-  }
   // Before the input and UI: recording and replay seed each frame's random draws first.
   game::desktop::RideReplay* replay = ride ? game::desktop::AddRideReplay(engine, std::move(*ride)) : nullptr;
   if (!replay) game::desktop::AddRideRecorder(engine, host.DataFolder(), seed);
@@ -303,10 +310,5 @@ int main(int argc, char** argv) {
   engine::Prefs::Bind(nullptr);
   engine::Http::Shutdown();
   engine::Host::SetCurrent(nullptr);
-  if (replay) {
-    store.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(replayStore, ec);
-  }
   return rc;
 }
