@@ -176,7 +176,6 @@ TEST_F(Options, RemappingRefusesAKeyDoingAnotherJobAndTheRideUsesTheNewKeys) {
   } cases[] = {
       {throttle1, "S", "S is already used for Brake / reverse: choose another key"},
       {brake2, "F12", "F12 is kept for photos"},
-      {brake2, "Escape", "Escape is kept for Back and the pause menus"},
       {throttle1, "I", ""},
   };
   for (const Case& c : cases) {
@@ -192,6 +191,13 @@ TEST_F(Options, RemappingRefusesAKeyDoingAnotherJobAndTheRideUsesTheNewKeys) {
   EXPECT_EQ(keys.at(RideControl::Brake, 0), engine::Key::S) << "a refused key changes nothing";
   EXPECT_EQ(keys.at(RideControl::Brake, 1), engine::Key::DownArrow);
   EXPECT_EQ(Caption(panel->KeyTexts[size_t(throttle1)]), "I");
+  // Back closes the screen, also while it waits for a key, and leaves the keys as they are.
+  panel->Remap(throttle1);
+  engine::Input::SimulateKeyDown("Escape");
+  Run(3.f / 60);
+  EXPECT_FALSE(panel->isOpen());
+  EXPECT_EQ(keys.at(RideControl::Throttle, 0), engine::Key::I);
+  if (Shown(gm->Quit_panel)) gm->Quit();  // the ride's own Back opened its quit panel
   std::string error;
   auto stored = game::options::Bindings::Parse(engine::Prefs::GetString(OptionKeys::Bindings), error);
   ASSERT_TRUE(stored) << error;

@@ -147,7 +147,13 @@ void OptionsPanel::DefaultKeys() {
 }
 
 void OptionsPanel::Update() {
-  if (waiting_ < 0 || !isOpen() || Input::frameSerial() == waitingSince_) return;
+  if (!isOpen()) return;
+  // Back leaves the screen (also while a key is awaited): the scene's own Back handling runs as well.
+  if (Input::BackDown()) {
+    Close();
+    return;
+  }
+  if (waiting_ < 0 || Input::frameSerial() == waitingSince_) return;
   for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
     if (!Input::GetKeyDown(Key(k))) continue;
     const int index = waiting_;

@@ -6,6 +6,7 @@
 //   Display()  Resolution(±1)  UiScale(±1)  SteeringMode()
 //   Remap(control × 2 + slot): the next key pressed goes there (a key doing another job is
 //   refused with a message); ClearKey(same index) empties a second key; DefaultKeys()
+// Back (Escape) closes it.
 #pragma once
 
 #include <vector>
