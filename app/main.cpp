@@ -1,5 +1,7 @@
 // lanesplit: the game executable. A window when one can be opened; headless with
 // --headless (null back ends), driven by --console or riding a --demo on its own.
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "console.h"
 #include "engine/audio/audio_listener.h"
@@ -36,10 +39,12 @@
 #include "game/ads/ads_services.h"
 #include "game/city/city_export.h"
 #include "game/crosspromo/crosspromo_settings.h"
+#include "game/desktop/desktop_systems.h"
 #include "game/game_types.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "game/gameplay/ride_links.h"
+#include "game/texts/texts.h"
 #include "kit/motorbike_controller.h"
 #include "frame_pacer.h"
 #include "options.h"
@@ -180,6 +185,29 @@ int RunDemo(engine::Engine& engine, float seconds) {
   return 0;
 }
 
+// Rides a recorded ride again: headless as fast as it goes, in a window at its own pace.
+int RunReplay(engine::Engine& engine, game::desktop::RideReplay& replay, engine::Window* window) {
+  auto next = std::chrono::steady_clock::now();
+  while (true) {
+    if (window) {
+      if (!window->PollEvents([](const SDL_Event& e) { engine::Input::HandleEvent(e); })) break;
+      std::this_thread::sleep_until(next);
+    }
+    if (!replay.Step()) break;
+    if (window)
+      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<float>(replay.ride().frames[replay.framesDone() - 1].dt));
+  }
+  game::desktop::RideOutcome now = game::desktop::CurrentOutcome(engine);
+  const auto& recorded = replay.ride().outcome;
+  bool same = game::desktop::SameOutcome(recorded, now);
+  std::printf("lanesplit: replayed %zu frames: %s\nlanesplit: recorded: %s\nlanesplit: %s\n",
+              replay.framesDone(), game::desktop::Describe(now).c_str(),
+              game::desktop::Describe(recorded).c_str(),
+              same ? "the replay ends as the ride did" : "the replay ends differently from the ride");
+  return same ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,9 +221,10 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
-  engine::Random::InitState(
+  const uint64_t seed =
       options.seedGiven ? options.seed
-                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::Random::InitState(seed);
 
   const std::filesystem::path content = FindContent(options, argv[0]);
   std::optional<engine::Settings> settings =
@@ -223,7 +252,23 @@ int main(int argc, char** argv) {
   engine::Host::SetCurrent(&host);
   engine.AddSystem<engine::HttpSystem>();
 
-  std::unique_ptr<engine::Store> store = engine::Store::Open(host.DataFolder() / "prefs.db");
+  std::optional<game::desktop::RideFile> ride;
+  if (!options.replay.empty() && !(ride = game::desktop::ReadRide(options.replay, error))) {
+    std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
+    return 1;
+  }
+  // A replay keeps its stored entries apart, so replaying never changes the player's progress.
+  const std::filesystem::path replayStore =
+      std::filesystem::temp_directory_path() / ("lanesplit-replay-" + std::to_string(::getpid()));
+  struct RemoveOnExit {  // declared before the store, so it goes after the store has closed
+    std::filesystem::path dir;
+    ~RemoveOnExit() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  } scratch{options.replay.empty() ? std::filesystem::path() : replayStore};
+  std::unique_ptr<engine::Store> store =
+      engine::Store::Open((options.replay.empty() ? host.DataFolder() : replayStore) / "prefs.db");
   engine::Prefs::Bind(store.get());
   engine.AddSystem<QualityKeeper>();
   engine.AddSystem<engine::StoreCommit>(*store);
@@ -236,18 +281,25 @@ int main(int argc, char** argv) {
     window = OpenWindow(options);
     if (!window) engine::Log::Warning("No window could be opened: running headless");
   }
+  game::texts::Load(content);
+  // Before the input and UI: recording and replay seed each frame's random draws first.
+  game::desktop::RideReplay* replay = ride ? game::desktop::AddRideReplay(engine, std::move(*ride)) : nullptr;
+  if (!replay) game::desktop::AddRideRecorder(engine, host.DataFolder(), seed);
   engine::RenderSystem* render = AddPresentation(engine, window.get(), options);
+  game::desktop::AddDesktopSystems(engine, render, host.DataFolder());
   engine::Navigation::Get(engine);
   game::AdsServices ads(engine, game::AdsConfig::FromSettings(*settings), host.DataFolder());
 
   app::RegisterScenes(engine);
-  if (!engine.LoadScene(options.scene, &error)) {
+  if (replay ? !replay->Start(error) : !engine.LoadScene(options.scene, &error)) {
     std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
     return 1;
   }
 
   int rc = 0;
-  if (options.console) {
+  if (replay) {
+    rc = RunReplay(engine, *replay, window.get());
+  } else if (options.console) {
     app::Console console(engine, {[](const std::string& key) { return engine::Input::SimulateKeyDown(key); },
                                   [] { return engine::AudioListener::volume(); },
                                   {}});

@@ -10,7 +10,7 @@ std::string Usage() {
   return "usage: lanesplit [--headless] [--console] [--demo [SECONDS]] [--data-dir DIR] [--content DIR]\n"
          "                 [--seed N] [--scene N] [--screenshot FILE --after SECONDS] [--set KEY=VALUE]...\n"
          "                 [--ads desktop|scripted]\n"
-         "                 [--export-city N FILE]\n";
+         "                 [--export-city N FILE] [--replay FILE]\n";
 }
 
 namespace {
@@ -93,6 +93,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.exportCity = static_cast<int>(n);
       if (!value(v)) return false;
       o.exportFile = v;
+    } else if (a == "--replay") {
+      if (!value(v)) return false;
+      o.replay = v;
     } else {
       error = "unknown option " + a;
       return false;

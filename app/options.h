@@ -23,6 +23,7 @@ struct Options {
   std::vector<std::string> sets;  // --set key=value setting overrides
   int exportCity = -1;            // --export-city N FILE: write city N's generated objects, then exit
   std::filesystem::path exportFile;
+  std::filesystem::path replay;  // --replay FILE: ride a recorded ride again, then exit
   bool help = false;
 };
 

@@ -295,8 +295,11 @@ def later_panels():
         button("Home", "MAIN MENU", C, [0, -90], [280, 60], [call("BackToMainMenu")]),
         button("Sound", "SOUND", C, [0, -160], [280, 60], [call("SoundSet")], children=[
             obj("SoundOff", [rect([1, 0.5], [-25, 0], [30, 30]), image([1, 0.2, 0.2, 1])], id="soundOff", active=False)]),
-        # the cross-promotion banner of the pause screen
+        button("Options", "OPTIONS", C, [0, -230], [280, 60], [{"target": ref("options"), "op": "Open"}]),
+        # the cross-promotion banner of the pause screen, in the corner out of the buttons' way
         {"name": "PauseBanner", "template": "crosspromo/banner.json",
+         "overrides": {"": {"UiRect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+                                       "anchoredPosition": [-20, 20], "sizeDelta": [384, 96]}}},
          "components": [{"type": "Vexil_Handler", "bannerID": 2}]},
     ]))
     out.append(panel("Quit_panel", "quitPanel", "Leave the game?", [
@@ -540,6 +543,7 @@ def scene():
             loading("loadingTwo", "loadingTwo", "Loading city...", False),
             loading("LoadingPanel", "loadingPanel", "Loading...", True),
         ]),
+        obj("Options", id="options", template="ui/options_panel.json"),  # the options screen, above the panels
     ]
     return {"objects": objects}
 

@@ -6,6 +6,7 @@
 #include "game/frontend/frontend_types.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/traffic/lane_manager.h"
+#include "game/options/options_types.h"
 #include "kit/kit_types.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
   RegisterCrossPromoTypes();
   RegisterTrafficTypes();
   RegisterFrontendTypes();
+  RegisterOptionsTypes();
 }
 
 }  // namespace game

@@ -12,6 +12,10 @@ class AudioListener : public Component {
  public:
   static float volume();
   static void SetVolume(float volume);  // clamped to 0..1; NaN reads as 0
+  // The player's chosen level (an option), applied under the volume: pausing still mutes and
+  // resuming gives back this level. Clamped to 0..1; default 1.
+  static float playerLevel();
+  static void SetPlayerLevel(float level);
 
   static void Describe(TypeBuilder<AudioListener>& b) {
     b.property(

@@ -63,7 +63,7 @@ void AudioMixer::Mix(float* out, int frames) {
     taken_.clear();
   }
   std::fill(out, out + size_t(frames) * AudioClip::kChannels, 0.f);
-  const float master = AudioListener::volume();
+  const float master = AudioListener::volume() * AudioListener::playerLevel();
   for (Voice& v : voices_) {
     const std::vector<float>& s = v.clip->samples();
     const double n = double(v.clip->frames());

@@ -54,6 +54,22 @@ struct Buttons {
     queue = std::move(later);
   }
   void Reset() { *this = Buttons(); }
+  // Takes a held state from outside (a replay): downs and ups are the differences.
+  template <typename HeldAt>
+  void Take(HeldAt heldAt) {
+    queue.clear();
+    for (int i = 0; i < N; ++i) {
+      bool h = heldAt(i);
+      down[i] = h && !held[i];
+      up[i] = !h && held[i];
+      held[i] = h;
+    }
+  }
+  // Lets go of everything held (a pad unplugged mid-press).
+  void ReleaseAll() {
+    for (int i = 0; i < N; ++i)
+      if (held[i]) Push(i, false);
+  }
 };
 
 struct PointerChange {
@@ -87,6 +103,8 @@ struct State {
   std::optional<float> tiltOverride;
   int screenW = 1280, screenH = 720;
   long long serial = 0;
+  bool focusLostPending = false, focusLost = false;
+  std::optional<InputFrame> queuedFrame;  // a replayed frame for the next BeginFrame
 };
 
 State& S() {
@@ -320,7 +338,10 @@ void Input::HandleEvent(const SDL_Event& e) {
           break;
         }
       }
-      if (s.padsConnected == 0) s.axes.fill(0);
+      if (s.padsConnected == 0) {
+        s.axes.fill(0);
+        s.pad.ReleaseAll();  // nothing stays pressed on a pad that went away
+      }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
@@ -340,6 +361,7 @@ void Input::HandleEvent(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetScreenSize(e.window.data1, e.window.data2);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.focusLostPending = true;
       break;
     default:
       break;
@@ -357,9 +379,68 @@ void Input::SetScreenSize(int width, int height) {
 
 Vec2 Input::screenSize() { return {float(S().screenW), float(S().screenH)}; }
 
+bool Input::focusLost() { return S().focusLost; }
+
+InputFrame Input::CaptureFrame() {
+  const State& s = S();
+  InputFrame f;
+  for (int i = 0; i < kKeyCount; ++i)
+    if (s.keys.held[i]) f.SetKey(Key(i), true);
+  for (int i = 0; i < kMouseButtons; ++i)
+    if (s.mouse.held[i]) f.mouse |= 1u << i;
+  for (int i = 0; i < kPadButtons; ++i)
+    if (s.pad.held[i]) f.pad |= 1u << i;
+  f.axes = s.axes;
+  f.mousePosition = s.mousePosition;
+  f.screen = {float(s.screenW), float(s.screenH)};
+  for (const PointerEvent& e : s.frameEvents)
+    f.pointerEvents.push_back({e.id, e.phase == PointerPhase::Down, e.position});
+  for (const Touch& t : s.touches) f.touches.push_back({t.id, t.position});
+  f.padConnected = s.padsConnected > 0;
+  f.focusLost = s.focusLost;
+  f.tiltOverride = s.tiltOverride;
+  if (s.hasAccelerometer) f.accelerometer = s.accel;
+  return f;
+}
+
+void Input::QueueFrame(const InputFrame& frame) { S().queuedFrame = frame; }
+
+namespace {
+void TakeFrame(State& s, const InputFrame& f) {
+  s.pointerQueue.clear();
+  s.keys.Take([&](int i) { return f.KeyHeld(Key(i)); });
+  s.mouse.Take([&](int i) { return ((f.mouse >> i) & 1) != 0; });
+  s.pad.Take([&](int i) { return ((f.pad >> i) & 1) != 0; });
+  s.axes = f.axes;
+  s.mousePosition = f.mousePosition;
+  if (f.screen.x >= 1 && f.screen.y >= 1) {
+    s.screenW = int(f.screen.x);
+    s.screenH = int(f.screen.y);
+  }
+  s.frameEvents.clear();
+  for (const auto& p : f.pointerEvents)
+    s.frameEvents.push_back({p.id, p.down ? PointerPhase::Down : PointerPhase::Up, p.position});
+  s.touches.clear();
+  for (const auto& t : f.touches) s.touches.push_back({t.id, t.position});
+  s.padsConnected = f.padConnected ? 1 : 0;
+  s.focusLost = f.focusLost;
+  s.focusLostPending = false;
+  s.tiltOverride = f.tiltOverride;
+  s.hasAccelerometer = f.accelerometer.has_value();
+  s.accel = f.accelerometer.value_or(Vec3{0});
+}
+}  // namespace
+
 void Input::BeginFrame() {
   State& s = S();
   ++s.serial;
+  if (s.queuedFrame) {
+    TakeFrame(s, *s.queuedFrame);
+    s.queuedFrame.reset();
+    return;
+  }
+  s.focusLost = s.focusLostPending;
+  s.focusLostPending = false;
   // Pointer presses: one change per pointer per frame, the rest wait for the next.
   s.frameEvents.clear();
   std::vector<PointerChange> later;

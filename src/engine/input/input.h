@@ -14,6 +14,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/input/input_frame.h"
 #include "engine/input/key.h"
 
 union SDL_Event;
@@ -101,6 +102,17 @@ class Input {
   // Tilt set by code (console, tests) in place of the devices; cleared by ClearTiltOverride.
   static void SetTiltOverride(float value);
   static void ClearTiltOverride();
+
+  // --- window focus -------------------------------------------------------------
+  // The window lost the keyboard focus since the previous frame (true for one frame).
+  static bool focusLost();
+
+  // --- recording and replay ---------------------------------------------------------
+  // This frame's state as a value (keys, buttons, axes, pointer presses, touches, focus, tilt).
+  static InputFrame CaptureFrame();
+  // The next BeginFrame takes `frame` in place of the devices: events from them are dropped,
+  // and downs and ups follow from what was held the frame before.
+  static void QueueFrame(const InputFrame& frame);
 
   // --- plumbing ---------------------------------------------------------------
   // Feeds one SDL event (keys, mouse, touch, controller, sensor, window size); others are ignored.

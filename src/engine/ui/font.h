@@ -1,5 +1,5 @@
 // Fonts for UI text: TrueType files rasterised by stb_truetype into one atlas
-// per pixel size (Latin-1: codes 32..255), kept for the whole run.
+// per pixel size (Latin-1 and Latin Extended-A: codes 32..383), kept for the whole run.
 // Fonts are named like their files: "DejaVuSans", "DejaVuSans-Bold"; a name is
 // looked up in content/fonts/ first, then in the system's DejaVu folder.
 #pragma once
@@ -45,7 +45,7 @@ class FontAtlas {
     std::uint16_t x0, y0, x1, y1;
     float xoff, yoff, xadvance, xoff2, yoff2;
   };
-  static constexpr std::uint32_t kFirst = 32, kCount = 224;
+  static constexpr std::uint32_t kFirst = 32, kCount = 0x180 - 32;  // to the end of Latin Extended-A
   int Index(std::uint32_t codepoint) const;
   int pixelSize_ = 0;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;

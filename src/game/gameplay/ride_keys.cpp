@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/input/input.h"
+#include "engine/ui/text.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/show.h"
+#include "game/options/option_values.h"
 
 namespace game {
 
@@ -19,32 +21,50 @@ namespace {
 float Dead(float v) { return std::fabs(v) < 0.15f ? 0.f : v; }
 }  // namespace
 
+// The list of keys says what is bound now (the player may have remapped them).
+void RideKeys::ShowHelp(bool on) {
+  if (on)
+    if (GameObject* panel = helpPanel.get())
+      if (GameObject* keys = panel->Find("Keys"))
+        if (auto* text = keys->GetComponent<Text>())
+          text->text = options::HelpText(options::Current().bindings);
+  Show(helpPanel, on);
+}
+
 void RideKeys::Update() {
-  if (Input::GetKeyDown(Key::F1)) Show(helpPanel, !Showing(helpPanel));
+  if (Input::GetKeyDown(Key::F1)) ShowHelp(!Showing(helpPanel));
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
   if (Input::GetButtonDown(GamepadButton::Back) || Input::GetButtonDown(GamepadButton::B)) gm->BackKey();
   if (Input::GetButtonDown(GamepadButton::Start)) gm->Pause_Resume();
 
-  float throttle = (Input::GetKey(Key::W) || Input::GetKey(Key::UpArrow)) ? 1.f : 0.f;
+  using options::RideControl;
+  const options::OptionValues& o = options::Current();
+  const options::Bindings& keys = o.bindings;
+  float throttle = keys.Held(RideControl::Throttle) ? 1.f : 0.f;
   throttle = std::max(throttle, Dead(Input::GetAxis(GamepadAxis::TriggerRight)));
-  float brake = (Input::GetKey(Key::S) || Input::GetKey(Key::DownArrow)) ? 1.f : 0.f;
+  float brake = keys.Held(RideControl::Brake) ? 1.f : 0.f;
   brake = std::max(brake, Dead(Input::GetAxis(GamepadAxis::TriggerLeft)));
   float steer = 0;
-  if (Input::GetKey(Key::A) || Input::GetKey(Key::LeftArrow)) steer -= 1;
-  if (Input::GetKey(Key::D) || Input::GetKey(Key::RightArrow)) steer += 1;
+  if (keys.Held(RideControl::SteerLeft) || Input::GetButton(GamepadButton::DpadLeft)) steer -= 1;
+  if (keys.Held(RideControl::SteerRight) || Input::GetButton(GamepadButton::DpadRight)) steer += 1;
   if (steer == 0) steer = Dead(Input::GetAxis(GamepadAxis::LeftX));
-  bool hand = Input::GetKey(Key::Space) || Input::GetButton(GamepadButton::LeftShoulder);
-  bool boost = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift) ||
-               Input::GetButton(GamepadButton::RightShoulder);
+  // Mouse tilt: the pointer's distance from the middle of the window steers, full lock at 80 %.
+  if (steer == 0 && o.steering == options::Steering::MouseTilt) {
+    const float half = Input::screenSize().x / 2;
+    steer = std::clamp((Input::mousePosition().x - half) / (half * 0.8f), -1.f, 1.f);
+    steer = std::round(steer * 20) / 20;  // steady under a resting hand
+  }
+  bool hand = keys.Held(RideControl::HandBrake) || Input::GetButton(GamepadButton::LeftShoulder);
+  bool boost = keys.Held(RideControl::Boost) || Input::GetButton(GamepadButton::RightShoulder);
 
   if (throttle != throttle_) gm->Accelration(throttle_ = throttle);
   if (brake != brake_) gm->Brake(brake_ = brake);
   if (steer != steer_) gm->Steering(steer_ = steer);
   if (hand != hand_) gm->HandBrake(hand_ = hand);
   if (boost != boost_) gm->Nitro(boost_ = boost);
-  if (Input::GetKeyDown(Key::C) || Input::GetButtonDown(GamepadButton::Y)) gm->ChangeCamera();
-  if (Input::GetKeyDown(Key::R) || Input::GetButtonDown(GamepadButton::X)) gm->Reset_player();
+  if (keys.Down(RideControl::Camera) || Input::GetButtonDown(GamepadButton::Y)) gm->ChangeCamera();
+  if (keys.Down(RideControl::Reset) || Input::GetButtonDown(GamepadButton::X)) gm->Reset_player();
 }
 
 }  // namespace game

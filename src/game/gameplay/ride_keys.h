@@ -1,9 +1,11 @@
 // RideKeys: the keyboard and a gamepad drive the same GameManager operations as the on-screen
 // controls. Only changes are passed on, so a held on-screen button is not undone by idle keys.
+// Keys are the player's bindings (options), by default:
 //   W / Up, right trigger: throttle      S / Down, left trigger: brake, then reverse
-//   A D / Left Right, left stick: steer   Space, left shoulder: hand brake
-//   Shift, right shoulder: boost          C, Y: camera view      R, X: reset the bike
-//   Escape, the pad's back button: Back   F1: this list on screen
+//   A D / Left Right, left stick, d-pad: steer (or the mouse, with mouse tilt steering)
+//   Space, left shoulder: hand brake     Shift, right shoulder: boost
+//   C, Y: camera view      R, X: reset the bike
+//   Escape, the pad's back button: Back   F1: this list on screen, as bound now
 #pragma once
 
 #include "engine/core/component.h"
@@ -19,6 +21,7 @@ class RideKeys : public engine::Component {
 
   void Update() override;
   static void Describe(engine::TypeBuilder<RideKeys>& b);
+  void ShowHelp(bool on);
 
  private:
   float throttle_ = 0, brake_ = 0, steer_ = 0;

@@ -1,0 +1,248 @@
+#include "game/desktop/ride_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
+#include "engine/store/prefs.h"
+#include "engine/store/store.h"
+#include "engine/ui/ui_system.h"
+#include "game/gameplay/game_manager.h"
+#include "game/options/option_values.h"
+#include "game/progress/keys.h"
+
+namespace game::desktop {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the ride reads from the store before and while it runs, and the options that change it.
+constexpr const char* kRideKeys[] = {
+    Keys::GameScore,
+    Keys::PlayerNo,
+    Keys::CityNo,
+    Keys::LevelMode,
+    Keys::mNo,
+    Keys::MissionPlayed,
+    Keys::TotalWatchedVideos,
+    Keys::TotoalWatchedVideos,
+    Keys::review,
+    Keys::PolicyCheck,
+    Keys::npa,
+    Keys::yesCallpref,
+    Keys::Start,
+    Keys::AdForCoin,
+    Keys::AdForFuel,
+    Keys::AdForCar,
+    "QualityLevel",
+    "Sound",
+    "options.steering",
+    "options.bindings",
+};
+
+void Prune(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> rides;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.is_regular_file(ec) && entry.path().extension() == ".lsride")
+      rides.emplace_back(entry.last_write_time(ec), entry.path());
+  if (rides.size() <= static_cast<size_t>(kKeptRides)) return;
+  std::sort(rides.begin(), rides.end());  // oldest first
+  for (size_t i = 0; i + kKeptRides < rides.size(); ++i) fs::remove(rides[i].second, ec);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, RideFile::Value>> SnapshotRidePrefs() {
+  std::vector<std::pair<std::string, RideFile::Value>> out;
+  Store* store = Prefs::Bound();
+  if (!store) return out;
+  for (const char* key : kRideKeys) {
+    const StoreValue* v = store->Find(key);
+    if (!v) continue;
+    if (auto* i = std::get_if<int>(v))
+      out.emplace_back(key, *i);
+    else if (auto* f = std::get_if<float>(v))
+      out.emplace_back(key, *f);
+    else
+      out.emplace_back(key, std::get<std::string>(*v));
+  }
+  return out;
+}
+
+void RestoreRidePrefs(const RideFile& ride) {
+  for (const auto& [key, value] : ride.prefs) {
+    if (auto* i = std::get_if<int>(&value))
+      Prefs::SetInt(key, *i);
+    else if (auto* f = std::get_if<float>(&value))
+      Prefs::SetFloat(key, *f);
+    else
+      Prefs::SetString(key, std::get<std::string>(value));
+  }
+}
+
+RideOutcome CurrentOutcome(Engine&) {
+  RideOutcome o;
+  o.coins = Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault);
+  o.mission = Prefs::GetInt(Keys::mNo, Keys::mNoDefault);
+  if (GameManager* gm = GameManager::Instance.get()) {
+    o.fuel = gm->count;
+    o.city = gm->cityNo;
+    if (GameObject* bike = gm->Player.get()) {
+      o.hasBike = true;
+      o.bikePosition = bike->position();
+    }
+  }
+  return o;
+}
+
+std::string Describe(const RideOutcome& o) {
+  char b[200];
+  std::snprintf(b, sizeof b, "bike %s (%.3f, %.3f, %.3f), %d coins, fuel %d, mission %d, city %d",
+                o.hasBike ? "at" : "none", o.bikePosition.x, o.bikePosition.y, o.bikePosition.z, o.coins,
+                o.fuel, o.mission, o.city);
+  return b;
+}
+
+bool SameOutcome(const RideOutcome& a, const RideOutcome& b, float metres) {
+  return a.hasBike == b.hasBike && glm::length(a.bikePosition - b.bikePosition) <= metres &&
+         a.coins == b.coins && a.fuel == b.fuel && a.mission == b.mission && a.city == b.city;
+}
+
+// --- recording -------------------------------------------------------------------------------
+
+RideRecorder::RideRecorder(Engine& engine, fs::path folder, uint64_t seed)
+    : engine_(engine), folder_(std::move(folder)), seed_(seed) {}
+
+RideRecorder::~RideRecorder() { Stop(); }
+
+void RideRecorder::FrameStart() {
+  if (recording_) Random::InitState(FrameSeed(seed_, frame_));
+}
+
+void RideRecorder::EndFrame() {
+  if (!recording_) return;
+  const UiSystem* ui = engine_.GetSystem<UiSystem>();
+  encoder_.Add(engine_.time().unscaledDeltaTime, Input::CaptureFrame(),
+               ui ? ui->screenSize() : Vec2{1280, 720});
+  outcome_ = CurrentOutcome(engine_);
+  ++frame_;
+}
+
+void RideRecorder::SceneLoaded(int buildIndex) {
+  Stop();
+  if (buildIndex != kRideScene) return;
+  RideFile header;
+  header.seed = FrameSeed(seed_, 1000000 + rides_++);  // every ride of a run gets its own stream
+  header.scene = buildIndex;
+  header.prefs = SnapshotRidePrefs();
+  const TimeState& t = engine_.time();
+  header.clock = {t.time, t.fixedTime, t.unscaledTime, t.realtimeSinceStartup, t.frameCount, t.timeScale};
+  seed_ = header.seed;
+  encoder_.Begin(header);
+  frame_ = 0;
+  outcome_ = CurrentOutcome(engine_);
+  recording_ = true;
+}
+
+fs::path RideRecorder::Stop() {
+  if (!recording_) return {};
+  recording_ = false;
+  last_ = encoder_.Finish(outcome_);
+  if (folder_.empty()) return {};
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  fs::path file = folder_ / ("ride-" + std::string(stamp) + ".lsride");
+  for (int n = 2; fs::exists(file, ec); ++n)
+    file = folder_ / ("ride-" + std::string(stamp) + "-" + std::to_string(n) + ".lsride");
+  // Written beside and renamed, so a crash never leaves half a ride under a ride's name.
+  fs::path part = file;
+  part += ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(last_.data(), static_cast<std::streamsize>(last_.size()));
+    if (!out) {
+      Log::Error("Replay: cannot write " + part.string());
+      fs::remove(part, ec);
+      return {};
+    }
+  }
+  fs::rename(part, file, ec);
+  if (ec) {
+    Log::Error("Replay: cannot save " + file.string() + ": " + ec.message());
+    return {};
+  }
+  Log::Info("Replay: ride of " + std::to_string(encoder_.frameCount()) + " frames saved to " + file.string());
+  Prune(folder_);
+  return file;
+}
+
+// --- replay -----------------------------------------------------------------------------------
+
+RideReplay::RideReplay(Engine& engine, RideFile ride) : engine_(engine), ride_(std::move(ride)) {}
+
+bool RideReplay::Start(std::string& error) {
+  // The physics clock's part step first (an empty frame before anything is loaded), then the
+  // clock itself, so the ride's frames step physics and fire timers as they did.
+  const RideFile::Clock& c = ride_.clock;
+  const double part = c.time - c.fixedTime;
+  if (part > 0 && part < engine_.time().fixedDeltaTime) engine_.Frame(static_cast<float>(part));
+  TimeState& t = engine_.time();
+  t.time = c.time;
+  t.fixedTime = c.fixedTime;
+  t.unscaledTime = c.unscaledTime;
+  t.realtimeSinceStartup = c.realtime;
+  t.frameCount = c.frameCount;
+  t.timeScale = c.timeScale;
+  // In a window, the window takes the ride's size, so the UI is laid out as it was.
+  engine::RenderSystem* render = engine_.GetSystem<engine::RenderSystem>();
+  engine::Window* window = render ? render->window() : nullptr;
+  windowed_ = window != nullptr;
+  if (window && !ride_.frames.empty()) {
+    const Vec2 size = ride_.frames.front().input.screen;
+    if (size.x >= 1 && size.y >= 1) window->SetSize(int(size.x), int(size.y));
+  }
+  RestoreRidePrefs(ride_);
+  // The ride's keys and steering are the recording's; sound, window and quality stay the player's.
+  const options::OptionValues stored = options::Load();
+  options::Current().steering = stored.steering;
+  options::Current().bindings = stored.bindings;
+  next_ = 0;
+  return engine_.LoadScene(ride_.scene, &error);
+}
+
+bool RideReplay::Step() {
+  if (next_ >= ride_.frames.size()) return false;
+  const RideFile::Frame& f = ride_.frames[next_];
+  Input::QueueFrame(f.input);
+  // Clicks land on the UI as it was laid out then (a window draws at its own size instead).
+  if (UiSystem* ui = engine_.GetSystem<UiSystem>(); ui && !windowed_)
+    ui->SetScreenSize(int(f.uiScreen.x), int(f.uiScreen.y));
+  frame_ = next_++;
+  inFrame_ = true;
+  engine_.Frame(f.dt);
+  inFrame_ = false;
+  return true;
+}
+
+void RideReplay::FrameStart() {
+  if (inFrame_) Random::InitState(FrameSeed(ride_.seed, frame_));
+}
+
+}  // namespace game::desktop

@@ -1,0 +1,81 @@
+// Recording rides and playing them back.
+//
+// RideRecorder records every ride (from the gameplay scene's load until another scene loads or
+// the game ends) into replays/ in the data folder and keeps the five newest. RideReplay feeds a
+// recorded ride back frame by frame. Both seed the random stream at the start of every frame
+// (FrameSeed), so add either before the input and UI systems: the UI's clicks run game code.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/core/engine.h"
+#include "game/desktop/ride_file.h"
+
+namespace game::desktop {
+
+inline constexpr int kRideScene = 2;
+inline constexpr int kKeptRides = 5;
+
+// The stored entries a ride reads, as they are now (absent ones are left out).
+std::vector<std::pair<std::string, RideFile::Value>> SnapshotRidePrefs();
+// Writes a recording's entries into the bound store.
+void RestoreRidePrefs(const RideFile& ride);
+// Where the ride stands now: the bike, the coins, the fuel, the mission and the city.
+RideOutcome CurrentOutcome(engine::Engine& engine);
+// "bike at (x, y, z), 120 coins, fuel 97, mission 0, city 1"
+std::string Describe(const RideOutcome& o);
+// True when `b` is `a` with the bike within `metres`.
+bool SameOutcome(const RideOutcome& a, const RideOutcome& b, float metres = 0.01f);
+
+class RideRecorder : public engine::System {
+ public:
+  // `folder` empty: rides are recorded but not saved (tests read encoder()).
+  RideRecorder(engine::Engine& engine, std::filesystem::path folder, uint64_t seed);
+  ~RideRecorder() override;
+
+  void FrameStart() override;
+  void EndFrame() override;
+  void SceneLoaded(int buildIndex) override;
+
+  bool recording() const { return recording_; }
+  // Ends the ride being recorded and saves it; the file written (empty when none).
+  std::filesystem::path Stop();
+  const RideEncoder& encoder() const { return encoder_; }
+  // The last ride as a file's bytes (also after Stop).
+  const std::string& lastRide() const { return last_; }
+
+ private:
+  engine::Engine& engine_;
+  std::filesystem::path folder_;
+  uint64_t seed_;
+  uint64_t rides_ = 0;
+  uint64_t frame_ = 0;
+  bool recording_ = false;
+  RideEncoder encoder_;
+  RideOutcome outcome_;
+  std::string last_;
+};
+
+class RideReplay : public engine::System {
+ public:
+  RideReplay(engine::Engine& engine, RideFile ride);
+
+  // Restores the stored entries and loads the ride's scene; false with `error`.
+  bool Start(std::string& error);
+  // Runs the next recorded frame; false once every frame has run.
+  bool Step();
+  void FrameStart() override;
+
+  const RideFile& ride() const { return ride_; }
+  size_t framesDone() const { return next_; }
+
+ private:
+  engine::Engine& engine_;
+  RideFile ride_;
+  size_t next_ = 0;
+  uint64_t frame_ = 0;
+  bool inFrame_ = false;
+  bool windowed_ = false;
+};
+
+}  // namespace game::desktop

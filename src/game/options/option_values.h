@@ -1,0 +1,63 @@
+// The player's options: what they are, where the store keeps them (keys of their own), and how
+// they take effect. Every change is written and flushed at once, one key at a time, so a crash
+// keeps either the old value or the new one, never half a change.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "game/options/bindings.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game::options {
+
+namespace OptionKeys {
+inline constexpr const char* Quality = "options.quality";             // engine quality level 1..4
+inline constexpr const char* MasterVolume = "options.volume.master";  // 0..1
+inline constexpr const char* MusicVolume = "options.volume.music";
+inline constexpr const char* EffectsVolume = "options.volume.effects";
+inline constexpr const char* Fullscreen = "options.fullscreen";  // 0 window, 1 fullscreen
+inline constexpr const char* Resolution = "options.resolution";  // index into kResolutions
+inline constexpr const char* UiScale = "options.uiScale";        // 0.75..1.5
+inline constexpr const char* Steering = "options.steering";      // 0 keys, 1 mouse tilt
+inline constexpr const char* Bindings = "options.bindings";      // Bindings::Serialize()
+}  // namespace OptionKeys
+
+struct Resolution {
+  int width, height;
+};
+inline constexpr std::array<Resolution, 5> kResolutions = {
+    {{1024, 576}, {1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}}};
+inline constexpr float kMinUiScale = 0.75f, kMaxUiScale = 1.5f;
+
+enum class Steering : int { Keys = 0, MouseTilt = 1 };
+
+struct OptionValues {
+  int quality = 4;
+  float masterVolume = 1, musicVolume = 1, effectsVolume = 1;
+  bool fullscreen = false;
+  int resolution = 1;
+  float uiScale = 1;
+  Steering steering = Steering::Keys;
+  Bindings bindings = Bindings::Defaults();
+  bool operator==(const OptionValues&) const = default;
+};
+
+// The options in force.
+OptionValues& Current();
+// Reads every option from the store; a value out of range or unreadable is logged and the
+// default stands (the quality level defaults to the engine's level of now).
+OptionValues Load();
+// Writes the options that differ from `before` and flushes the store.
+void Save(const OptionValues& now, const OptionValues& before);
+// Makes `o` the options in force and applies what changed: quality, volumes, the window, and
+// (read where they are used) UI scale, steering and keys. `engine` may be null (no window).
+// With `window` the window is set as the options say even where nothing changed (start-up).
+void Apply(const OptionValues& o, engine::Engine* engine, bool window = false);
+// The sound level the mixer plays at: master x effects (everything the game plays is an effect).
+float PlayerSoundLevel(const OptionValues& o);
+
+}  // namespace game::options

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace game {
+// The options screen and localized captions.
+void RegisterOptionsTypes();
+}  // namespace game

@@ -1,0 +1,133 @@
+// The gameplay scene in a headless engine set up as the game sets it up: ride recording (or a
+// replay) first, then input, UI, audio and rendering on null back ends, then the focus pause and
+// the photo key. A fresh store and data folder per test.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../gameplay/ride_fixture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "game/desktop/desktop_systems.h"
+
+namespace test {
+
+class Desktop : public ::testing::Test {
+ protected:
+  Desktop() {
+    static int counter = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("lanesplit_desktop_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    engine::Log::Clear();
+    engine::Log::SetEcho(false);
+    game::links::Install(&links);
+    engine::RegisterPhysicsTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
+    game::RegisterGameTypes();
+  }
+  ~Desktop() override {
+    Close();
+    game::links::Install(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    engine::Log::SetEcho(true);
+  }
+
+  // A fresh engine and store; with `replay` the ride is played back instead of recorded.
+  void Open(std::unique_ptr<game::desktop::RideFile> replayed = nullptr, engine::Window* window = nullptr) {
+    Close();
+    store_ = engine::Store::Open(dir_ / ("prefs" + std::to_string(opened_++) + ".db"));
+    engine::Prefs::Bind(store_.get());
+    engine::Input::Reset();
+    engine::AudioListener::SetVolume(1);
+    const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
+    e = std::make_unique<engine::Engine>();
+    e->SetContentRoot(std::filesystem::path(src ? src : ".") / "content");
+    if (replayed)
+      replay = game::desktop::AddRideReplay(*e, std::move(*replayed));
+    else
+      recorder = game::desktop::AddRideRecorder(*e, dir_, 1234);
+    e->AddSystem<engine::InputSystem>();
+    auto* ui = e->AddSystem<engine::UiSystem>(1280, 720);
+    e->AddSystem<engine::AudioSystem>(false);
+    render = e->AddSystem<engine::RenderSystem>(*e, window);
+    if (window) render->AddOverlay([ui, this](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });
+    game::desktop::AddDesktopSystems(*e, render, dir_);
+    e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+  }
+  void Close() {
+    e.reset();
+    recorder = nullptr;
+    replay = nullptr;
+    engine::Prefs::Bind(nullptr);
+    store_.reset();
+  }
+  void Load() {
+    std::string error;
+    ASSERT_TRUE(e->LoadScene(2, &error)) << error;
+    gm = game::GameManager::Instance.get();
+    ASSERT_NE(gm, nullptr);
+  }
+  void Run(float seconds) {
+    int frames = static_cast<int>(std::lround(seconds * 60));
+    for (int i = 0; i < frames; ++i) e->Frame(1.f / 60);
+  }
+  // A key held down or let go, as the window would report it.
+  static void Key(SDL_Keycode key, bool down) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.keysym.sym = key;
+    engine::Input::HandleEvent(ev);
+  }
+  static void WindowEvent(Uint8 what) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = what;
+    engine::Input::HandleEvent(ev);
+  }
+  // A mouse click on the middle of a UI object, found by path from the Canvas.
+  void Click(std::string_view path) {
+    engine::GameObject* canvas = nullptr;
+    for (auto* r : e->roots())
+      if (r->name == "Canvas" && !r->destroyed()) canvas = r;
+    ASSERT_NE(canvas, nullptr);
+    engine::GameObject* target = canvas->Find(path);
+    ASSERT_NE(target, nullptr) << path;
+    auto* ui = e->GetSystem<engine::UiSystem>();
+    ui->HitAt({0, 0});  // lays the UI out as it stands now
+    // Canvas units to UI pixels to window points.
+    const engine::Vec2 at = target->GetComponent<engine::UiRect>()->layoutCenter() *
+                            ui->CanvasScale(*canvas->GetComponent<engine::Canvas>()) *
+                            engine::Input::screenSize() / ui->screenSize();
+    engine::Input::SimulatePointer(0, engine::PointerPhase::Down, at);
+    engine::Input::SimulatePointer(0, engine::PointerPhase::Up, at);
+    Run(3.f / 60);
+  }
+  bool Shown(const engine::Ref<engine::GameObject>& g) const { return g && g->activeSelf(); }
+  const std::filesystem::path& dir() const { return dir_; }
+
+  RecordingLinks links;
+  std::unique_ptr<engine::Engine> e;
+  game::desktop::RideRecorder* recorder = nullptr;
+  game::desktop::RideReplay* replay = nullptr;
+  engine::RenderSystem* render = nullptr;
+  game::GameManager* gm = nullptr;
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::Store> store_;
+  int opened_ = 0;
+};
+
+}  // namespace test

@@ -1,0 +1,206 @@
+// Recorded rides: the compact file form, and a headless replay that ends where the ride did.
+#include <cstring>
+
+#include "desktop_fixture.h"
+#include "game/desktop/ride_file.h"
+#include "game/progress/keys.h"
+
+namespace {
+
+using engine::InputFrame;
+using game::desktop::RideFile;
+
+TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
+  RideFile header;
+  header.seed = 42;
+  header.clock = {12.345, 12.34, 13.5, 14.25, 987, 1};
+  header.prefs = {{"GameScore", 250}, {"QualityLevel", 2}, {"options.bindings", std::string("W=Throttle")}};
+  game::desktop::RideEncoder enc;
+  enc.Begin(header);
+  std::vector<std::pair<float, InputFrame>> frames;
+  InputFrame f;
+  frames.emplace_back(1.f / 60, f);
+  f.SetKey(engine::Key::W, true);
+  f.SetKey(engine::Key::F12, true);
+  frames.emplace_back(1.f / 60, f);
+  f.pointerEvents = {{0, true, {100, 200}}};
+  f.mousePosition = {100, 200};
+  f.axes[5] = 0.75f;
+  f.pad = 1u << 9;
+  frames.emplace_back(1.f / 30, f);
+  f.pointerEvents.clear();
+  f.focusLost = true;
+  f.touches = {{1, {5, 6}}};
+  f.tiltOverride = -0.5f;
+  f.screen = {1600, 900};
+  f.padConnected = true;
+  f.accelerometer = engine::Vec3{1, 2, 3};
+  frames.emplace_back(1.f / 30, f);
+  f.focusLost = false;
+  f.SetKey(engine::Key::W, false);
+  frames.emplace_back(1.f / 30, f);
+  for (const auto& [dt, in] : frames) enc.Add(dt, in);
+  const size_t before = enc.frameBytes();
+  enc.Add(1.f / 30, f);  // nothing changed
+  EXPECT_EQ(enc.frameBytes() - before, 1u);
+  frames.emplace_back(1.f / 30, f);
+
+  game::desktop::RideOutcome outcome{true, {1.5f, 0.2f, -30}, 350, 97, 3, 1};
+  std::string error;
+  auto back = game::desktop::DecodeRide(enc.Finish(outcome), error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->seed, 42u);
+  EXPECT_TRUE(back->clock == header.clock);
+  EXPECT_EQ(back->prefs, header.prefs);
+  EXPECT_EQ(back->outcome, outcome);
+  ASSERT_EQ(back->frames.size(), frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(back->frames[i].dt, frames[i].first) << "frame " << i;
+    EXPECT_TRUE(back->frames[i].input == frames[i].second) << "frame " << i;
+  }
+}
+
+TEST(RideFileTest, DamagedOrForeignFilesAreRefusedWithAReason) {
+  game::desktop::RideEncoder enc;
+  enc.Begin({});
+  InputFrame f;
+  f.SetKey(engine::Key::A, true);
+  for (int i = 0; i < 10; ++i) enc.Add(1.f / 60, f);
+  const std::string good = enc.Finish({});
+  std::string error;
+  ASSERT_TRUE(game::desktop::DecodeRide(good, error)) << error;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"empty", "", "not a recorded ride"},
+      {"another file", "\x89PNG\r\n\x1a\n", "not a recorded ride"},
+      {"cut short", good.substr(0, good.size() - 9), "cut short"},
+      {"newer version", std::string("LSRIDE\x09") + good.substr(7), "version 9"},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_FALSE(game::desktop::DecodeRide(c.bytes, error)) << c.what;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+class Replay : public test::Desktop {};
+
+// A minute of riding with the keyboard and the mouse: along a street, then to the mega city
+// through the city chooser, and on there. Missions are not part of this build.
+TEST_F(Replay, AHeadlessReplayEndsWhereTheRecordedRideEnded) {
+  Open();
+  engine::Prefs::SetInt(game::Keys::CityNo, 0);
+  engine::Prefs::SetInt(game::Keys::GameScore, 420);
+  Load();
+  ASSERT_TRUE(recorder->recording());
+  Run(4);
+  Key(SDLK_w, true);
+  Run(8);
+  Key(SDLK_d, true);
+  Run(0.5f);
+  Key(SDLK_d, false);
+  Run(6);
+  Key(SDLK_w, false);
+  Key(SDLK_SPACE, true);
+  Run(3);
+  Key(SDLK_SPACE, false);
+  Click("GamePlay/CityBtn");
+  ASSERT_TRUE(Shown(gm->CitySelectionPanel));
+  Click("CitySelectionPanel/City1");
+  Run(4);
+  Key(SDLK_UP, true);
+  Key(SDLK_LSHIFT, true);
+  Run(10);
+  Key(SDLK_LSHIFT, false);
+  Key(SDLK_a, true);
+  Run(0.4f);
+  Key(SDLK_a, false);
+  Run(12);
+  Key(SDLK_UP, false);
+  Run(12);
+  ASSERT_EQ(gm->cityNo, 1) << "the ride moved to the mega city";
+  const game::desktop::RideOutcome recorded = game::desktop::CurrentOutcome(*e);
+  ASSERT_TRUE(recorded.hasBike);
+  recorder->Stop();
+  const std::string bytes = recorder->lastRide();
+  EXPECT_LT(bytes.size(), 20000u) << "a minute of riding";
+
+  std::string error;
+  auto ride = game::desktop::DecodeRide(bytes, error);
+  ASSERT_TRUE(ride) << error;
+  EXPECT_EQ(ride->frames.size(), 3600u);
+  EXPECT_TRUE(game::desktop::SameOutcome(ride->outcome, recorded));
+
+  // The replay starts from a store that holds something else: the recording's entries win.
+  Open(std::make_unique<RideFile>(*ride));
+  engine::Prefs::SetInt(game::Keys::CityNo, 3);
+  engine::Prefs::SetInt(game::Keys::GameScore, 5);
+  ASSERT_TRUE(replay->Start(error)) << error;
+  while (replay->Step()) {
+  }
+  const game::desktop::RideOutcome replayed = game::desktop::CurrentOutcome(*e);
+  EXPECT_TRUE(game::desktop::SameOutcome(recorded, replayed))
+      << "recorded " << game::desktop::Describe(recorded) << "\nreplayed "
+      << game::desktop::Describe(replayed);
+  EXPECT_EQ(replayed.coins, 420);
+}
+
+TEST_F(Replay, OnlyTheFiveNewestRidesAreKept) {
+  Open();
+  for (int i = 0; i < 7; ++i) {
+    Load();
+    Run(0.1f);
+    ASSERT_FALSE(recorder->Stop().empty());
+  }
+  int rides = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir() / "replays")) {
+    EXPECT_EQ(entry.path().extension(), ".lsride") << entry.path();
+    ++rides;
+  }
+  EXPECT_EQ(rides, game::desktop::kKeptRides);
+}
+
+}  // namespace
+
+namespace {
+
+// A ride entered after the game has run a while (the menu, odd frame times) in a larger window
+// replays headless from a fresh start all the same, clicks included.
+TEST_F(Replay, ARideEnteredAfterOtherFramesInALargerWindowReplaysTheSame) {
+  Open();
+  for (int i = 0; i < 37; ++i) e->Frame(0.0137f);
+  engine::Input::SetScreenSize(1600, 900);
+  e->GetSystem<engine::UiSystem>()->SetScreenSize(1600, 900);
+  Load();
+  Run(5);
+  Click("GamePlay/CityBtn");
+  Click("CitySelectionPanel/City2");
+  Run(3);
+  ASSERT_EQ(gm->cityNo, 2);
+  Key(SDLK_w, true);
+  Run(6);
+  Key(SDLK_d, true);
+  Run(0.7f);
+  Key(SDLK_d, false);
+  for (int i = 0; i < 200; ++i) e->Frame(i % 3 ? 0.011f : 0.023f);
+  Key(SDLK_w, false);
+  Run(1);
+  const game::desktop::RideOutcome recorded = game::desktop::CurrentOutcome(*e);
+  recorder->Stop();
+  std::string error;
+  auto ride = game::desktop::DecodeRide(recorder->lastRide(), error);
+  ASSERT_TRUE(ride) << error;
+  Open(std::make_unique<RideFile>(*ride));
+  ASSERT_TRUE(replay->Start(error)) << error;
+  while (replay->Step()) {
+  }
+  const game::desktop::RideOutcome replayed = game::desktop::CurrentOutcome(*e);
+  EXPECT_TRUE(game::desktop::SameOutcome(recorded, replayed))
+      << "recorded " << game::desktop::Describe(recorded) << "\nreplayed "
+      << game::desktop::Describe(replayed);
+}
+
+}  // namespace
