@@ -197,7 +197,7 @@ TEST_F(Options, RemappingRefusesAKeyDoingAnotherJobAndTheRideUsesTheNewKeys) {
   Run(3.f / 60);
   EXPECT_FALSE(panel->isOpen());
   EXPECT_EQ(keys.at(RideControl::Throttle, 0), engine::Key::I);
-  if (Shown(gm->Quit_panel)) gm->Quit();  // the ride's own Back opened its quit panel
+  EXPECT_FALSE(Shown(gm->Quit_panel)) << "the press closed the options screen only";
   std::string error;
   auto stored = game::options::Bindings::Parse(engine::Prefs::GetString(OptionKeys::Bindings), error);
   ASSERT_TRUE(stored) << error;

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/gameplay/ride_links.h"
 #include "game/gameplay/show.h"
+#include "game/options/options_panel.h"
 #include "game/progress/keys.h"
 
 namespace game {
@@ -51,8 +52,9 @@ void MainMenu::Start() {
 
 void MainMenu::Update() {
   // The Back key; a gamepad's B or Back button does the same.
-  if (Input::BackDown() || Input::GetButtonDown(GamepadButton::B) ||
-      Input::GetButtonDown(GamepadButton::Back)) {
+  if ((Input::BackDown() || Input::GetButtonDown(GamepadButton::B) ||
+       Input::GetButtonDown(GamepadButton::Back)) &&
+      !OptionsPanel::BackTaken()) {
     if (Active(MainMenuPanel))
       Quit();
     else if (Active(GaragePanel))

@@ -9,6 +9,7 @@
 #include "game/gameplay/dashboard_readout.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/show.h"
+#include "game/options/options_panel.h"
 #include "game/progress/keys.h"
 #include "kit/chase_camera.h"
 #include "kit/motorbike_controller.h"
@@ -29,7 +30,7 @@ void GameManager::BackKey() {
 }
 
 void GameManager::Update() {
-  if (Input::BackDown()) BackKey();
+  if (Input::BackDown() && !OptionsPanel::BackTaken()) BackKey();
   if (!Player) return;
   kit::MotorbikeController* bike = bikeScript.get();
   if (!bike) return;

@@ -72,6 +72,7 @@ void OptionsPanel::Open() {
   Say("");
   Refresh();
   Show(Panel, true);
+  opened_ = this;
 }
 
 void OptionsPanel::Close() {
@@ -80,6 +81,11 @@ void OptionsPanel::Close() {
 }
 
 bool OptionsPanel::isOpen() const { return Showing(Panel); }
+
+bool OptionsPanel::BackTaken() {
+  const OptionsPanel* p = opened_.get();
+  return (p && p->isOpen()) || backTakenFrame_ == engine::Time::frameCount();
+}
 
 void OptionsPanel::Quality(int step) {
   Change_([&](OptionValues& o) {
@@ -144,8 +150,9 @@ void OptionsPanel::DefaultKeys() {
 
 void OptionsPanel::Update() {
   if (!isOpen()) return;
-  // Back leaves the screen (also while a key is awaited): the scene's own Back handling runs as well.
+  // Back leaves the screen (also while a key is awaited), and only the screen.
   if (Input::BackDown()) {
+    backTakenFrame_ = engine::Time::frameCount();
     Close();
     return;
   }

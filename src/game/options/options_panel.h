@@ -34,6 +34,9 @@ class OptionsPanel : public engine::Component {
   void Open();
   void Close();
   bool isOpen() const;
+  // True while an options screen is open, and in the frame the Back key closed one: the scene's
+  // own Back handling then leaves that press alone.
+  static bool BackTaken();
   void Quality(int step);
   void MasterVolume(int step);
   void MusicVolume(int step);
@@ -58,6 +61,8 @@ class OptionsPanel : public engine::Component {
   void Change_(Change change);
   void Refresh();
   void Say(std::string message);
+  static inline long long backTakenFrame_ = -1;
+  static inline engine::Ref<OptionsPanel> opened_;
   int waiting_ = -1;
   long long waitingSince_ = 0;
   std::string message_;
