@@ -1,12 +1,18 @@
 // The ride in the mega city (city 1), set up as the executable sets it up: the gameplay scene
 // with its generated city, the lane traffic (15 vehicles), the ads and analytics, a data folder
 // for the navigation cache. Loading the scene up to the bike standing in the built city (cold
-// and warm navigation cache), one headless frame with the bike riding on the autopilot, and the
-// peak memory of a whole 60-second ride. Fixed 1/60 s frames; for two cores: taskset -c 0,1.
+// and warm navigation cache), one headless frame with the bike riding on the autopilot, the
+// slowest frame and the peak memory of a whole 60-second ride, and a frame drawn at 1280x720
+// (under xvfb-run -a). Fixed 1/60 s frames; for two cores: taskset -c 0,1.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,8 +29,10 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
+#include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "engine/store/store_commit.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "game/ads/admob_manager.h"
@@ -55,9 +63,10 @@ struct RideBench {
   std::unique_ptr<engine::Store> store;
   std::unique_ptr<engine::Engine> e;
   std::unique_ptr<game::AdsServices> ads;
+  engine::RenderSystem* render = nullptr;
 
-  // Everything up to the ride scene's load; Load() then loads it.
-  explicit RideBench(int city) {
+  // Everything up to the ride scene's load; Load() then loads it. Drawn into `window` when given.
+  explicit RideBench(int city, engine::Window* window = nullptr) {
     engine::Log::SetEcho(false);
     const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
     engine::DesktopHostConfig config;
@@ -74,10 +83,12 @@ struct RideBench {
     game::RegisterGameTypes();
     e = std::make_unique<engine::Engine>();
     e->SetContentRoot(content);
+    e->AddSystem<engine::StoreCommit>(*store);
     e->AddSystem<engine::InputSystem>();
-    e->AddSystem<engine::UiSystem>(1280, 720);
+    auto* ui = e->AddSystem<engine::UiSystem>(1280, 720);
     e->AddSystem<engine::AudioSystem>(false);
-    e->AddSystem<engine::RenderSystem>(*e, nullptr);
+    render = e->AddSystem<engine::RenderSystem>(*e, window);
+    render->AddOverlay([ui, r = render](int w, int h) { r->AddDrawCalls(ui->DrawOverlay(w, h)); });
     engine::Navigation::Get(*e);
     game::AdsConfig ads_config = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
     ads_config.network = "scripted";
@@ -169,6 +180,26 @@ void BM_RideFrameMegaCity(benchmark::State& state) {
 }
 BENCHMARK(BM_RideFrameMegaCity)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
+// The slowest frame of a 60-second ride (the traffic fill, a respawn, a bake all land in one).
+void BM_RideWorstFrameMegaCity(benchmark::State& state) {
+  std::filesystem::remove_all(DataFolder());
+  double worst = 0;
+  for (auto _ : state) {
+    RideBench ride(1);
+    ride.Load();
+    ride.StartRiding();
+    for (int i = 0; i < 60 * 60; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      ride.e->Frame(1.f / 60);
+      worst = std::max(
+          worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  state.counters["worst_frame_ms"] = worst;
+  std::filesystem::remove_all(DataFolder());
+}
+BENCHMARK(BM_RideWorstFrameMegaCity)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_SixtySecondRidePeakMemory(benchmark::State& state) {
   std::filesystem::remove_all(DataFolder());
   int traffic = 0;
@@ -179,13 +210,49 @@ void BM_SixtySecondRidePeakMemory(benchmark::State& state) {
     ride.Run(60);
     traffic = ride.Traffic();
   }
-  rusage usage{};
+  rusage usage{};  // the process's peak so far: this runs before the drawn frame's window
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["traffic"] = traffic;
   std::filesystem::remove_all(DataFolder());
 }
 BENCHMARK(BM_SixtySecondRidePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One frame of the ride drawn at 1280x720 (bike, traffic, city, riding display); run under
+// xvfb-run -a, else SDL's offscreen driver; skipped without a GL 3.3 context.
+void BM_RideFrameDrawn1280x720(benchmark::State& state) {
+  if (const char* d = std::getenv("DISPLAY"); !d || !*d) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::WindowOptions o;
+  o.resizable = false;
+  o.vsync = false;
+  std::unique_ptr<engine::Window> window = engine::Window::Create(o);
+  if (!window) {
+    state.SkipWithError("no display or GL 3.3 context");
+    return;
+  }
+  static const bool said = std::printf("GL_RENDERER: %s\n", window->glRenderer().c_str()) > 0;
+  (void)said;
+  std::filesystem::remove_all(DataFolder());
+  {
+    RideBench ride(1, window.get());
+    ride.Load();
+    ride.StartRiding();
+    ride.Run(5);
+    for (auto _ : state) {
+      ride.e->Frame(1.f / 60);
+      glFinish();
+    }
+    const auto& s = ride.render->stats();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["visible"] = s.visibleRenderers;
+    state.counters["triangles"] = s.triangles;
+    state.counters["traffic"] = ride.Traffic();
+    state.counters["rss_mb"] = ResidentMB();
+  }
+  std::filesystem::remove_all(DataFolder());
+}
+BENCHMARK(BM_RideFrameDrawn1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 }  // namespace
 
