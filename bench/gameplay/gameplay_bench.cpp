@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
@@ -184,6 +185,8 @@ BENCHMARK(BM_RideFrameMegaCity)->Unit(benchmark::kMicrosecond)->MinTime(3);
 void BM_RideWorstFrameMegaCity(benchmark::State& state) {
   std::filesystem::remove_all(DataFolder());
   double worst = 0;
+  int worstFrame = 0;
+  std::vector<double> frames;
   for (auto _ : state) {
     RideBench ride(1);
     ride.Load();
@@ -191,11 +194,15 @@ void BM_RideWorstFrameMegaCity(benchmark::State& state) {
     for (int i = 0; i < 60 * 60; ++i) {
       auto t0 = std::chrono::steady_clock::now();
       ride.e->Frame(1.f / 60);
-      worst = std::max(
-          worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      frames.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      if (frames.back() > worst) worst = frames.back(), worstFrame = i;
     }
   }
+  std::sort(frames.begin(), frames.end());
   state.counters["worst_frame_ms"] = worst;
+  state.counters["worst_frame_at_s"] = worstFrame / 60.0;  // after the bike stood in the city
+  state.counters["p99_frame_ms"] = frames[frames.size() * 99 / 100];
   std::filesystem::remove_all(DataFolder());
 }
 BENCHMARK(BM_RideWorstFrameMegaCity)->Unit(benchmark::kMillisecond)->Iterations(1);
