@@ -14,6 +14,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
@@ -27,8 +28,9 @@
 #include "game/ads/ads_config.h"
 #include "game/ads/ads_services.h"
 #include "game/frontend/main_menu.h"
-#include "game/gameplay/game_manager.h"
 #include "game/game_types.h"
+#include "game/gameplay/game_manager.h"
+#include "game/traffic/lane_manager.h"
 
 namespace {
 
@@ -37,6 +39,10 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("lanesplit_menu_bench_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
+  engine::DesktopHostConfig hostConfig;  // the data folder keeps the navigation cache, as in the game
+  hostConfig.dataFolder = dir;
+  engine::DesktopHost host(hostConfig);
+  engine::Host::SetCurrent(&host);
   auto store = engine::Store::Open(dir / "prefs.db");
   engine::Prefs::Bind(store.get());
   engine::RegisterPhysicsTypes();
@@ -56,9 +62,15 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
   auto ads = std::make_unique<game::AdsServices>(*e, config, dir);
   e->RegisterScene({1, "menu", "scenes/menu.json", {}});
   e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+  if (state.range(0) == 2) {  // fill the navigation cache once
+    e->LoadScene(2);
+    while (!game::GameManager::Instance || !game::GameManager::Instance->Player) e->Frame(1.f / 60);
+  }
   int frames = 0;
+  int traffic = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    if (state.range(0) == 1) std::filesystem::remove_all(dir / "cache");
     e->LoadScene(1);
     e->Frame(1.f / 60);
     game::MainMenu* menu = game::MainMenu::Instance.get();
@@ -71,23 +83,36 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
     }
     e->Frame(1.f / 60);  // the ride's first frame
     ++frames;
-    if (state.range(0) == 1) {  // on until the bike stands in the built mega city
+    if (state.range(0) >= 1) {  // on until the bike stands in the built mega city
       while (!game::GameManager::Instance || !game::GameManager::Instance->Player) {
         e->Frame(1.f / 60);
         ++frames;
       }
     }
+    state.PauseTiming();
+    // The lane traffic fills 3 s later; checked so the load measured is the real ride's.
+    for (int i = 0; i < 240 && state.range(0) >= 1; ++i) e->Frame(1.f / 60);
+    traffic = game::TrafficLaneManager::Instance ? game::TrafficLaneManager::Instance->TotalAIVehicles : 0;
+    state.ResumeTiming();
   }
   state.counters["frames"] = frames;
+  if (state.range(0) >= 1) state.counters["traffic"] = traffic;
   ads.reset();
   e.reset();
   game::AdmobManager::ResetStatics();
   engine::Prefs::Bind(nullptr);
   store.reset();
+  engine::Host::SetCurrent(nullptr);
   std::filesystem::remove_all(dir);
 }
-// Arg 0: to the gameplay scene's first frame; arg 1: to the first frame with the bike in the city.
-BENCHMARK(BM_MenuToFirstRideFrameMegaCity)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+// Arg 0: to the gameplay scene's first frame; 1: to the first frame with the bike in the city,
+// the navigation cache cold (a first ride); 2: the same with the cache warm (later rides).
+BENCHMARK(BM_MenuToFirstRideFrameMegaCity)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

@@ -1,43 +1,80 @@
-// One headless frame of the ride in the mega city (city 1) with the bike riding on the
-// autopilot, and the peak memory of a whole 60-second ride. Fixed 1/60 s frames, a warm-up
-// first.
+// The ride in the mega city (city 1), set up as the executable sets it up: the gameplay scene
+// with its generated city, the lane traffic (15 vehicles), the ads and analytics, a data folder
+// for the navigation cache. Loading the scene up to the bike standing in the built city (cold
+// and warm navigation cache), one headless frame with the bike riding on the autopilot, the
+// slowest frame and the peak memory of a whole 60-second ride, and a frame drawn at 1280x720
+// (under xvfb-run -a). Fixed 1/60 s frames; for two cores: taskset -c 0,1.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/host/desktop_host.h"
+#include "engine/host/settings.h"
 #include "engine/input/input.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
+#include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "engine/store/store_commit.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
-#include "game/gameplay/game_manager.h"
+#include "game/ads/admob_manager.h"
+#include "game/ads/ads_config.h"
+#include "game/ads/ads_services.h"
 #include "game/game_types.h"
+#include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
+#include "game/traffic/lane_manager.h"
 #include "kit/motorbike_controller.h"
 
 namespace {
 
+std::filesystem::path DataFolder() {
+  return std::filesystem::temp_directory_path() / ("lanesplit_ride_bench_" + std::to_string(::getpid()));
+}
+
+double ResidentMB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
 struct RideBench {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("lanesplit_ride_bench_" + std::to_string(::getpid()));
+  std::unique_ptr<engine::DesktopHost> host;
   std::unique_ptr<engine::Store> store;
   std::unique_ptr<engine::Engine> e;
+  std::unique_ptr<game::AdsServices> ads;
+  engine::RenderSystem* render = nullptr;
 
-  explicit RideBench(int city) {
+  // Everything up to the ride scene's load; Load() then loads it. Drawn into `window` when given.
+  explicit RideBench(int city, engine::Window* window = nullptr) {
     engine::Log::SetEcho(false);
-    std::filesystem::remove_all(dir);
-    store = engine::Store::Open(dir / "prefs.db");
+    const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
+    engine::DesktopHostConfig config;
+    config.dataFolder = DataFolder();
+    host = std::make_unique<engine::DesktopHost>(config);
+    engine::Host::SetCurrent(host.get());
+    store = engine::Store::Open(DataFolder() / "prefs.db");
     engine::Prefs::Bind(store.get());
     engine::Prefs::SetInt("CityNo", city);
     engine::RegisterPhysicsTypes();
@@ -46,45 +83,183 @@ struct RideBench {
     engine::RegisterAudioTypes();
     game::RegisterGameTypes();
     e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content");
+    e->SetContentRoot(content);
+    e->AddSystem<engine::StoreCommit>(*store);
     e->AddSystem<engine::InputSystem>();
-    e->AddSystem<engine::UiSystem>(1280, 720);
+    auto* ui = e->AddSystem<engine::UiSystem>(1280, 720);
     e->AddSystem<engine::AudioSystem>(false);
-    e->AddSystem<engine::RenderSystem>(*e, nullptr);
+    render = e->AddSystem<engine::RenderSystem>(*e, window);
+    render->AddOverlay([ui, r = render](int w, int h) { r->AddDrawCalls(ui->DrawOverlay(w, h)); });
+    engine::Navigation::Get(*e);
+    game::AdsConfig ads_config = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
+    ads_config.network = "scripted";
+    ads = std::make_unique<game::AdsServices>(*e, ads_config, DataFolder());
     e->RegisterScene({2, "ride", "scenes/ride.json", {}});
-    e->LoadScene(2);
-    e->CreateObject("Autopilot")->AddComponent<game::RideAutopilot>();
   }
   ~RideBench() {
+    ads.reset();
     e.reset();
+    game::AdmobManager::ResetStatics();
     engine::Prefs::Bind(nullptr);
     store.reset();
-    std::filesystem::remove_all(dir);
+    engine::Host::SetCurrent(nullptr);
   }
+  // Loads the ride and runs frames until the bike stands in the built city; the frames it took.
+  int Load() {
+    e->LoadScene(2);
+    int frames = 0;
+    while (!game::GameManager::Instance || !game::GameManager::Instance->Player) {
+      e->Frame(1.f / 60);
+      if (++frames > 6000) break;
+    }
+    return frames;
+  }
+  void StartRiding() { e->CreateObject("Autopilot")->AddComponent<game::RideAutopilot>(); }
   void Run(float seconds) {
     for (int i = 0, n = static_cast<int>(seconds * 60); i < n; ++i) e->Frame(1.f / 60);
   }
+  int Traffic() const {
+    return game::TrafficLaneManager::Instance ? game::TrafficLaneManager::Instance->TotalAIVehicles : 0;
+  }
 };
 
+// From the load call to the first frame with the bike standing in the built mega city.
+// "frames" counts the frames it took: the wait a player sees at 60 frames a second is
+// max(frames / 60, wall time).
+void LoadRide(benchmark::State& state, bool warm) {
+  std::filesystem::remove_all(DataFolder());
+  if (warm) {  // fill the navigation cache once
+    RideBench ride(1);
+    ride.Load();
+  }
+  int frames = 0;
+  double rss = 0;
+  int tiles = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!warm) std::filesystem::remove_all(DataFolder() / "cache");
+    auto ride = std::make_unique<RideBench>(1);
+    state.ResumeTiming();
+    frames = ride->Load();
+    state.PauseTiming();
+    if (!game::GameManager::Instance || !game::GameManager::Instance->Player) {
+      state.SkipWithError("the bike never stood in the city");
+      return;
+    }
+    rss = std::max(rss, ResidentMB());
+    tiles = engine::Navigation::Get(*ride->e).mesh().TileCount();
+    ride.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
+  state.counters["rss_mb"] = rss;
+  state.counters["nav_tiles"] = tiles;
+  std::filesystem::remove_all(DataFolder());
+}
+void BM_RideLoadMegaCityColdNavCache(benchmark::State& state) { LoadRide(state, false); }
+void BM_RideLoadMegaCityWarmNavCache(benchmark::State& state) { LoadRide(state, true); }
+BENCHMARK(BM_RideLoadMegaCityColdNavCache)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RideLoadMegaCityWarmNavCache)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 void BM_RideFrameMegaCity(benchmark::State& state) {
-  RideBench ride(1);
-  ride.Run(5);  // built, riding, traffic filled
-  for (auto _ : state) ride.e->Frame(1.f / 60);
-  state.counters["speed_kmh"] = game::GameManager::Instance->bikeScript->speed;
-  state.counters["objects"] = static_cast<double>(ride.e->objectCount());
+  std::filesystem::remove_all(DataFolder());
+  {
+    RideBench ride(1);
+    ride.Load();
+    ride.StartRiding();
+    ride.Run(5);  // riding, traffic filled
+    if (ride.Traffic() < 15) {
+      state.SkipWithError("the lane traffic did not fill");
+      return;
+    }
+    for (auto _ : state) ride.e->Frame(1.f / 60);
+    state.counters["speed_kmh"] = game::GameManager::Instance->bikeScript->speed;
+    state.counters["traffic"] = ride.Traffic();
+    state.counters["objects"] = static_cast<double>(ride.e->objectCount());
+  }
+  std::filesystem::remove_all(DataFolder());
 }
 BENCHMARK(BM_RideFrameMegaCity)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
-void BM_SixtySecondRidePeakMemory(benchmark::State& state) {
+// The slowest frame of a 60-second ride (the traffic fill, a respawn, a bake all land in one).
+void BM_RideWorstFrameMegaCity(benchmark::State& state) {
+  std::filesystem::remove_all(DataFolder());
+  double worst = 0;
+  int worstFrame = 0;
+  std::vector<double> frames;
   for (auto _ : state) {
     RideBench ride(1);
-    ride.Run(60);
+    ride.Load();
+    ride.StartRiding();
+    for (int i = 0; i < 60 * 60; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      ride.e->Frame(1.f / 60);
+      frames.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      if (frames.back() > worst) worst = frames.back(), worstFrame = i;
+    }
   }
-  rusage usage{};
+  std::sort(frames.begin(), frames.end());
+  state.counters["worst_frame_ms"] = worst;
+  state.counters["worst_frame_at_s"] = worstFrame / 60.0;  // after the bike stood in the city
+  state.counters["p99_frame_ms"] = frames[frames.size() * 99 / 100];
+  std::filesystem::remove_all(DataFolder());
+}
+BENCHMARK(BM_RideWorstFrameMegaCity)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SixtySecondRidePeakMemory(benchmark::State& state) {
+  std::filesystem::remove_all(DataFolder());
+  int traffic = 0;
+  for (auto _ : state) {
+    RideBench ride(1);
+    ride.Load();
+    ride.StartRiding();
+    ride.Run(60);
+    traffic = ride.Traffic();
+  }
+  rusage usage{};  // the process's peak so far: this runs before the drawn frame's window
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["traffic"] = traffic;
+  std::filesystem::remove_all(DataFolder());
 }
 BENCHMARK(BM_SixtySecondRidePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One frame of the ride drawn at 1280x720 (bike, traffic, city, riding display); run under
+// xvfb-run -a, else SDL's offscreen driver; skipped without a GL 3.3 context.
+void BM_RideFrameDrawn1280x720(benchmark::State& state) {
+  if (const char* d = std::getenv("DISPLAY"); !d || !*d) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::WindowOptions o;
+  o.resizable = false;
+  o.vsync = false;
+  std::unique_ptr<engine::Window> window = engine::Window::Create(o);
+  if (!window) {
+    state.SkipWithError("no display or GL 3.3 context");
+    return;
+  }
+  static const bool said = std::printf("GL_RENDERER: %s\n", window->glRenderer().c_str()) > 0;
+  (void)said;
+  std::filesystem::remove_all(DataFolder());
+  {
+    RideBench ride(1, window.get());
+    ride.Load();
+    ride.StartRiding();
+    ride.Run(5);
+    for (auto _ : state) {
+      ride.e->Frame(1.f / 60);
+      glFinish();
+    }
+    const auto& s = ride.render->stats();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["visible"] = s.visibleRenderers;
+    state.counters["triangles"] = s.triangles;
+    state.counters["traffic"] = ride.Traffic();
+    state.counters["rss_mb"] = ResidentMB();
+  }
+  std::filesystem::remove_all(DataFolder());
+}
+BENCHMARK(BM_RideFrameDrawn1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 }  // namespace
 
