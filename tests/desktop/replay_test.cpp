@@ -211,6 +211,7 @@ TEST_F(Replay, AHeadlessReplayOfAMissionRideEndsAsTheRideDid) {
   ASSERT_TRUE(recorded.hasBike);
   EXPECT_EQ(recorded.fuel, fuelBefore) << "fuel stands still while a mission runs";
   EXPECT_EQ(recorded.mission, mission);
+  EXPECT_TRUE(recorded.missionRunning) << "the mission outlasts the ride";
 
   const game::desktop::RideOutcome replayed = ReplayTheRide();
   EXPECT_TRUE(game::desktop::SameOutcome(recorded, replayed))
