@@ -45,7 +45,7 @@ TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
   EXPECT_EQ(enc.frameBytes() - before, 1u);
   frames.emplace_back(1.f / 30, f);
 
-  game::desktop::RideOutcome outcome{true, {1.5f, 0.2f, -30}, 350, 97, 3, 1};
+  game::desktop::RideOutcome outcome{true, {1.5f, 0.2f, -30}, 350, 97, 3, 1, true};
   std::string error;
   auto back = game::desktop::DecodeRide(enc.Finish(outcome), error);
   ASSERT_TRUE(back) << error;
@@ -86,10 +86,29 @@ TEST(RideFileTest, DamagedOrForeignFilesAreRefusedWithAReason) {
   }
 }
 
-class Replay : public test::Desktop {};
+class Replay : public test::Desktop {
+ protected:
+  // Ends the ride being recorded and plays it back headless from a store that holds something
+  // else; where the replay ended.
+  game::desktop::RideOutcome ReplayTheRide() {
+    recorder->Stop();
+    std::string error;
+    auto ride = game::desktop::DecodeRide(recorder->lastRide(), error);
+    EXPECT_TRUE(ride) << error;
+    if (!ride) return {};
+    Open(std::make_unique<RideFile>(*ride));
+    engine::Prefs::SetInt(game::Keys::CityNo, 3);
+    engine::Prefs::SetInt(game::Keys::GameScore, 5);
+    engine::Prefs::SetInt(game::Keys::LevelMode, 0);
+    EXPECT_TRUE(replay->Start(error)) << error;
+    while (replay->Step()) {
+    }
+    return game::desktop::CurrentOutcome(*e);
+  }
+};
 
-// A minute of riding with the keyboard and the mouse: along a street, then to the mega city
-// through the city chooser, and on there. Missions are not part of this build.
+// A minute of free riding with the keyboard and the mouse: along a street, then to the mega city
+// through the city chooser, and on there.
 TEST_F(Replay, AHeadlessReplayEndsWhereTheRecordedRideEnded) {
   Open();
   engine::Prefs::SetInt(game::Keys::CityNo, 0);
@@ -148,6 +167,59 @@ TEST_F(Replay, AHeadlessReplayEndsWhereTheRecordedRideEnded) {
   EXPECT_EQ(replayed.coins, 420);
 }
 
+// A minute of riding in mission mode (where the city button is hidden) in the mega city: the
+// fuel drains, the first offer is taken with a click on its accept button, and the ride goes on
+// through the mission.
+TEST_F(Replay, AHeadlessReplayOfAMissionRideEndsAsTheRideDid) {
+  Open();
+  // 30 frames a second: the physics steps are the same, the frames half as many.
+  auto ride = [this](float seconds) {
+    for (int i = 0; i < std::lround(seconds * 30); ++i) e->Frame(1.f / 30);
+  };
+  engine::Prefs::SetInt(game::Keys::CityNo, 1);
+  engine::Prefs::SetInt(game::Keys::GameScore, 75);
+  engine::Prefs::SetInt(game::Keys::LevelMode, 1);
+  Load();
+  ride(4);
+  EXPECT_FALSE(Shown(gm->cityPng));
+  Key(SDLK_w, true);
+  ride(6);
+  Key(SDLK_d, true);
+  ride(0.5f);
+  Key(SDLK_d, false);
+  ride(4);
+  ASSERT_FALSE(Shown(gm->mission_Assign_panel)) << "the offer comes 12 s after the display opened";
+  ride(1);
+  ASSERT_TRUE(Shown(gm->mission_Assign_panel));
+  const int fuelBefore = gm->count;
+  EXPECT_LT(fuelBefore, 120) << "the gauge drained while riding";
+  Click("mission_Assign_panel/Go");
+  ASSERT_TRUE(gm->mission_continue) << "the offer was accepted";
+  ASSERT_TRUE(gm->CurrentMission);
+  const int mission = engine::Prefs::GetInt(game::Keys::mNo);
+  EXPECT_EQ(mission, gm->CurrentMissionNo + 1);
+  Key(SDLK_LSHIFT, true);
+  ride(8);
+  Key(SDLK_LSHIFT, false);
+  Key(SDLK_a, true);
+  ride(0.4f);
+  Key(SDLK_a, false);
+  ride(14);
+  Key(SDLK_w, false);
+  ride(60 - static_cast<float>(e->time().time));
+  const game::desktop::RideOutcome recorded = game::desktop::CurrentOutcome(*e);
+  ASSERT_TRUE(recorded.hasBike);
+  EXPECT_EQ(recorded.fuel, fuelBefore) << "fuel stands still while a mission runs";
+  EXPECT_EQ(recorded.mission, mission);
+  EXPECT_TRUE(recorded.missionRunning) << "the mission outlasts the ride";
+
+  const game::desktop::RideOutcome replayed = ReplayTheRide();
+  EXPECT_TRUE(game::desktop::SameOutcome(recorded, replayed))
+      << "recorded " << game::desktop::Describe(recorded) << "\nreplayed "
+      << game::desktop::Describe(replayed);
+  EXPECT_EQ(replayed.city, 1);
+}
+
 TEST_F(Replay, OnlyTheFiveNewestRidesAreKept) {
   Open();
   for (int i = 0; i < 7; ++i) {
@@ -167,7 +239,7 @@ TEST_F(Replay, OnlyTheFiveNewestRidesAreKept) {
 
 namespace {
 
-// A ride entered after the game has run a while (the menu, odd frame times) in a larger window
+// A ride entered after the game has run a while (the menu, odd frame times, a hitch) in a larger window
 // replays headless from a fresh start all the same, clicks included.
 TEST_F(Replay, ARideEnteredAfterOtherFramesInALargerWindowReplaysTheSame) {
   Open();
@@ -186,9 +258,11 @@ TEST_F(Replay, ARideEnteredAfterOtherFramesInALargerWindowReplaysTheSame) {
   Run(0.7f);
   Key(SDLK_d, false);
   for (int i = 0; i < 200; ++i) e->Frame(i % 3 ? 0.011f : 0.023f);
+  e->Frame(0.45f);  // a hitch: longer than a frame may count
   Key(SDLK_w, false);
   Run(1);
   const game::desktop::RideOutcome recorded = game::desktop::CurrentOutcome(*e);
+  const double realtime = e->time().realtimeSinceStartup;
   recorder->Stop();
   std::string error;
   auto ride = game::desktop::DecodeRide(recorder->lastRide(), error);
@@ -201,6 +275,8 @@ TEST_F(Replay, ARideEnteredAfterOtherFramesInALargerWindowReplaysTheSame) {
   EXPECT_TRUE(game::desktop::SameOutcome(recorded, replayed))
       << "recorded " << game::desktop::Describe(recorded) << "\nreplayed "
       << game::desktop::Describe(replayed);
+  EXPECT_EQ(e->time().realtimeSinceStartup, realtime)
+      << "the real-time clock ran as in the ride, hitch included";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using engine::InputFrame;
 namespace {
 
 constexpr char kMagic[] = "LSRIDE";
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kVersion = 2;                 // 2: the outcome says whether a mission runs
 constexpr uintmax_t kMaxFileBytes = 64u << 20;  // hours of riding; anything bigger is not ours
 
 enum : uint8_t {
@@ -247,6 +247,7 @@ std::string RideEncoder::Finish(const RideOutcome& o) const {
   PutRaw(out, o.fuel);
   PutRaw(out, o.mission);
   PutRaw(out, o.city);
+  PutU8(out, o.missionRunning ? 1 : 0);
   return out;
 }
 
@@ -360,6 +361,7 @@ std::optional<RideFile> DecodeRide(const std::string& bytes, std::string& error)
   f.outcome.fuel = r.Raw<int>();
   f.outcome.mission = r.Raw<int>();
   f.outcome.city = r.Raw<int>();
+  f.outcome.missionRunning = r.U8() != 0;
   if (!r.ok) {
     error = "recorded ride is cut short or damaged (at byte " + std::to_string(r.at) + ")";
     return std::nullopt;

@@ -26,6 +26,7 @@ struct RideOutcome {
   int fuel = 0;     // the fuel counter
   int mission = 0;  // the stored running mission ("mNo")
   int city = 0;
+  bool missionRunning = false;  // a mission accepted and not yet ended
   bool operator==(const RideOutcome&) const = default;
 };
 

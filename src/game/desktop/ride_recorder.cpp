@@ -99,6 +99,7 @@ RideOutcome CurrentOutcome(Engine&) {
   if (GameManager* gm = GameManager::Instance.get()) {
     o.fuel = gm->count;
     o.city = gm->cityNo;
+    o.missionRunning = gm->mission_continue;
     if (GameObject* bike = gm->Player.get()) {
       o.hasBike = true;
       o.bikePosition = bike->position();
@@ -108,16 +109,17 @@ RideOutcome CurrentOutcome(Engine&) {
 }
 
 std::string Describe(const RideOutcome& o) {
-  char b[200];
-  std::snprintf(b, sizeof b, "bike %s (%.3f, %.3f, %.3f), %d coins, fuel %d, mission %d, city %d",
+  char b[220];
+  std::snprintf(b, sizeof b, "bike %s (%.3f, %.3f, %.3f), %d coins, fuel %d, mission %d%s, city %d",
                 o.hasBike ? "at" : "none", o.bikePosition.x, o.bikePosition.y, o.bikePosition.z, o.coins,
-                o.fuel, o.mission, o.city);
+                o.fuel, o.mission, o.missionRunning ? " running" : "", o.city);
   return b;
 }
 
 bool SameOutcome(const RideOutcome& a, const RideOutcome& b, float metres) {
   return a.hasBike == b.hasBike && glm::length(a.bikePosition - b.bikePosition) <= metres &&
-         a.coins == b.coins && a.fuel == b.fuel && a.mission == b.mission && a.city == b.city;
+         a.coins == b.coins && a.fuel == b.fuel && a.mission == b.mission && a.city == b.city &&
+         a.missionRunning == b.missionRunning;
 }
 
 // --- recording -------------------------------------------------------------------------------
@@ -134,8 +136,12 @@ void RideRecorder::FrameStart() {
 void RideRecorder::EndFrame() {
   if (!recording_) return;
   const UiSystem* ui = engine_.GetSystem<UiSystem>();
-  encoder_.Add(engine_.time().unscaledDeltaTime, Input::CaptureFrame(),
+  // The frame's real time, not the clamped frame time: after a hitch the replay's real-time
+  // clock (real-time waits, such as the advert's) must have moved on as much as the ride's did.
+  const double realtime = engine_.time().realtimeSinceStartup;
+  encoder_.Add(static_cast<float>(realtime - realtime_), Input::CaptureFrame(),
                ui ? ui->screenSize() : Vec2{1280, 720});
+  realtime_ = realtime;
   outcome_ = CurrentOutcome(engine_);
   ++frame_;
 }
@@ -149,6 +155,7 @@ void RideRecorder::SceneLoaded(int buildIndex) {
   header.prefs = SnapshotRidePrefs();
   const TimeState& t = engine_.time();
   header.clock = {t.time, t.fixedTime, t.unscaledTime, t.realtimeSinceStartup, t.frameCount, t.timeScale};
+  realtime_ = t.realtimeSinceStartup;
   seed_ = header.seed;
   encoder_.Begin(header);
   frame_ = 0;

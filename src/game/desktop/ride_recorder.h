@@ -22,7 +22,7 @@ std::vector<std::pair<std::string, RideFile::Value>> SnapshotRidePrefs();
 void RestoreRidePrefs(const RideFile& ride);
 // Where the ride stands now: the bike, the coins, the fuel, the mission and the city.
 RideOutcome CurrentOutcome(engine::Engine& engine);
-// "bike at (x, y, z), 120 coins, fuel 97, mission 0, city 1"
+// "bike at (x, y, z), 120 coins, fuel 97, mission 4 running, city 1"
 std::string Describe(const RideOutcome& o);
 // True when `b` is `a` with the bike within `metres`.
 bool SameOutcome(const RideOutcome& a, const RideOutcome& b, float metres = 0.01f);
@@ -50,6 +50,7 @@ class RideRecorder : public engine::System {
   uint64_t seed_;
   uint64_t rides_ = 0;
   uint64_t frame_ = 0;
+  double realtime_ = 0;  // the real-time clock at the end of the last frame recorded
   bool recording_ = false;
   RideEncoder encoder_;
   RideOutcome outcome_;
