@@ -304,7 +304,12 @@ void GlBackend::DrawShadowMap(const std::vector<CameraView>& views, const std::v
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);   // open meshes (planes, signs) cast from either side
+  // Only the faces turned away from the sun: half the fill, and the depth stored lies
+  // behind every lit face, so lit faces do not shadow themselves. (The light's view is
+  // not mirrored like the cameras', so outward faces wind the other way.)
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glCullFace(GL_FRONT);
   glEnable(GL_DEPTH_CLAMP);  // casters beyond the near plane still shadow the box
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 2.f);  // slope-scaled: steep faces are pushed back more
@@ -329,6 +334,7 @@ void GlBackend::DrawShadowMap(const std::vector<CameraView>& views, const std::v
     stats.triangles += g.triangles * int(g.instances.size());
   }
   glBindVertexArray(0);
+  glCullFace(GL_BACK);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_DEPTH_CLAMP);
 
