@@ -10,6 +10,7 @@
 #include "engine/render/gl_shaders.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/system_info.h"
 #include "engine/render/texture_cache.h"
@@ -132,6 +133,48 @@ TEST_F(GlScene, LightFogAndTexture) {
   sun->SetRotation(Quaternion::Euler(0, 180, 0));  // now shining at the camera
   Read();
   ExpectNear(At(w / 2, h / 2), {0, 0, 0, 255}, "unlit face");
+}
+
+// A box on a plane under a high sun travelling towards +x: the plane just past the box's
+// +x side lies in its shadow while the same spot on the -x side stays lit, and a level
+// without shadows lights both alike.
+TEST_F(GlScene, SunShadowFallsBehindTheBox) {
+  RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
+  auto* ground = engine.CreateObject("ground");
+  ground->SetLocalScale({3, 1, 3});
+  ground->AddComponent<MeshFilter>()->mesh = "plane";
+  Material grey;
+  grey.color = {0.8f, 0.8f, 0.8f, 1};
+  ground->AddComponent<MeshRenderer>()->sharedMaterials = {grey};
+  Box({0, 1, 0}, {1, 0, 0, 1});
+  auto* sun = engine.CreateObject("Sun");
+  sun->SetRotation(Quaternion::Euler(60, 90, 0));
+  sun->AddComponent<Light>()->color = {1, 1, 1, 1};
+  camera->gameObject()->SetPosition({0, 10, -6});
+  camera->gameObject()->SetRotation(Quaternion::Euler(59, 0, 0));
+
+  auto ground_at = [&](float x) {
+    const Vec3 v = camera->WorldToViewportPoint({x, 0, 0});
+    return At(int(v.x * w), int((1 - v.y) * h));
+  };
+  struct Case {
+    int level;
+    bool shadowed;
+  };
+  for (const Case c : {Case{4, true}, Case{3, true}, Case{2, false}, Case{1, false}}) {
+    SCOPED_TRACE(c.level);
+    QualitySettings::SetQualityLevel(c.level);
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(render->stats().shadowCasters > 0, c.shadowed);
+    Read();
+    const Rgba lit = ground_at(-1.6f), behind = ground_at(1.6f);
+    EXPECT_GT(lit.r, 200);  // no speckles of self-shadowing on the lit side
+    if (c.shadowed)
+      EXPECT_LT(behind.r, lit.r * 6 / 10);
+    else
+      EXPECT_NEAR(behind.r, lit.r, 2);
+  }
+  QualitySettings::SetQualityLevel(QualitySettings::kHighest);
 }
 
 TEST_F(GlScene, OverlayRunsAfterThe3DPass) {

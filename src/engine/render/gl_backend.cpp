@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -15,6 +17,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
@@ -35,9 +38,15 @@ GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
   particleProgram_ =
       CompileProgram(gl_shaders::kParticleVertex, gl_shaders::kParticleFragment, "Render (particles)");
   if (!meshProgram_ || !particleProgram_) return;
+  // Without it the game still draws, only without shadows.
+  shadowProgram_ = CompileProgram(gl_shaders::kShadowVertex, gl_shaders::kShadowFragment, "Render (shadows)");
+  if (shadowProgram_)
+    shadowLightViewProjection_ = glGetUniformLocation(shadowProgram_, "uLightViewProjection");
   auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-  mu_ = {u("uViewProjection"), u("uTexture"),        u("uUseTexture"), u("uLightDirection"), u("uLightColor"),
-         u("uAmbient"),        u("uCameraPosition"), u("uFogMode"),    u("uFogColor"),       u("uFogParams")};
+  mu_ = {u("uViewProjection"), u("uTexture"),   u("uUseTexture"),     u("uLightDirection"),
+         u("uLightColor"),     u("uAmbient"),   u("uCameraPosition"), u("uFogMode"),
+         u("uFogColor"),       u("uFogParams"), u("uShadowMatrix"),   u("uShadowBias"),
+         u("uShadowMap"),      u("uShadows"),   u("uShadowTexel")};
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProjection"),
          glGetUniformLocation(particleProgram_, "uCameraRight"),
          glGetUniformLocation(particleProgram_, "uCameraUp")};
@@ -67,6 +76,9 @@ GlBackend::~GlBackend() {
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &particleVbo_);
   glDeleteVertexArrays(1, &particleVao_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (shadowProgram_) glDeleteProgram(shadowProgram_);
   if (meshProgram_) glDeleteProgram(meshProgram_);
   if (particleProgram_) glDeleteProgram(particleProgram_);
 }
@@ -179,6 +191,160 @@ void GlBackend::BindTarget(RenderTexture* rt, int screenW, int screenH, int& ful
   fullH = rt->height();
 }
 
+bool GlBackend::EnsureShadowTarget(int size) {
+  if (shadowFbo_ && shadowSize_ == size) return true;
+  if (!shadowFbo_) {
+    glGenFramebuffers(1, &shadowFbo_);
+    glGenTextures(1, &shadowTex_);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  // Filtered comparisons give a 2x2 blend per tap; outside the map everything is lit.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glActiveTexture(GL_TEXTURE0);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log::Error("Render: shadow map " + std::to_string(size) + "x" + std::to_string(size) +
+               " is not usable; drawing without shadows");
+    glDeleteProgram(shadowProgram_);
+    shadowProgram_ = 0;
+    return false;
+  }
+  shadowSize_ = size;
+  return true;
+}
+
+void GlBackend::DrawShadowMap(const std::vector<CameraView>& views, const std::vector<DrawItem>& items,
+                              RenderStats& stats) {
+  shadowsOn_ = false;
+  const QualityLevel& quality = QualitySettings::current();
+  const Light* light = Light::Active();
+  if (!ok_ || !shadowProgram_ || !quality.shadows || quality.shadowMapSize <= 0 || !light ||
+      light->intensity <= 0 || views.empty())
+    return;
+  const Vec3 toward = glm::normalize(light->direction());
+  if (!(toward.y < -0.02f)) return;  // a sun on or under the horizon lights nothing from above
+  const CameraView* main = &views.front();
+  for (const CameraView& v : views)
+    if (!v.camera->targetTexture) {
+      main = &v;
+      break;
+    }
+  const int size = quality.shadowMapSize;
+  if (!EnsureShadowTarget(size)) return;
+
+  // The box around the camera, pushed half its size ahead where the rider looks. The
+  // light's orientation never changes with the camera and its centre moves by whole
+  // texels, so shadow edges stay still while the camera moves.
+  const float half = quality.shadowDistance;
+  const float texel = 2 * half / float(size);
+  const float depth = half + 150;  // metres before and behind the centre along the light
+  Vec3 ahead = main->camera->gameObject() ? main->camera->gameObject()->forward() : Vec3(0);
+  ahead.y = 0;
+  ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) * (half * 0.5f) : Vec3(0);
+  const Vec3 up = std::abs(toward.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 lightView = glm::lookAt(Vec3(0), toward, up);
+  Vec3 c = Vec3(lightView * Vec4(main->position + ahead, 1));
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const Mat4 lightViewProjection =
+      glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth) * lightView;
+  const Frustum box = Frustum::FromViewProjection(lightViewProjection);
+
+  // The casters in the box grouped by mesh: one instanced call per mesh.
+  for (Group& g : groups_) g.instances.clear();
+  shadowIndex_.clear();
+  size_t used = 0;
+  const uint32_t mask = main->camera->cullingMask;
+  for (const DrawItem& it : items) {
+    if (!it.mesh || !(mask >> (it.layer & 31) & 1u) || it.material->transparent()) continue;
+    if (it.box.max.y - it.box.min.y < 0.01f) continue;  // flat ground casts only on itself
+    if (!box.Intersects(it.box)) continue;
+    const MeshGpu* mesh = MeshFor(*it.mesh);
+    if (!mesh) continue;
+    auto [pos, fresh] = shadowIndex_.try_emplace(mesh, used);
+    if (fresh) {
+      if (used == groups_.size()) groups_.emplace_back();
+      Group& g = groups_[used++];
+      g.mesh = mesh;
+      g.triangles = mesh->indexCount / 3;
+    }
+    Instance inst;
+    std::memcpy(inst.model, &it.model[0][0], sizeof inst.model);
+    std::fill(std::begin(inst.color), std::end(inst.color), 0.f);
+    groups_[pos->second].instances.push_back(inst);
+    ++stats.shadowCasters;
+  }
+  upload_.clear();
+  std::vector<size_t> offsets(used);
+  for (size_t i = 0; i < used; ++i) {
+    offsets[i] = upload_.size();
+    upload_.insert(upload_.end(), groups_[i].instances.begin(), groups_[i].instances.end());
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Only the faces turned away from the sun: half the fill, and the depth stored lies
+  // behind every lit face, so lit faces do not shadow themselves. (The light's view is
+  // not mirrored like the cameras', so outward faces wind the other way.)
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glCullFace(GL_FRONT);
+  glEnable(GL_DEPTH_CLAMP);  // casters beyond the near plane still shadow the box
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.f, 2.f);  // slope-scaled: steep faces are pushed back more
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(shadowLightViewProjection_, 1, GL_FALSE, &lightViewProjection[0][0]);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  if (!upload_.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(upload_.size() * sizeof(Instance)), upload_.data());
+  for (size_t i = 0; i < used; ++i) {
+    const Group& g = groups_[i];
+    glBindVertexArray(g.mesh->vao);
+    const uintptr_t base = offsets[i] * sizeof(Instance);
+    for (int col = 0; col < 4; ++col)
+      glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + col * 4 * sizeof(float)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            GLsizei(g.instances.size()));
+    ++stats.drawCalls;
+    stats.triangles += g.triangles * int(g.instances.size());
+  }
+  glBindVertexArray(0);
+  glCullFace(GL_BACK);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_DEPTH_CLAMP);
+
+  // Clip space to texture space, and biases of about a texel in world units.
+  const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+  shadowMatrix_ = toTexture * lightViewProjection;
+  shadowBias_ = {1.5f * texel, texel / (2 * depth)};
+  shadowsOn_ = true;
+}
+
 void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std::vector<DrawItem>& items,
                          int screenW, int screenH, RenderStats& stats) {
   if (!ok_) return;
@@ -262,6 +428,15 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
   glUniform1i(mu_.fogMode, rs.fog ? int(rs.fogMode) + 1 : 0);
   Vec3Uniform(mu_.fogColor, Rgb(rs.fogColor));
   Vec3Uniform(mu_.fogParams, {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity});
+  glUniform1i(mu_.shadows, shadowsOn_);
+  glUniform1i(mu_.shadowMap, 1);
+  if (shadowsOn_) {
+    glUniformMatrix4fv(mu_.shadowMatrix, 1, GL_FALSE, &shadowMatrix_[0][0]);
+    glUniform2f(mu_.shadowBias, shadowBias_.x, shadowBias_.y);
+    glUniform2f(mu_.shadowTexel, 1.f / float(shadowSize_), 1.f / float(shadowSize_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  }
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

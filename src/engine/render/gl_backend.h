@@ -30,6 +30,10 @@ class GlBackend {
   // Draws one camera's view into its target (the screen of `screenW` x `screenH` pixels or its texture).
   void DrawView(const Engine& engine, const CameraView& view, const std::vector<DrawItem>& items, int screenW,
                 int screenH, RenderStats& stats);
+  // Draws the sun's shadow map for this frame around the first camera that draws to the
+  // screen; every view drawn after it samples the map. Off when the quality level says so.
+  void DrawShadowMap(const std::vector<CameraView>& views, const std::vector<DrawItem>& items,
+                     RenderStats& stats);
   // Binds the screen and sets the state the overlays start from.
   void BeginOverlay(int screenW, int screenH);
   // Clears the screen when no camera draws to it.
@@ -73,15 +77,24 @@ class GlBackend {
   unsigned TextureFor(const Material& material);
   void BindTarget(RenderTexture* target, int screenW, int screenH, int& fullW, int& fullH);
   void DrawParticles(const Engine& engine, const CameraView& view, RenderStats& stats);
+  bool EnsureShadowTarget(int size);
 
   TextureCache& textures_;
   bool ok_ = false;
-  unsigned meshProgram_ = 0, particleProgram_ = 0;
+  unsigned meshProgram_ = 0, particleProgram_ = 0, shadowProgram_ = 0;
   unsigned instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   struct MeshUniforms {
     int viewProjection, texture, useTexture, lightDirection, lightColor, ambient, cameraPosition, fogMode,
-        fogColor, fogParams;
+        fogColor, fogParams, shadowMatrix, shadowBias, shadowMap, shadows, shadowTexel;
   } mu_{};
+  int shadowLightViewProjection_ = -1;
+  // The shadow map of this frame: its texture space matrix and biases, or off.
+  unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  bool shadowsOn_ = false;
+  Mat4 shadowMatrix_{1};
+  Vec2 shadowBias_{0};
+  std::unordered_map<const MeshGpu*, size_t> shadowIndex_;
   struct ParticleUniforms {
     int viewProjection, cameraRight, cameraUp;
   } pu_{};

@@ -69,9 +69,13 @@ uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;  // direction the light travels
 uniform vec3 uLightColor;      // colour times intensity; black without a light
 uniform vec3 uAmbient;
+uniform mat4 uShadowMatrix;    // world to shadow-map texture space (xy) and depth (z)
+uniform vec2 uShadowBias;      // normal offset in metres, depth bias per unit of slope
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vDirect;              // the light's share, which the shadow map may take away
+out vec3 vShadow;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -83,7 +87,13 @@ void main() {
   // Low-poly meshes have flat normals, so lighting per vertex looks the same as per pixel
   // and leaves the software rasteriser far less to do.
   float diffuse = max(dot(n, -uLightDirection), 0.0);
-  vColor = vec4(iColor.rgb * (uAmbient + uLightColor * diffuse), iColor.a);
+  vColor = vec4(iColor.rgb * uAmbient, iColor.a);
+  vDirect = iColor.rgb * uLightColor * diffuse;
+  // Pushed off the surface along its normal, and deeper the more it slopes away from
+  // the light, so a lit face does not shadow itself.
+  vec4 s = uShadowMatrix * vec4(world.xyz + n * uShadowBias.x, 1.0);
+  float slope = sqrt(max(1.0 - diffuse * diffuse, 0.0)) / max(diffuse, 0.2);
+  vShadow = vec3(s.xy, s.z - uShadowBias.y * (1.0 + slope));
   vUv = vec2(aUv.x, 1.0 - aUv.y);  // pixel rows are stored top first
   gl_Position = uViewProjection * world;
 }
@@ -93,7 +103,12 @@ const char* const kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vDirect;
+in vec3 vShadow;
 uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform bool uShadows;
+uniform vec2 uShadowTexel;     // one texel of the shadow map
 uniform bool uUseTexture;
 uniform vec3 uCameraPosition;
 uniform int uFogMode;          // 0 off, 1 linear, 2 exponential, 3 exponential squared
@@ -108,12 +123,35 @@ float FogFactor(float d) {
   return 1.0;
 }
 
+// Share of the light reaching this point: four filtered taps, each already a 2x2 comparison.
+float Lit() {
+  if (!uShadows || dot(vDirect, vDirect) == 0.0) return 1.0;
+  vec2 d = uShadowTexel * 0.5;
+  float sum = texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z)) +
+              texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z)) +
+              texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, d.y), vShadow.z)) +
+              texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, d.y), vShadow.z));
+  return sum * 0.25;
+}
+
 void main() {
-  vec4 c = vColor;
+  vec4 c = vec4(vColor.rgb + vDirect * Lit(), vColor.a);
   if (uUseTexture) c *= texture(uTexture, vUv);
   if (uFogMode != 0) c.rgb = mix(uFogColor, c.rgb, FogFactor(length(vWorld - uCameraPosition)));
   fragColor = c;
 }
+)";
+
+// Depth only, from the light, for the shadow map.
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * (iModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* const kParticleVertex = R"(#version 330 core

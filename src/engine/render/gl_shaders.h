@@ -11,6 +11,8 @@ unsigned CompileProgram(const char* vertexSource, const char* fragmentSource, co
 namespace engine::gl_shaders {
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 }  // namespace engine::gl_shaders

@@ -8,7 +8,9 @@ namespace engine {
 struct QualityLevel {
   float renderDistanceScale = 1;  // multiplies camera far and per-layer cull distances
   bool shadows = true;
-  float particleDensity = 1;  // multiplies particle emission (rate and bursts)
+  float particleDensity = 1;   // multiplies particle emission (rate and bursts)
+  int shadowMapSize = 2048;    // texels along each side of the sun's shadow map
+  float shadowDistance = 100;  // half the side of the shadowed box around the camera, metres
 };
 
 namespace QualitySettings {

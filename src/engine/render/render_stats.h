@@ -10,6 +10,7 @@ struct RenderStats {
   int renderers = 0;         // renderers of the engine considered
   int visibleRenderers = 0;  // seen by at least one camera
   int particles = 0;         // particles drawn
+  int shadowCasters = 0;     // renderers drawn into the shadow map (their calls count in drawCalls)
 };
 
 }  // namespace engine

@@ -91,6 +91,7 @@ void RenderSystem::Draw() {
   window_->DrawableSize(w, h);
   Screen::SetSize(w, h);
   bool screenDrawn = false;
+  backend_->DrawShadowMap(views_, items_, stats_);
   for (const CameraView& v : views_) {
     backend_->DrawView(engine_, v, items_, w, h, stats_);
     screenDrawn = screenDrawn || !v.camera->targetTexture;
