@@ -26,10 +26,21 @@ void RoadPlacement::Place() {
   GameManager* gm = missions::Manager();
   if (placeRoutes && gm)
     for (auto& circuit : gm->waypointCircuits)
-      if (kit::WaypointCircuit* c = circuit.get())
+      if (kit::WaypointCircuit* c = circuit.get()) {
+        // Each corner is reached from the one before along the streets, never across a block.
+        bool first = true;
+        Vec3 previous(0);
         for (auto& w : c->waypoints)
           if (GameObject* g = w.get())
-            if (auto* p = g->GetComponent<RoadPoint>()) p->Place(grid);
+            if (auto* p = g->GetComponent<RoadPoint>()) {
+              if (first)
+                p->Place(grid);
+              else
+                g->SetPosition(grid.AlongStreetFrom(previous, p->offset, p->crossing));
+              previous = g->position();
+              first = false;
+            }
+      }
   if (gm) {
     placedCity_ = gm->cityNo;
     placedCityObject_ = gm->CityObj ? gm->CityObj->handle().index : 0;
