@@ -9,6 +9,7 @@
 #include "game/gameplay/show.h"
 #include "game/missions/road_grid.h"
 #include "game/missions/road_point.h"
+#include "kit/route_follower.h"
 #include "kit/text_animation.h"
 #include "kit/waypoint_circuit.h"
 #include "ride_fixture.h"
@@ -215,10 +216,12 @@ TEST_F(Missions, ChaseRoutesRunAlongStreetsInEveryCity) {
     Sim(0.1f);
     game::missions::RoadGrid grid = game::missions::RoadGrid::Active();
     ASSERT_FALSE(grid.roads.empty());
+    GameObject* target = gm->CurrentMission->child(0);
+    ASSERT_TRUE(target->GetComponent<kit::RouteFollower>());
     for (auto& circuit : gm->waypointCircuits) {
       const auto& w = circuit->waypoints;
-      for (size_t i = 1; i < w.size(); ++i) {
-        const Vec3 a = w[i - 1]->position(), b = w[i]->position();
+      for (size_t i = 0; i < w.size(); ++i) {  // from the target's start to the route's end
+        const Vec3 a = i ? w[i - 1]->position() : target->position(), b = w[i]->position();
         EXPECT_GT(glm::distance(a, b), 1.f) << "city " << city << " leg " << i << ": no empty leg";
         // every stretch of a leg lies on a road: no leg cuts across a block or a lawn (a sloped
         // street's footprint stops just short of the crossing it meets)

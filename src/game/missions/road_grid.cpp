@@ -49,26 +49,24 @@ bool OnStreet(const std::vector<RoadBox>& roads, Vec2 p) {
   return false;
 }
 
-// From crossing `from`, the crossings one straight run of streets reaches in direction `dir`
+// From a point on a road, the crossings one straight run of streets reaches in direction `dir`
 // (a unit axis), nearest first: each next crossing in line, as long as a street joins it to the
-// one before (a street left out, water or the city's edge ends the run).
-std::vector<const RoadBox*> RunOfStreets(const std::vector<RoadBox>& roads, const RoadBox& from, Vec2 dir) {
+// place before (a street left out, water or the city's edge ends the run). `tol`: half a road.
+std::vector<const RoadBox*> RunOfStreets(const std::vector<RoadBox>& roads, Vec2 from, float tol, Vec2 dir) {
   std::vector<const RoadBox*> run;
-  const RoadBox* cur = &from;
+  Vec2 c = from;
   for (;;) {
-    const Vec2 c = Centre(*cur);
-    const float tol = std::min(cur->max.x - cur->min.x, cur->max.y - cur->min.y) * 0.5f;
     const RoadBox* next = nullptr;
     float nextAhead = 1e30f;
     for (const RoadBox& r : roads) {
-      if (&r == cur || !IsCrossing(r)) continue;
+      if (!IsCrossing(r)) continue;
       const Vec2 d = Centre(r) - c;
       const float ahead = glm::dot(d, dir), aside = std::fabs(glm::dot(d, Vec2(dir.y, -dir.x)));
       if (ahead > tol && aside < tol && ahead < nextAhead) nextAhead = ahead, next = &r;
     }
     if (!next || !OnStreet(roads, (c + Centre(*next)) * 0.5f)) return run;
     run.push_back(next);
-    cur = next;
+    c = Centre(*next);
   }
 }
 
@@ -160,21 +158,23 @@ Vec3 RoadGrid::AtCrossing(Vec3 offset) const {
 Vec3 RoadGrid::AlongStreetFrom(Vec3 from, Vec3 offset, bool crossing) const {
   const Vec3 p = origin + Vec3(offset.x * stretch, offset.y, offset.z * stretch);
   const Vec2 target(p.x, p.z);
-  const RoadBox* start = nullptr;
+  const Vec2 a(from.x, from.z);
+  const RoadBox* start = nullptr;  // the road `from` is on: a crossing, else a street
   for (const RoadBox& r : roads)
-    if (IsCrossing(r) && Inside(r, Vec2(from.x, from.z))) start = &r;
+    if (Inside(r, a) && (!start || IsCrossing(r))) start = &r;
   const RoadBox* bestCrossing = nullptr;
   Vec2 bestAt(0);
   float bestDist = 1e30f;
   if (start)
     for (Vec2 dir : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
-      const std::vector<const RoadBox*> run = RunOfStreets(roads, *start, dir);
+      const float tol = std::min(start->max.x - start->min.x, start->max.y - start->min.y) * 0.5f;
+      const std::vector<const RoadBox*> run = RunOfStreets(roads, a, tol, dir);
       if (run.empty()) continue;
       if (crossing) {
         for (const RoadBox* r : run)
           if (float d = glm::length(Centre(*r) - target); d < bestDist) bestDist = d, bestCrossing = r;
-      } else {  // anywhere along the run, from this crossing to its last one
-        const Vec2 a = Centre(*start), b = Centre(*run.back());
+      } else {  // anywhere along the run, from here to its last crossing
+        const Vec2 b = Centre(*run.back());
         const float len2 = glm::dot(b - a, b - a);
         // At least half-way to the first crossing: a leg that goes nowhere is no leg.
         const float tMin = 0.5f * glm::length(Centre(*run.front()) - a) / std::sqrt(len2);

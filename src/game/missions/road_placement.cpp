@@ -5,6 +5,7 @@
 #include "game/missions/off_objects.h"
 #include "game/missions/road_grid.h"
 #include "game/missions/road_point.h"
+#include "kit/route_follower.h"
 #include "kit/waypoint_circuit.h"
 
 namespace game {
@@ -24,12 +25,15 @@ void RoadPlacement::Place() {
   missions::RoadGrid grid = missions::RoadGrid::Active();
   for (RoadPoint* p : gameObject()->GetComponentsInChildren<RoadPoint>(true)) p->Place(grid);
   GameManager* gm = missions::Manager();
+  // A car that drives the routes starts where this template put it.
+  const std::vector<kit::RouteFollower*> drivers =
+      gameObject()->GetComponentsInChildren<kit::RouteFollower>(true);
   if (placeRoutes && gm)
     for (auto& circuit : gm->waypointCircuits)
       if (kit::WaypointCircuit* c = circuit.get()) {
         // Each corner is reached from the one before along the streets, never across a block.
-        bool first = true;
-        Vec3 previous(0);
+        bool first = drivers.empty();
+        Vec3 previous = first ? Vec3(0) : drivers.front()->gameObject()->position();
         for (auto& w : c->waypoints)
           if (GameObject* g = w.get())
             if (auto* p = g->GetComponent<RoadPoint>()) {
