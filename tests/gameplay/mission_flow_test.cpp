@@ -223,6 +223,12 @@ TEST_F(Missions, ChaseRoutesRunAlongStreetsInEveryCity) {
       for (size_t i = 0; i < w.size(); ++i) {  // from the target's start to the route's end
         const Vec3 a = i ? w[i - 1]->position() : target->position(), b = w[i]->position();
         EXPECT_GT(glm::distance(a, b), 1.f) << "city " << city << " leg " << i << ": no empty leg";
+        if (i >= 1) {  // no leg turns straight back: the car cannot turn round in its lane
+          const Vec3 before = a - (i >= 2 ? w[i - 2]->position() : target->position());
+          EXPECT_GT(glm::dot(Vec2(before.x, before.z), Vec2(b.x - a.x, b.z - a.z)),
+                    -0.7f * glm::length(Vec2(before.x, before.z)) * glm::length(Vec2(b.x - a.x, b.z - a.z)))
+              << "city " << city << " " << circuit->gameObject()->name << " leg " << i;
+        }
         // every stretch of a leg lies on a road: no leg cuts across a block or a lawn (a sloped
         // street's footprint stops just short of the crossing it meets)
         constexpr float kSeam = 2;

@@ -155,7 +155,7 @@ Vec3 RoadGrid::AtCrossing(Vec3 offset) const {
   return {c.x, best->top + offset.y, c.y};
 }
 
-Vec3 RoadGrid::AlongStreetFrom(Vec3 from, Vec3 offset, bool crossing) const {
+Vec3 RoadGrid::AlongStreetFrom(Vec3 from, Vec3 offset, bool crossing, Vec2 heading) const {
   const Vec3 p = origin + Vec3(offset.x * stretch, offset.y, offset.z * stretch);
   const Vec2 target(p.x, p.z);
   const Vec2 a(from.x, from.z);
@@ -165,8 +165,12 @@ Vec3 RoadGrid::AlongStreetFrom(Vec3 from, Vec3 offset, bool crossing) const {
   const RoadBox* bestCrossing = nullptr;
   Vec2 bestAt(0);
   float bestDist = 1e30f;
-  if (start)
+  const float arrived = glm::length(heading);
+  for (bool back : {false, true}) {  // turning back only where nothing else leads on
+    if (!start || bestDist < 1e30f) break;
     for (Vec2 dir : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+      const bool reverse = arrived > 0 && glm::dot(dir, heading) < -0.7f * arrived;
+      if (reverse != back) continue;
       const float tol = std::min(start->max.x - start->min.x, start->max.y - start->min.y) * 0.5f;
       const std::vector<const RoadBox*> run = RunOfStreets(roads, a, tol, dir);
       if (run.empty()) continue;
@@ -183,6 +187,7 @@ Vec3 RoadGrid::AlongStreetFrom(Vec3 from, Vec3 offset, bool crossing) const {
         if (float d = glm::length(at - target); d < bestDist) bestDist = d, bestAt = at;
       }
     }
+  }
   if (bestDist >= 1e30f) return crossing ? AtCrossing(offset) : OnRoad(offset);
   if (crossing) {
     const Vec2 c = Centre(*bestCrossing);

@@ -34,13 +34,15 @@ void RoadPlacement::Place() {
         // Each corner is reached from the one before along the streets, never across a block.
         bool first = drivers.empty();
         Vec3 previous = first ? Vec3(0) : drivers.front()->gameObject()->position();
+        Vec2 heading(0);  // the way the route goes into `previous`; a car standing may go any way
         for (auto& w : c->waypoints)
           if (GameObject* g = w.get())
             if (auto* p = g->GetComponent<RoadPoint>()) {
               if (first)
                 p->Place(grid);
               else
-                g->SetPosition(grid.AlongStreetFrom(previous, p->offset, p->crossing));
+                g->SetPosition(grid.AlongStreetFrom(previous, p->offset, p->crossing, heading));
+              heading = Vec2(g->position().x - previous.x, g->position().z - previous.z);
               previous = g->position();
               first = false;
             }
