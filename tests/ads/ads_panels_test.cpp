@@ -3,8 +3,10 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/store/prefs.h"
 #include "game/ads/adload.h"
 #include "game/ads/admob_test_call.h"
+#include "game/progress/keys.h"
 
 namespace adstest {
 namespace {
@@ -13,9 +15,12 @@ using AdsPanelsTest = AdsFixture;
 
 TEST_F(AdsPanelsTest, LoadingCoverSlowsAndMutesThenRestores) {
   struct Case {
-    float before, volumeBefore, during, after;
+    float before, volumeBefore, during, after, volumeAfter;
+    int sound;
   };
-  for (Case c : {Case{1, 1, 0.01f, 1}, Case{0, 0, 0, 0}, Case{0.5f, 0.3f, 0.01f, 0.5f}}) {
+  for (Case c : {Case{1, 1, 0.01f, 1, 1, 1}, Case{0, 0, 0, 0, 0, 1}, Case{0.5f, 0.3f, 0.01f, 0.5f, 1, 1},
+                 Case{1, 0, 0.01f, 1, 0, 0}}) {
+    engine::Prefs::SetInt(game::Keys::Sound, c.sound);
     engine::GameObject* panel = engine->CreateObject("loading_advert_panel");
     panel->SetActive(false);
     panel->AddComponent<game::Adload>();
@@ -26,8 +31,28 @@ TEST_F(AdsPanelsTest, LoadingCoverSlowsAndMutesThenRestores) {
     EXPECT_EQ(engine::AudioListener::volume(), 0);
     panel->SetActive(false);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.after) << c.before;
-    EXPECT_EQ(engine::AudioListener::volume(), 1) << "always full volume after, also when muted before";
+    EXPECT_EQ(engine::AudioListener::volume(), c.volumeAfter) << "paused stays silent, else the sound switch";
   }
+}
+
+TEST_F(AdsPanelsTest, LoadingCoverLeavesAPauseChangedUnderItAlone) {
+  engine::GameObject* panel = engine->CreateObject("loading_advert_panel");
+  panel->SetActive(false);
+  panel->AddComponent<game::Adload>();
+  // Paused when the cover comes up, resumed before it goes: the ride must not freeze again.
+  engine::Time::SetTimeScale(0);
+  panel->SetActive(true);
+  engine::Time::SetTimeScale(1);
+  engine::AudioListener::SetVolume(1);
+  panel->SetActive(false);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(engine::AudioListener::volume(), 1);
+  // Riding when it comes up, paused while it is up: the pause holds, silent.
+  panel->SetActive(true);
+  engine::Time::SetTimeScale(0);
+  panel->SetActive(false);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_EQ(engine::AudioListener::volume(), 0);
 }
 
 TEST_F(AdsPanelsTest, TestScreenDrivesTheAdManagerAndLoadsScenesByName) {

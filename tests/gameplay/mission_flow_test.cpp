@@ -9,7 +9,9 @@
 #include "game/gameplay/show.h"
 #include "game/missions/road_grid.h"
 #include "game/missions/road_point.h"
+#include "kit/route_follower.h"
 #include "kit/text_animation.h"
+#include "kit/waypoint_circuit.h"
 #include "ride_fixture.h"
 
 using namespace engine;
@@ -193,12 +195,57 @@ TEST_F(Missions, EveryTemplateBuildsInEveryCity) {
         for (const auto& r : grid.roads)
           onRoad |= at.x >= r.min.x && at.x <= r.max.x && at.z >= r.min.y && at.z <= r.max.y;
         EXPECT_TRUE(onRoad) << "city " << city << " mission " << n << " " << p->gameObject()->name;
-        EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(spawn.x, spawn.z)), 250.f * grid.stretch);  // the authored area, snapped
+        EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(spawn.x, spawn.z)),
+                  250.f * grid.stretch);  // the authored area, snapped
       }
       gm->MissionFailed();
       gm->Continue();
       Sim(0.1f);
     }
+  }
+}
+
+TEST_F(Missions, ChaseRoutesRunAlongStreetsInEveryCity) {
+  for (int city = 0; city < 4; ++city) {
+    Prefs::SetInt("CityNo", city);
+    Prefs::SetInt("LevelMode", 1);
+    Load();
+    Sim(4);
+    gm->Mission_Assign_Fn(2);  // a chase: its template lays the routes on this city
+    gm->GO();
+    Sim(0.1f);
+    game::missions::RoadGrid grid = game::missions::RoadGrid::Active();
+    ASSERT_FALSE(grid.roads.empty());
+    GameObject* target = gm->CurrentMission->child(0);
+    ASSERT_TRUE(target->GetComponent<kit::RouteFollower>());
+    for (auto& circuit : gm->waypointCircuits) {
+      const auto& w = circuit->waypoints;
+      for (size_t i = 0; i < w.size(); ++i) {  // from the target's start to the route's end
+        const Vec3 a = i ? w[i - 1]->position() : target->position(), b = w[i]->position();
+        EXPECT_GT(glm::distance(a, b), 1.f) << "city " << city << " leg " << i << ": no empty leg";
+        if (i >= 1) {  // no leg turns straight back: the car cannot turn round in its lane
+          const Vec3 before = a - (i >= 2 ? w[i - 2]->position() : target->position());
+          EXPECT_GT(glm::dot(Vec2(before.x, before.z), Vec2(b.x - a.x, b.z - a.z)),
+                    -0.7f * glm::length(Vec2(before.x, before.z)) * glm::length(Vec2(b.x - a.x, b.z - a.z)))
+              << "city " << city << " " << circuit->gameObject()->name << " leg " << i;
+        }
+        // every stretch of a leg lies on a road: no leg cuts across a block or a lawn (a sloped
+        // street's footprint stops just short of the crossing it meets)
+        constexpr float kSeam = 2;
+        for (int k = 0; k <= 40; ++k) {
+          const Vec3 at = glm::mix(a, b, k / 40.f);
+          bool onRoad = false;
+          for (const auto& r : grid.roads)
+            onRoad |= at.x >= r.min.x - kSeam && at.x <= r.max.x + kSeam && at.z >= r.min.y - kSeam &&
+                      at.z <= r.max.y + kSeam;
+          ASSERT_TRUE(onRoad) << "city " << city << " " << circuit->gameObject()->name << " leg " << i
+                              << " at " << at.x << "," << at.z;
+        }
+      }
+    }
+    gm->MissionFailed();
+    gm->Continue();
+    Sim(0.1f);
   }
 }
 

@@ -189,9 +189,9 @@ TEST_F(Ride, SoundToggleAndClickAnalytics) {
   gm->SoundSet();
   EXPECT_EQ(AudioListener::volume(), 1);
   EXPECT_FALSE(Shown(gm->SoundOffObj));
-  AudioListener::SetVolume(0.5f);  // anything but exactly on counts as off
+  AudioListener::SetVolume(0.5f);  // the stored switch decides, not what the listener is at
   gm->SoundSet();
-  EXPECT_EQ(AudioListener::volume(), 1);
+  EXPECT_EQ(AudioListener::volume(), 0);
 
   gm->FireBaseEvenetClick("Camera");
   ASSERT_EQ(links.events.size(), 1u);

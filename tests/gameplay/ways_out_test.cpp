@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "game/frontend/menu_focus.h"
 #include "game/gameplay/show.h"
+#include "game/progress/keys.h"
 #include "kit/chase_camera.h"
 #include "ride_fixture.h"
 
@@ -51,6 +52,33 @@ TEST_F(WaysOut, PauseFreezesAndMutesAndResumeRestores) {
   EXPECT_TRUE(Shown(gm->GamePlay));
   EXPECT_EQ(e->time().timeScale, 1.f);
   EXPECT_EQ(AudioListener::volume(), 1.f);
+}
+
+TEST_F(WaysOut, SoundSwitchIsTheMenusAndHoldsThroughPanels) {
+  Prefs::SetInt(game::Keys::Sound, 0);  // switched off in the menu
+  Ready();
+  EXPECT_EQ(AudioListener::volume(), 0.f) << "the ride starts with the menu's choice";
+  EXPECT_TRUE(Shown(gm->SoundOffObj));
+  gm->SoundSet();
+  EXPECT_EQ(AudioListener::volume(), 1.f);
+  EXPECT_FALSE(Shown(gm->SoundOffObj));
+  EXPECT_EQ(Prefs::GetInt(game::Keys::Sound, 7), 1) << "the menu sees the ride's switch";
+  gm->SoundSet();
+  EXPECT_EQ(Prefs::GetInt(game::Keys::Sound, 7), 0);
+  // Every panel that mutes while open comes back to the switch, not to full volume.
+  gm->Pause_Resume();
+  gm->Pause_Resume();
+  EXPECT_EQ(AudioListener::volume(), 0.f) << "pause";
+  gm->Quit();
+  gm->Quit();
+  EXPECT_EQ(AudioListener::volume(), 0.f) << "quit";
+  gm->CitySelectPanelStatus(true);
+  gm->CitySelectPanelStatus(false);
+  EXPECT_EQ(AudioListener::volume(), 0.f) << "city chooser";
+  gm->OpenBikeSelection(0);
+  gm->CloseBikeSelection();
+  EXPECT_EQ(AudioListener::volume(), 0.f) << "bike selection";
+  EXPECT_EQ(e->time().timeScale, 1.f);
 }
 
 TEST_F(WaysOut, DuringAMissionPauseAndQuitHideTheMinimap) {

@@ -1,6 +1,7 @@
 // Adload: on the ad-loading cover. While its panel is up the game runs at 1 %
 // speed (a paused game stays paused) and is silent; taking it down restores
-// the time scale it found and full volume.
+// the time scale it found (unless a pause changed it meanwhile) and the
+// player's sound setting.
 #pragma once
 
 #include "engine/core/component.h"

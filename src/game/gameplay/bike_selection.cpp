@@ -10,6 +10,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/show.h"
 #include "game/progress/keys.h"
+#include "game/progress/sound_setting.h"
 
 namespace game {
 
@@ -53,7 +54,7 @@ void GameManager::OpenBikeSelection(int No) {
 void GameManager::CloseBikeSelection() {
   Show(BikeSelectionPanel, false);
   Time::SetTimeScale(1);
-  AudioListener::SetVolume(1);
+  AudioListener::SetVolume(SoundSettingVolume());
 }
 
 void GameManager::SelectPlayer() {

@@ -258,6 +258,8 @@ class GameManager : public engine::Component {
 
  private:
   engine::Routine PlayStepRoutine();
+  // The listener volume and the sound-off icon from the stored sound switch.
+  void ApplySoundSetting();
   engine::Routine FadeInOutRoutine();
   engine::Routine OnTheCoinRoutine();
   kit::MotorbikeController* Controller() const;  // on the current Player, looked up now

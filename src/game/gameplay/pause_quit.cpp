@@ -9,6 +9,7 @@
 #include "game/gameplay/ride_links.h"
 #include "game/gameplay/show.h"
 #include "game/progress/keys.h"
+#include "game/progress/sound_setting.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ constexpr int kRideScene = 2;
 void GameManager::Pause_Resume() {
   if (Showing(PausePanel)) {
     Time::SetTimeScale(1);
-    AudioListener::SetVolume(1);  // resuming always unmutes, whatever the sound setting
+    AudioListener::SetVolume(SoundSettingVolume());
     Show(PausePanel, false);
     Show(GamePlay, true);
     if (mission_continue) ShowMiniMap();
@@ -42,7 +43,7 @@ void GameManager::Pause_Resume() {
 void GameManager::Quit() {
   if (Showing(Quit_panel)) {
     Time::SetTimeScale(1);
-    AudioListener::SetVolume(1);
+    AudioListener::SetVolume(SoundSettingVolume());
     Show(Quit_panel, false);
     if (mission_continue) ShowMiniMap();
   } else {

@@ -10,6 +10,7 @@
 #include "game/gameplay/ride_links.h"
 #include "game/gameplay/show.h"
 #include "game/progress/keys.h"
+#include "game/progress/sound_setting.h"
 
 namespace game {
 
@@ -33,7 +34,7 @@ void GameManager::GetReward() {
   Show(coinGet, true);
   Invoke("off", 2);
   fuel = false;
-  AudioListener::SetVolume(Prefs::GetInt(Keys::Sound, Keys::SoundDefault) == 1 ? 1.f : 0.f);
+  AudioListener::SetVolume(SoundSettingVolume());
 }
 
 void GameManager::OnTheCoin() { StartCoroutine(OnTheCoinRoutine()); }

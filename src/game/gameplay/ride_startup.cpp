@@ -16,6 +16,7 @@
 #include "game/gameplay/ride_links.h"
 #include "game/gameplay/show.h"
 #include "game/progress/keys.h"
+#include "game/progress/sound_setting.h"
 #include "game/scene/unfreeze_manager.h"
 #include "kit/chase_camera.h"
 #include "kit/minimap.h"
@@ -45,6 +46,7 @@ void GameManager::Start() {
   Show(GamePlay, false);
   count = 120;
   Show(Quit_panel, false);
+  ApplySoundSetting();
   if (Cash_text)
     Cash_text->text = std::to_string(Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault));
   source = mainCamera ? mainCamera->GetComponent<AudioSource>() : nullptr;
@@ -202,7 +204,7 @@ void GameManager::CitySelectPanelStatus(bool Status) {
     if (mission_continue) HideMiniMap();
   } else {
     Time::SetTimeScale(1);
-    AudioListener::SetVolume(1);
+    AudioListener::SetVolume(SoundSettingVolume());
     if (mission_continue) ShowMiniMap();
   }
 }
@@ -220,14 +222,16 @@ void GameManager::Offload() { Show(loadingTwo, false); }
 void GameManager::Load_admob() { links::AdsRequestInterstitial(gameObject()->engine(), false); }
 
 void GameManager::SoundSet() {
-  if (AudioListener::volume() != 1.f) {
-    AudioListener::SetVolume(1);
-    Show(SoundOffObj, false);
-  } else {
-    AudioListener::SetVolume(0);
-    Show(SoundOffObj, true);
-  }
+  // The same stored switch as the menu's, so the choice holds across pauses and scenes.
+  const bool on = SoundSettingVolume() == 0.f;
+  Prefs::SetInt(Keys::Sound, on ? 1 : 0);
+  ApplySoundSetting();
   ClickSound();
+}
+
+void GameManager::ApplySoundSetting() {
+  AudioListener::SetVolume(SoundSettingVolume());
+  Show(SoundOffObj, SoundSettingVolume() == 0.f);
 }
 
 void GameManager::FireBaseEvenetClick(std::string name) {

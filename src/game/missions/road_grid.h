@@ -34,6 +34,17 @@ struct RoadGrid {
   engine::Vec3 OnRoad(engine::Vec3 offset) const;
   // The nearest crossing: a square slab where streets meet.
   engine::Vec3 AtCrossing(engine::Vec3 offset) const;
+  // The next corner of a route that has reached the crossing at `from`: the crossing (or, for a
+  // plain point, the place on a street) nearest `offset` that a straight run of streets leads
+  // to from there, so a car driving corner to corner never cuts across a block. Where no street
+  // leaves `from`, the same as AtCrossing or OnRoad. `heading`: the way the route arrived at
+  // `from`; it does not turn back that way while another street leads on (a car cannot U-turn
+  // in one lane).
+  engine::Vec3 AlongStreetFrom(engine::Vec3 from, engine::Vec3 offset, bool crossing,
+                               engine::Vec2 heading = engine::Vec2(0)) const;
+
+ private:
+  engine::Vec3 NearestOnRoad(engine::Vec3 p, float height) const;
 };
 
 }  // namespace game::missions
