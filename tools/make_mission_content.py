@@ -13,6 +13,8 @@ Python standard library only; run make_ride_content.py, which runs this too.
 import json
 import os
 
+from scene_builders import obj, ref
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
 DESCRIPTIONS = [
@@ -60,20 +62,6 @@ CHASES = {
 OWN_ROUTE = [(50, 60), (150, 60), (150, -60), (50, -60)]
 
 PICKUP = {4: (120, (100, 40), (150, -60))}  # limit, pick-up, drop-off
-
-
-def obj(name, components=None, children=None, **props):
-    o = {"name": name}
-    o.update(props)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def ref(i):
-    return {"ref": i}
 
 
 def mesh(shape, color, name="Mat"):

@@ -6,19 +6,11 @@ Python standard library only; run it again after a change."""
 import json
 import os
 
+from scene_builders import obj
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "ui", "options_panel.json")
 C = [0.5, 0.5]
 CONTROLS = ["Throttle", "Brake", "SteerLeft", "SteerRight", "HandBrake", "Boost", "Camera", "Reset"]
-
-
-def obj(name, components=None, children=None, **props):
-    o = {"name": name}
-    o.update(props)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def rect(pos, size, anchor=C):

@@ -10,26 +10,14 @@ UnfreezeManager.
 import json
 import os
 
+from scene_builders import obj, ref  # noqa: F401 (the front tool uses them through this one)
+
 import make_mission_content as missions
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
 # ---------------------------------------------------------------------------------------------
 # small builders
-
-
-def obj(name, components=None, children=None, **props):
-    o = {"name": name}
-    o.update(props)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def ref(i):
-    return {"ref": i}
 
 
 def mesh(shape, color, navigation=False):
