@@ -23,18 +23,11 @@ namespace test {
 class Desktop : public ::testing::Test {
  protected:
   Desktop() {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lanesplit_desktop_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
+    dir_ = FreshTempFolder("lanesplit_desktop");
     engine::Log::Clear();
     engine::Log::SetEcho(false);
     game::links::Install(&links);
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAudioTypes();
-    game::RegisterGameTypes();
+    RegisterAllTypes();
   }
   ~Desktop() override {
     Close();
@@ -51,9 +44,8 @@ class Desktop : public ::testing::Test {
     engine::Prefs::Bind(store_.get());
     engine::Input::Reset();
     engine::AudioListener::SetVolume(1);
-    const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
     e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(std::filesystem::path(src ? src : ".") / "content");
+    e->SetContentRoot(ContentFolder());
     if (replayed)
       replay = game::desktop::AddRideReplay(*e, std::move(*replayed));
     else
@@ -79,10 +71,7 @@ class Desktop : public ::testing::Test {
     gm = game::GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
   }
-  void Run(float seconds) {
-    int frames = static_cast<int>(std::lround(seconds * 60));
-    for (int i = 0; i < frames; ++i) e->Frame(1.f / 60);
-  }
+  void Run(float seconds) { RunFrames(*e, seconds); }
   // A key held down or let go, as the window would report it.
   static void Key(SDL_Keycode key, bool down) {
     SDL_Event ev{};

@@ -34,6 +34,7 @@
 #include "game/ads/ads_config.h"
 #include "game/ads/ads_services.h"
 #include "game/game_types.h"
+#include "headless_game.h"
 #include "sdk/analytics/analytics.h"
 
 namespace fe {
@@ -65,10 +66,7 @@ class RecordingHost : public engine::Host {
 class Game : public ::testing::Test {
  protected:
   Game() {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lanesplit_fe_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
+    dir_ = test::FreshTempFolder("lanesplit_fe");
     store_ = engine::Store::Open(dir_ / "prefs.db");
     engine::Prefs::Bind(store_.get());
     engine::Log::Clear();
@@ -77,20 +75,12 @@ class Game : public ::testing::Test {
     engine::AudioListener::SetVolume(1);
     host = std::make_unique<RecordingHost>(dir_);
     engine::Host::SetCurrent(host.get());
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAudioTypes();
-    game::RegisterGameTypes();
+    test::RegisterAllTypes();
     game::AdmobManager::ResetStatics();
-    const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-    const std::filesystem::path content = std::filesystem::path(src ? src : ".") / "content";
+    const std::filesystem::path content = test::ContentFolder();
     e = std::make_unique<engine::Engine>();
     e->SetContentRoot(content);
-    e->AddSystem<engine::InputSystem>();
-    e->AddSystem<engine::UiSystem>(1280, 720);
-    e->AddSystem<engine::AudioSystem>(false);
-    e->AddSystem<engine::RenderSystem>(*e, nullptr);
+    test::AddHeadlessPresentation(*e);
     game::AdsConfig config = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
     config.network = "scripted";
     ads = std::make_unique<game::AdsServices>(*e, config, dir_);
@@ -114,16 +104,9 @@ class Game : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(e->LoadScene(scene, &error)) << error;
   }
-  void Run(float seconds) {
-    int frames = static_cast<int>(std::lround(seconds * 60));
-    for (int i = 0; i < frames; ++i) e->Frame(1.f / 60);
-  }
+  void Run(float seconds) { test::RunFrames(*e, seconds); }
   // The key goes down in one frame and up in the next.
-  void Press(const char* key) {
-    engine::Input::SimulateKeyDown(key);
-    e->Frame(1.f / 60);
-    e->Frame(1.f / 60);
-  }
+  void Press(const char* key) { test::PressKey(*e, key); }
   static bool Shown(const engine::Ref<engine::GameObject>& g) { return g && g->activeSelf(); }
   static std::string Text(const engine::Ref<engine::Text>& t) { return t ? t->text : "<none>"; }
   static float Fill(const engine::Ref<engine::Image>& i) { return i ? i->fillAmount() : -1; }

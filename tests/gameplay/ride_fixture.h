@@ -28,6 +28,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "game/gameplay/game_manager.h"
+#include "headless_game.h"
 #include "game/game_types.h"
 #include "game/gameplay/ride_links.h"
 #include "kit/motorbike_controller.h"
@@ -59,10 +60,7 @@ struct RecordingLinks : game::links::Hooks {
 class Ride : public ::testing::Test {
  protected:
   Ride() {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lanesplit_ride_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
+    dir_ = FreshTempFolder("lanesplit_ride");
     store_ = engine::Store::Open(dir_ / "prefs.db");
     engine::Prefs::Bind(store_.get());
     engine::Log::Clear();
@@ -70,18 +68,10 @@ class Ride : public ::testing::Test {
     engine::Input::Reset();
     engine::AudioListener::SetVolume(1);
     game::links::Install(&links);
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAudioTypes();
-    game::RegisterGameTypes();
-    const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
+    RegisterAllTypes();
     e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(std::filesystem::path(src ? src : ".") / "content");
-    e->AddSystem<engine::InputSystem>();
-    e->AddSystem<engine::UiSystem>(1280, 720);
-    e->AddSystem<engine::AudioSystem>(false);
-    e->AddSystem<engine::RenderSystem>(*e, nullptr);
+    e->SetContentRoot(ContentFolder());
+    AddHeadlessPresentation(*e);
     e->RegisterScene({2, "ride", "scenes/ride.json", {}});
   }
   ~Ride() override {
@@ -101,16 +91,9 @@ class Ride : public ::testing::Test {
     ASSERT_NE(gm, nullptr);
   }
   // Runs frames of 1/60 s until `seconds` of real time have passed.
-  void Run(float seconds) {
-    int frames = static_cast<int>(std::lround(seconds * 60));
-    for (int i = 0; i < frames; ++i) e->Frame(1.f / 60);
-  }
+  void Run(float seconds) { RunFrames(*e, seconds); }
   // The key goes down in one frame and up in the next.
-  void Press(const char* key) {
-    engine::Input::SimulateKeyDown(key);
-    e->Frame(1.f / 60);
-    e->Frame(1.f / 60);
-  }
+  void Press(const char* key) { PressKey(*e, key); }
   bool Shown(const engine::Ref<engine::GameObject>& g) const { return g && g->activeSelf(); }
   kit::MotorbikeController* bike() const { return gm->bikeScript.get(); }
   int Count(const std::string& rootName) const {
