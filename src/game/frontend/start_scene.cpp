@@ -68,8 +68,7 @@ void StartScene::LoadNextScene() {
 void StartScene::Stars(int star) {
   startcOUNT = star;
   if (star < 1 || star > kStars) return;
-  for (int i = 0; i < star && i < static_cast<int>(starImage.size()); ++i)
-    Show(starImage[static_cast<size_t>(i)], true);
+  ShowFirst(starImage, star);
   if (star <= 3)
     Invoke("CancelRate", 0.5f);
   else

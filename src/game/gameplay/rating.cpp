@@ -14,8 +14,7 @@ using namespace engine;
 void GameManager::Stars(int star) {
   startcOUNT = star;
   if (star < 1 || star > 5) return;
-  for (int i = 0; i < star && i < static_cast<int>(starImage.size()); ++i)
-    Show(starImage[static_cast<size_t>(i)], true);
+  ShowFirst(starImage, star);
   if (star <= 3)
     Invoke("CancelRate", 0.5f);
   else
