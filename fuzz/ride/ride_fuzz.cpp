@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the ride file's reader, as --replay would. A file it takes is played
 // through frame by frame, recorded again with the recorder's writer and read back: the frames and
 // the outcome must come back the same. Any crash, leak, sanitizer report or difference is a finding.
+// An input starting with 'S' is the rest with its checksum added, so that mutations reach the
+// checks behind the checksum; any other input is a file as it stands.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,8 +12,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using game::desktop::RideFile;
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (!bytes.empty() && bytes[0] == 'S') {
+    bytes.erase(0, 1);
+    const uint64_t sum = game::desktop::RideChecksum(bytes);
+    bytes.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+  }
   std::string error;
-  auto ride = game::desktop::DecodeRide(std::string(reinterpret_cast<const char*>(data), size), error);
+  auto ride = game::desktop::DecodeRide(std::move(bytes), error);
   if (!ride) {
     if (error.empty()) std::abort();  // a refusal always says why
     return 0;

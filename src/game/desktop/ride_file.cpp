@@ -51,12 +51,6 @@ void PutVec2(std::string& out, engine::Vec2 v) {
   PutRaw(out, v.y);
 }
 
-// FNV-1a: enough to tell a damaged file from a whole one.
-uint64_t Checksum(std::string_view bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-  return h;
-}
 
 // Reads with bounds and range checks; the first failure sticks.
 struct Reader {
@@ -127,6 +121,13 @@ struct Reader {
 };
 
 }  // namespace
+
+// FNV-1a: enough to tell a damaged file from a whole one.
+uint64_t RideChecksum(std::string_view bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
+  return h;
+}
 
 uint64_t FrameSeed(uint64_t seed, uint64_t index) {
   uint64_t z = seed + 0x9e3779b97f4a7c15ull * (index + 1);
@@ -417,7 +418,7 @@ std::string RideEncoder::Finish(const RideOutcome& o) const {
   PutRaw(out, o.mission);
   PutRaw(out, o.city);
   PutU8(out, o.missionRunning ? 1 : 0);
-  PutRaw(out, Checksum(out));
+  PutRaw(out, RideChecksum(out));
   return out;
 }
 
@@ -434,7 +435,7 @@ std::optional<RideFile> DecodeRide(std::string bytes, std::string& error) {
   const size_t end = bytes.size() - kChecksumBytes;
   uint64_t sum;
   std::memcpy(&sum, bytes.data() + end, sizeof sum);
-  if (Checksum(std::string_view(bytes).substr(0, end)) != sum)
+  if (RideChecksum(std::string_view(bytes).substr(0, end)) != sum)
     return fail("recorded ride is damaged or cut short (its checksum does not match)");
 
   Reader r{std::string_view(bytes).substr(0, end), kMagicBytes + 1};

@@ -104,5 +104,7 @@ class RideEncoder {
 // over-long file. Every frame is checked here, so RideFrames reads them without failing.
 std::optional<RideFile> DecodeRide(std::string bytes, std::string& error);
 std::optional<RideFile> ReadRide(const std::filesystem::path& file, std::string& error);
+// The checksum a file ends with: of every byte before it.
+uint64_t RideChecksum(std::string_view bytes);
 
 }  // namespace game::desktop
