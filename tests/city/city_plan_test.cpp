@@ -15,6 +15,7 @@ struct CityCase {
   float minAcross;
   int minBuildings;
 };
+void PrintTo(const CityCase& c, std::ostream* os) { *os << "City" << c.number; }
 
 class EveryCity : public ::testing::TestWithParam<CityCase> {};
 
