@@ -204,11 +204,11 @@ TEST_F(Menu, BikeVideoCountsForTheMenuAndRedraws) {
   EXPECT_EQ(Prefs::GetInt("AdForFuel", -1), 0);
   EXPECT_EQ(Prefs::GetInt("AdForCoin", -1), 0);
   game::AdmobManager::Get()->GiveReward();  // the video paid out
+  EXPECT_EQ(Prefs::GetInt("TotoalWatchedVideos"), 1) << "counted when earned";
   Run(1.9f);
-  EXPECT_EQ(Prefs::GetInt("TotoalWatchedVideos"), 0);
+  EXPECT_EQ(Text(m->TotalVodesWatched), "0 /10");
   Run(0.2f);
-  EXPECT_EQ(Prefs::GetInt("TotoalWatchedVideos"), 1);
-  EXPECT_EQ(Text(m->TotalVodesWatched), "1 /10");
+  EXPECT_EQ(Text(m->TotalVodesWatched), "1 /10") << "the garage redraws 2 s later";
 }
 
 TEST_F(Menu, CoinVideoIsBankedWholeAndCountedUpOnTheLabels) {

@@ -25,13 +25,14 @@ void MainMenu::WatchVideoAdForFreeCar() {
   links::AdsShowRewardBasedVideo(gameObject()->engine());
 }
 
-void MainMenu::RewardForCar() { Invoke("Givereward", 2); }
-
-void MainMenu::Givereward() {
+// Counted at once, like the coins: the redraw waits, the video it paid for must not.
+void MainMenu::RewardForCar() {
   Prefs::SetInt(Keys::TotoalWatchedVideos,
                 Prefs::GetInt(Keys::TotoalWatchedVideos, Keys::TotoalWatchedVideosDefault) + 1);
-  ShowCarsInGarage(TempNo);
+  Invoke("Givereward", 2);
 }
+
+void MainMenu::Givereward() { ShowCarsInGarage(TempNo); }
 
 void MainMenu::WatchVideoAdForFreeCoin() {
   // The menu's coin reward travels under the fuel kind; the ad manager routes it here.
