@@ -127,9 +127,9 @@ TEST_F(Missions, CompleteOncePaysAndCounts) {
   int shows = links.interstitialShows;
   gm->MissionComplete();
   gm->MissionComplete();
-  EXPECT_EQ(Prefs::GetInt("GameScore"), 100) << "a fresh store adds to 0";
-  EXPECT_EQ(gm->Cash_text->text, "100");
-  EXPECT_EQ(gm->Cash_text_win->text, "100");
+  EXPECT_EQ(Prefs::GetInt("GameScore"), 200) << "the opening 100 + 100, once";
+  EXPECT_EQ(gm->Cash_text->text, "200");
+  EXPECT_EQ(gm->Cash_text_win->text, "200");
   EXPECT_EQ(Prefs::GetInt("MissionPlayed"), 1);
   EXPECT_TRUE(Shown(gm->MC_Panel));
   EXPECT_FALSE(Shown(gm->GamePlay));
@@ -147,7 +147,7 @@ TEST_F(Missions, FailThenContinueRestoresTrafficAndFuel) {
   Accept(0);
   gm->MissionFailed();
   EXPECT_TRUE(Shown(gm->MF_Panel));
-  EXPECT_EQ(Prefs::GetInt("GameScore", -1), -1) << "no coins";
+  EXPECT_EQ(Prefs::GetInt("GameScore", -1), 100) << "no coins beyond the opening balance";
   EXPECT_EQ(Prefs::GetInt("MissionPlayed"), 0);
   EXPECT_EQ(links.events.back().second, (game::links::Params{{"Mode", "TimeEnd"}, {"LevelNo", "1"}}));
   game::Show(gm->MC_Panel, false);
