@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <string_view>
 
 #include "game/crosspromo/vexil_feed.h"
 
@@ -242,6 +244,65 @@ TEST(VexilBackscreen, DuplicatesAreFoundBySubstringOfTheIdParameter) {
     EXPECT_EQ(r.outcome, cases[i].outcome) << i;
     EXPECT_EQ(urls, cases[i].accepted) << i;
   }
+}
+
+// The back-screen pass reads each URL once however many games it has accepted; it
+// must decide exactly as comparing a slot with every accepted URL in turn does.
+TEST(VexilBackscreen, DuplicateTestDecidesAsComparingWithEveryAcceptedUrl) {
+  auto oneByOne = [](const game::Vexil_Feed& feed, std::vector<std::string> urls, bool& failed) {
+    failed = false;
+    for (const auto& slot : feed.slots) {
+      bool duplicate = false;
+      for (const auto& accepted : urls) {
+        std::string_view id;
+        if (!game::AdIdentity(accepted, id)) {
+          failed = true;
+          return urls;
+        }
+        if (slot.adurl.find(id) != std::string::npos) {
+          duplicate = true;
+          break;
+        }
+      }
+      if (!duplicate) urls.push_back(slot.adurl);
+    }
+    return urls;
+  };
+  std::mt19937 rng(7);
+  // Short ids over three letters, so ids often hold one another.
+  auto word = [&](int maxLength) {
+    std::string w(rng() % (maxLength + 1), ' ');
+    for (char& c : w) c = "ab."[rng() % 3];
+    return w;
+  };
+  int failures = 0, duplicates = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::vector<Slot> slots;
+    const int count = 1 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < count; ++i) {
+      const unsigned kind = rng() % 40;
+      const std::string ad = kind == 0  ? word(4)                                  // no "="
+                             : kind < 8 ? word(2) + "=" + word(3) + "=" + word(3)  // a second "="
+                                        : word(2) + "=" + word(5);
+      slots.push_back({"1a", ad, "img" + std::to_string(i)});
+    }
+    // Half the rounds continue a previous run's list, as a re-run does.
+    std::vector<std::string> kept;
+    if (round % 2) kept = {word(1) + "=" + word(3), word(1) + "=" + word(4)};
+    const auto feed = FeedOf(slots);
+    bool failed = false;
+    const auto expected = oneByOne(feed, kept, failed);
+    std::vector<std::string> urls = kept, images(kept.size());
+    auto r = game::SelectBackscreenBanners(feed, true, {}, 0, urls, images, nullptr);
+    EXPECT_EQ(r.outcome, failed ? SelectionOutcome::Failed : SelectionOutcome::Done) << round;
+    failures += failed;
+    if (!failed) {
+      EXPECT_EQ(urls, expected) << round;
+      duplicates += static_cast<int>(kept.size() + slots.size() - expected.size());
+    }
+  }
+  EXPECT_GT(failures, 10);  // the rounds reach every rule
+  EXPECT_GT(duplicates, 1000);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
+
+#include "game/crosspromo/identity_matcher.h"
 
 namespace game {
 
@@ -144,6 +147,26 @@ BackscreenSelection SelectBackscreenBanners(const Vexil_Feed& feed, bool skipIns
                                             std::vector<std::string>& imageUrls,
                                             const std::function<int(int, int)>& randomRange) {
   BackscreenSelection r;
+  // The games this pass can accept: the kept URLs' and the feed's.
+  std::vector<std::string_view> identities;
+  std::string_view id;
+  for (const auto& u : urls)
+    if (AdIdentity(u, id)) identities.push_back(id);
+  for (const auto& slot : feed.slots)
+    if (AdIdentity(slot.adurl, id)) identities.push_back(id);
+  IdentityMatcher accepted(identities);
+  // An accepted URL without "=" has no game to compare with: a later slot that no
+  // game before it matches cannot be told apart, and the selection fails.
+  std::optional<std::string> withoutId;
+  auto accept = [&](const std::string& adurl) {
+    if (withoutId) return;  // later ones are never compared
+    if (AdIdentity(adurl, id))
+      accepted.Accept(id);
+    else
+      withoutId = adurl;
+  };
+  for (const auto& u : urls) accept(u);
+
   for (size_t i = 0; i < feed.slots.size(); ++i) {
     const Vexil_Slot& slot = feed.slots[i];
     int s = 0;
@@ -154,21 +177,15 @@ BackscreenSelection SelectBackscreenBanners(const Vexil_Feed& feed, bool skipIns
     }
     r.logLines.push_back(std::to_string(s));
     const bool installedGame = !skipInstalledCheck && ContainsAny(slot.adurl, installed);
-    bool duplicate = false;
-    for (const auto& accepted : urls) {
-      std::string_view id;
-      if (!AdIdentity(accepted, id)) {
-        r.error = "accepted ad URL without \"=\": " + accepted.substr(0, 80);
-        return r;
-      }
-      if (slot.adurl.find(id) != std::string::npos) {
-        duplicate = true;
-        break;
-      }
+    const bool duplicate = accepted.Matches(slot.adurl);
+    if (!duplicate && withoutId) {
+      r.error = "accepted ad URL without \"=\": " + withoutId->substr(0, 80);
+      return r;
     }
     if (!installedGame && !duplicate) {
       urls.push_back(slot.adurl);
       imageUrls.push_back(slot.imgurl);
+      accept(slot.adurl);
     }
   }
   if (!skipInstalledCheck && urls.size() < static_cast<size_t>(std::max(limit, 0))) {
