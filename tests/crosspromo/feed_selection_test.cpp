@@ -1,7 +1,9 @@
 // The feed's parsing and the two selection passes, without engine or network.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string_view>
 
@@ -187,6 +189,65 @@ TEST(VexilFeed, HostileDocumentsParseToSlotsOrFailCleanly) {
       EXPECT_EQ(run.Select(feed).outcome, c.slots ? SelectionOutcome::Failed : SelectionOutcome::Done);
     }
   }
+}
+
+// The feed is read as a stream of events; it must give what reading the whole tree
+// gives, for any document: duplicate members, nesting, wrong types, broken text.
+TEST(VexilFeed, ReadingAsAStreamGivesWhatTheWholeTreeGives) {
+  using Json = nlohmann::json;
+  auto fromTree = [](const std::string& text, bool& ok) {
+    std::vector<std::string> out;
+    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    ok = !root.is_discarded();
+    if (!ok || !root.is_object() || !root.contains("slots") || !root["slots"].is_array()) return out;
+    for (const Json& slot : root["slots"])
+      for (const char* member : {"slotid", "adurl", "imgurl"})
+        out.push_back(slot.is_object() && slot.contains(member) && slot[member].is_string()
+                          ? slot[member].get<std::string>()
+                          : "");
+    return out;
+  };
+  std::mt19937 rng(11);
+  std::function<std::string(int)> value = [&](int depth) -> std::string {
+    static const char* keys[] = {"slots", "slotid", "adurl", "imgurl", "other", "sl\\u006fts"};
+    std::string v;
+    switch (rng() % (depth > 4 ? 3 : 7)) {
+      case 0:
+        return "\"" + std::string(1 + rng() % 3, static_cast<char>('a' + rng() % 3)) + "\"";
+      case 1:
+        return std::to_string(static_cast<int>(rng() % 200) - 100);
+      case 2:
+        return rng() % 2 ? "null" : "true";
+      case 3:
+      case 4:
+      case 5:
+        v = "{";
+        for (unsigned n = rng() % 5, i = 0; i < n; ++i)
+          v += (i ? "," : "") + std::string("\"") + keys[rng() % 6] + "\":" + value(depth + 1);
+        return v + "}";
+      default:
+        v = "[";
+        for (unsigned n = rng() % 5, i = 0; i < n; ++i) v += (i ? "," : "") + value(depth + 1);
+        return v + "]";
+    }
+  };
+  int withSlots = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text =
+        round % 4 ? "{\"slots\":" + value(1) + (round % 3 ? ",\"slots\":" + value(1) : "") + "}" : value(0);
+    if (round % 10 == 0) text.resize(rng() % (text.size() + 1));  // broken text
+    bool ok = false;
+    const auto expected = fromTree(text, ok);
+    game::Vexil_Feed feed;
+    std::string error;
+    ASSERT_EQ(game::ParseVexilFeed(text, false, feed, error), ok) << text;
+    if (!ok) continue;
+    std::vector<std::string> got;
+    for (const auto& s : feed.slots) got.insert(got.end(), {s.slotid, s.adurl, s.imgurl});
+    ASSERT_EQ(got, expected) << text;
+    withSlots += !feed.slots.empty();
+  }
+  EXPECT_GT(withSlots, 200);  // the documents reach every rule
 }
 
 TEST(VexilFeed, DeeplyNestedDocumentsNeitherOverflowNorCount) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
@@ -10,39 +9,13 @@
 
 namespace game {
 
-using Json = nlohmann::json;
-
 namespace {
-
-std::string TextMember(const Json& slot, const char* name) {
-  if (!slot.is_object()) return {};
-  auto it = slot.find(name);
-  if (it == slot.end() || !it->is_string()) return {};
-  return it->get<std::string>();
-}
 
 bool Installed(std::string_view adurl, const std::vector<std::string>* installed) {
   return installed && ContainsAny(adurl, *installed);
 }
 
 }  // namespace
-
-bool ParseVexilFeed(std::string_view text, bool reversed, Vexil_Feed& out, std::string& error) {
-  Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    error = "the feed is not valid JSON";
-    return false;
-  }
-  out.slots.clear();
-  if (!root.is_object()) return true;
-  auto slots = root.find("slots");
-  if (slots == root.end() || !slots->is_array()) return true;
-  out.slots.reserve(slots->size());
-  for (const Json& s : *slots)
-    out.slots.push_back({TextMember(s, "slotid"), TextMember(s, "adurl"), TextMember(s, "imgurl")});
-  if (reversed) std::reverse(out.slots.begin(), out.slots.end());
-  return true;
-}
 
 bool DecodeSlotId(std::string_view slotid, int& screen, char& letter) {
   if (slotid.size() < 2) return false;
