@@ -76,8 +76,10 @@ void Vexil_Manager::TrimMemoryCache(const std::string& keep) {
     for (auto it = cacheLastUse_.begin(); it != cacheLastUse_.end(); ++it)
       if (it->first != keep && (oldest == cacheLastUse_.end() || it->second < oldest->second)) oldest = it;
     if (oldest == cacheLastUse_.end()) break;
-    total -= bytes(CachedTextures[oldest->first]);
-    CachedTextures.erase(oldest->first);
+    if (auto t = CachedTextures.find(oldest->first); t != CachedTextures.end()) {
+      total -= bytes(t->second);
+      CachedTextures.erase(t);
+    }
     CachedURLs.erase(oldest->first);
     cacheLastUse_.erase(oldest);
   }
