@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -134,10 +135,18 @@ void BM_LogTenThousandLines(benchmark::State& state) {
 }
 BENCHMARK(BM_LogTenThousandLines)->Unit(benchmark::kMillisecond);
 
+// This thread's CPU time in milliseconds: on a loaded machine a frame's wall time
+// also counts the time other programs held the core.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // A manager fetching the largest feed for both pipelines (the bundled set-up: one
-// local feed file), run frame by frame until both are ready; "worst_frame_ms" is the
-// longest frame, where a feed arrives and is parsed and selected. Log lines are kept
-// but not echoed, as in a release run with standard error closed.
+// local feed file), run frame by frame until both are ready. "worst_frame_ms" is the
+// longest frame (where both feeds arrive, are read and selected from) in wall time,
+// "worst_frame_cpu_ms" in this thread's CPU time. Log lines are kept, not echoed.
 void BM_LongestFrameWithTheLargestFeed(benchmark::State& state) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lanesplit_feed_bench";
   std::filesystem::create_directories(dir);
@@ -148,7 +157,7 @@ void BM_LongestFrameWithTheLargestFeed(benchmark::State& state) {
   game::SetCrossPromoSettings(settings);
   game::RegisterCrossPromoTypes();
   engine::Log::SetEcho(false);
-  double worst = 0;
+  double worst = 0, worstCpu = 0;
   for (auto _ : state) {
     engine::Engine engine;
     engine.AddSystem<engine::HttpSystem>();
@@ -157,7 +166,9 @@ void BM_LongestFrameWithTheLargestFeed(benchmark::State& state) {
     while (!(m->_Main_VexilReady && m->_Backscreen_VexilReady) &&
            std::chrono::steady_clock::now() < deadline) {
       const auto start = std::chrono::steady_clock::now();
+      const double startCpu = ThreadCpuMs();
       engine.Frame(1.f / 60);
+      worstCpu = std::max(worstCpu, ThreadCpuMs() - startCpu);
       worst = std::max(
           worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -168,6 +179,7 @@ void BM_LongestFrameWithTheLargestFeed(benchmark::State& state) {
   engine::Http::Shutdown();
   std::filesystem::remove_all(dir);
   state.counters["worst_frame_ms"] = worst;
+  state.counters["worst_frame_cpu_ms"] = worstCpu;
   state.counters["feed_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_LongestFrameWithTheLargestFeed)->Unit(benchmark::kMillisecond)->Iterations(5);
