@@ -60,15 +60,44 @@ void UnfreezeOnCollision::ResetObj(bool InitCall) {
 
 void UnfreezeOnCollision::OnEnable() { ResetObj(false); }
 
+namespace {
+// Only the rider's box carries the tag, but the frame and the wheels of the bike meet a prop
+// first: any collider of the body that carries the rider counts. Traffic and other props do not.
+bool PartOfTheRider(const Collider* other) {
+  if (!other) return false;
+  if (other->gameObject()->CompareTag("Player_collider")) return true;
+  const Rigidbody* body = other->attachedRigidbody();
+  if (!body) return false;
+  for (const Collider* part : body->gameObject()->GetComponentsInChildren<Collider>())
+    if (part->attachedRigidbody() == body && part->gameObject()->CompareTag("Player_collider")) return true;
+  return false;
+}
+}  // namespace
+
 void UnfreezeOnCollision::OnCollisionEnter(const Collision& collision) {
-  if (HasTriggered) return;
-  if (!collision.gameObject || !collision.gameObject->CompareTag("Player_collider")) return;
+  if (HasTriggered || !PartOfTheRider(collision.collider)) return;
   if (Rigidbody* rb = SelfRigidbody.get()) {
     rb->SetConstraints(RigidbodyConstraints::None);
     rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
     rb->SetUseGravity(true);
+    ShareTheHit(*rb, collision);
   }
   HasTriggered = true;
+}
+
+// The step that brought the bike here met the prop still frozen, as solid as a wall. The bike
+// gets back the speed it had, less what a prop of this weight takes from it along the contact,
+// and the prop moves off with that.
+void UnfreezeOnCollision::ShareTheHit(Rigidbody& self, const Collision& collision) {
+  Rigidbody* bike = collision.collider ? collision.collider->attachedRigidbody() : nullptr;
+  if (!bike || bike->isKinematic() || collision.contacts.empty()) return;
+  const Vec3 before = -collision.relativeVelocity;                        // the prop stood still
+  const Vec3 n = Vector3::Normalized(collision.contacts.front().normal);  // from the bike into the prop
+  const float closing = glm::dot(before, n);
+  if (closing <= 0 || glm::length(n) < 0.5f) return;
+  const float propShare = self.mass() / (self.mass() + bike->mass());
+  bike->SetVelocity(before - n * (closing * propShare));
+  self.SetVelocity(n * (closing * (1 - propShare)));
 }
 
 void UnfreezeOnCollision::OnBecameVisible() {

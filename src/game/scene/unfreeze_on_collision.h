@@ -1,5 +1,6 @@
 // UnfreezeOnCollision: a loose prop (bin, cone, bench) that stands frozen, costing no physics,
-// until the rider's collider ("Player_collider") knocks it; then it moves under full physics.
+// until the rider's bike (the body holding the "Player_collider") knocks it; then it moves under
+// full physics.
 // Off screen an untouched prop leaves the physics world (kinematic, no collider). Enabling the
 // component again puts a knocked prop back where it stood, frozen.
 #pragma once
@@ -37,6 +38,9 @@ class UnfreezeOnCollision : public engine::Component {
   void OnBecameVisible() override;
   void OnBecameInvisible() override;
   static void Describe(engine::TypeBuilder<UnfreezeOnCollision>& b);
+
+ private:
+  void ShareTheHit(engine::Rigidbody& self, const engine::Collision& collision);
 };
 
 }  // namespace game
