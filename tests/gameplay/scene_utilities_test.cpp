@@ -4,6 +4,7 @@
 #include "engine/core/mesh_filter.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -151,6 +152,27 @@ TEST_F(Ride, TheBikeKnocksPropsLoose) {
     EXPECT_GT(glm::length(prop->position() - p->SpawnPosition), 0.2f) << prop->name << " knocked away";
   }
   EXPECT_EQ(cones, 3);
+}
+
+// The wheels are rays: set down with its front wheel on a crate, the bike knocks it loose
+// through the wheel before any of its colliders gets there.
+TEST_F(Ride, AWheelOnAPropKnocksItLoose) {
+  Load();
+  Run(3.5f);
+  ASSERT_TRUE(gm->Player && gm->PropsLowPolyCity);
+  UnfreezeOnCollision* crate = nullptr;
+  for (auto& p : gm->PropsLowPolyCity->UnfreezeRigidbodies)
+    if (p->gameObject()->name.rfind("Crate", 0) == 0) crate = p.get();
+  ASSERT_NE(crate, nullptr);
+  GameObject* prop = crate->gameObject();
+  const Vec3 top = prop->position() + Vec3(0, prop->localScale().y * 0.5f, 0);
+  const Vec3 frontWheel = gm->bikeScript->frontWheel->gameObject()->localPosition();
+  gm->Player->SetPositionAndRotation(top - Vec3(0, 0, frontWheel.z) + Vec3(0, 0.05f, 0), Quat(1, 0, 0, 0));
+  Rigidbody* body = gm->Player->GetComponent<Rigidbody>();
+  body->SetVelocity(Vec3(0));
+  body->SetAngularVelocity(Vec3(0));
+  for (int f = 0; f < 6 && !crate->HasTriggered; ++f) e->Frame(1.f / 60);
+  EXPECT_TRUE(crate->HasTriggered);
 }
 
 TEST_F(Ride, RenderDistancePerLayer) {

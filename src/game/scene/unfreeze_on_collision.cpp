@@ -21,7 +21,8 @@ void UnfreezeOnCollision::Describe(TypeBuilder<UnfreezeOnCollision>& b) {
       .field("HasTriggered", &UnfreezeOnCollision::HasTriggered)
       .op("Show", &UnfreezeOnCollision::Show)
       .op("Hide", &UnfreezeOnCollision::Hide)
-      .op("ResetObj", &UnfreezeOnCollision::ResetObj);
+      .op("ResetObj", &UnfreezeOnCollision::ResetObj)
+      .op("KnockLoose", &UnfreezeOnCollision::KnockLoose);
 }
 
 void UnfreezeOnCollision::Awake() {
@@ -61,8 +62,9 @@ void UnfreezeOnCollision::ResetObj(bool InitCall) {
 void UnfreezeOnCollision::OnEnable() { ResetObj(false); }
 
 namespace {
-// Only the rider's box carries the tag, but the frame and the wheels of the bike meet a prop
-// first: any collider of the body that carries the rider counts. Traffic and other props do not.
+// Only the rider's box carries the tag, and it sits above a cone or a crate: the bike's frame
+// meets the prop first. Any collider of the body that carries the rider counts; traffic and
+// other props do not.
 bool PartOfTheRider(const Collider* other) {
   if (!other) return false;
   if (other->gameObject()->CompareTag("Player_collider")) return true;
@@ -76,11 +78,15 @@ bool PartOfTheRider(const Collider* other) {
 
 void UnfreezeOnCollision::OnCollisionEnter(const Collision& collision) {
   if (HasTriggered || !PartOfTheRider(collision.collider)) return;
+  KnockLoose();
+  if (Rigidbody* rb = SelfRigidbody.get()) ShareTheHit(*rb, collision);
+}
+
+void UnfreezeOnCollision::KnockLoose() {
   if (Rigidbody* rb = SelfRigidbody.get()) {
     rb->SetConstraints(RigidbodyConstraints::None);
     rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
     rb->SetUseGravity(true);
-    ShareTheHit(*rb, collision);
   }
   HasTriggered = true;
 }

@@ -31,6 +31,8 @@ class UnfreezeOnCollision : public engine::Component {
   void Show();
   void Hide();
   void ResetObj(bool InitCall);
+  // Constraints off, gravity on: from now on it moves under physics.
+  void KnockLoose();
 
   void Awake() override;
   void OnEnable() override;
