@@ -102,7 +102,7 @@ TEST(MovedStatics, EditedCollidersActOnTheNextStep) {
   for (size_t k = 0; k < std::size(kEdits); ++k) {
     const ColliderEdit& c = kEdits[k];
     SCOPED_TRACE(c.name);
-    BoxCollider* box = boxes[1500 + 100 * k];  // far ahead of where the sweep stands
+    BoxCollider* box = boxes[2500 + 50 * k];  // far ahead of where the sweep stands
     Vec3 at = box->gameObject()->position();
     ASSERT_TRUE(!c.nowHits || !hits(at + *c.nowHits));
     ASSERT_TRUE(!c.nowMisses || hits(at + *c.nowMisses));
@@ -111,6 +111,11 @@ TEST(MovedStatics, EditedCollidersActOnTheNextStep) {
     EXPECT_TRUE(!c.nowHits || hits(at + *c.nowHits));
     EXPECT_TRUE(!c.nowMisses || !hits(at + *c.nowMisses));
   }
+  // A second edit of the same collider is not lost behind the first.
+  GameObject* gate = boxes[2500 + 50 * 4]->gameObject();  // made a trigger above
+  gate->GetComponent<BoxCollider>()->SetIsTrigger(false);
+  e.Frame(0.02f);
+  EXPECT_TRUE(hits(gate->position()));
 }
 
 TEST(MovedStatics, BodyRestsOnStaticGroundAndFallsWhenItMovesAway) {

@@ -41,6 +41,7 @@ bool PhysicsWorldImpl::SyncCollider(Collider* c) {
 }
 
 bool PhysicsWorldImpl::SyncColliderPose(Collider* c) {
+  bool changed = std::exchange(c->changed_, false);
   if (c->isTrigger() != c->builtTrigger_) {
     Unbind(c);
     Bind(c);
@@ -51,8 +52,7 @@ bool PhysicsWorldImpl::SyncColliderPose(Collider* c) {
   c->layer_ = layer;
   const Mat4& m = c->gameObject()->localToWorldMatrix();
   // A changed centre is placed like a move.
-  bool moved =
-      std::exchange(c->changed_, false) || std::memcmp(c->matrix_.data(), &m[0][0], sizeof(float) * 16) != 0;
+  bool moved = changed || std::memcmp(c->matrix_.data(), &m[0][0], sizeof(float) * 16) != 0;
   ObjectPose pose;
   if (moved) pose = PoseOf(m);
   Vec3 scale = moved ? pose.scale : c->scale_;
