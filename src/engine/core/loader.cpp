@@ -100,7 +100,7 @@ size_t g_bookkeeping = 0;  // see LoaderBookkeeping
 // is listed once, however deep its template sits, so a long chain of templates loads in linear time.
 struct Created {
   std::vector<Handle> handles;
-  std::unordered_set<GameObject*> set;  // the same as a set, so finishing a big tree stays linear
+  std::unordered_set<GameObject*> set;  // the handles as a set, so finishing a big tree stays linear
 };
 
 class Builder {
