@@ -189,6 +189,7 @@ class GameObject final : public Object {
   bool building_ = false;  // being assembled by the loader: no callbacks yet
   bool destroyed_ = false;
   bool dying_ = false;  // its destruction is running now
+  bool warnedSingular_ = false;  // logged once that a parent without volume kept its local position
   int scene_ = -1;
   size_t slot_ = 0;  // position in the engine's object list
 };
