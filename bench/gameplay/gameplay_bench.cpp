@@ -162,7 +162,7 @@ BENCHMARK(BM_RideLoadMegaCityColdNavCache)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_RideLoadMegaCityWarmNavCache)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // One ride frame, kept out of line so callgrind can count just these:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*OneRideFrame*' \
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*OneRideFrame*'
 //     bench_gameplay --benchmark_filter=BM_RideFrameMegaCity
 // then instructions per frame = the total Ir / the calls of OneRideFrame (callgrind_annotate).
 [[gnu::noinline]] void OneRideFrame(engine::Engine& e) { e.Frame(1.f / 60); }
