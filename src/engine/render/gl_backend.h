@@ -10,6 +10,7 @@
 
 #include "engine/render/render_frame.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/shadow_view.h"
 
 namespace engine {
 
@@ -30,10 +31,10 @@ class GlBackend {
   // Draws one camera's view into its target (the screen of `screenW` x `screenH` pixels or its texture).
   void DrawView(const Engine& engine, const CameraView& view, const std::vector<DrawItem>& items, int screenW,
                 int screenH, RenderStats& stats);
-  // Draws the sun's shadow map for this frame around the first camera that draws to the
-  // screen; every view drawn after it samples the map. Off when the quality level says so.
-  void DrawShadowMap(const std::vector<CameraView>& views, const std::vector<DrawItem>& items,
-                     RenderStats& stats);
+  // Draws the sun's shadow map of this frame from `casters` (indices into `items`, culled with
+  // the shadow box); every view drawn after it samples the map. Off when `shadow` is.
+  void DrawShadowMap(const ShadowView& shadow, const std::vector<DrawItem>& items,
+                     const std::vector<uint32_t>& casters, RenderStats& stats);
   // Binds the screen and sets the state the overlays start from.
   void BeginOverlay(int screenW, int screenH);
   // Clears the screen when no camera draws to it.
