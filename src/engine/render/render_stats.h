@@ -9,6 +9,7 @@ struct RenderStats {
   int cameras = 0;           // cameras evaluated
   int renderers = 0;         // renderers of the engine considered
   int visibleRenderers = 0;  // seen by at least one camera
+  int indexedRenderers = 0;  // of them all, those standing still in the culling tree
   int particles = 0;         // particles drawn
   int shadowCasters = 0;     // renderers drawn into the shadow map (their calls count in drawCalls)
 };

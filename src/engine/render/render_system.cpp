@@ -160,6 +160,7 @@ void RenderSystem::Render() {
   stats_.cameras = int(views_.size());
   stats_.renderers = int(scene_->size());
   stats_.visibleRenderers = int(seen_.size());
+  stats_.indexedRenderers = int(scene_->treeSize());
   if (backend_) {
     BuildItems();
     Draw();
