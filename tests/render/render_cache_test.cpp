@@ -141,3 +141,40 @@ TEST(RenderCache, RenderersOutliveTheirRenderSystem) {
 }
 
 }  // namespace
+
+namespace {
+using namespace engine;
+using test::SceneFixture;
+
+// The tree's walk sees exactly what testing every box against the camera sees, whichever way
+// the camera looks and with per-layer distances.
+TEST_F(SceneFixture, TreeCullingMatchesTestingEveryBox) {
+  Screen::SetSize(160, 90);
+  camera->farClipPlane = 150;
+  std::vector<float> d(32, 0.f);
+  d[3] = 60;
+  camera->SetLayerCullDistances(d);
+  std::vector<GameObject*> boxes;
+  for (int x = -20; x < 20; ++x)
+    for (int z = -20; z < 20; ++z)
+      boxes.push_back(Box({x * 7.f, float((x * z) % 5), z * 7.f}, (x + z) % 4 == 0 ? 3 : 0));
+  Step(40);
+  ASSERT_GT(render->stats().indexedRenderers, 1500);
+  for (float yaw : {0.f, 37.f, 90.f, 161.f, 250.f, 333.f}) {
+    cameraObject->SetRotation(Quaternion::Euler(10, yaw, 0));
+    Step();
+    const Frustum f = Frustum::FromViewProjection(camera->viewProjectionMatrix());
+    int expected = 0;
+    for (GameObject* g : boxes) {
+      Aabb b;
+      ASSERT_TRUE(R(g)->GetWorldBounds(b.min, b.max));
+      const bool want = f.Intersects(b) && DistanceToAabb(b, Vec3(0)) <= camera->CullDistanceFor(g->layer);
+      expected += want;
+      ASSERT_EQ(R(g)->isVisible(), want) << "yaw " << yaw << " box at " << g->position().x << ", "
+                                        << g->position().z;
+    }
+    EXPECT_EQ(render->stats().visibleRenderers, expected) << "yaw " << yaw;
+  }
+}
+
+}  // namespace

@@ -47,7 +47,7 @@ class BoxTree {
       if (n.count > 0) {
         for (uint32_t i = n.first; i < n.first + n.count; ++i) visit(ids_[i], !whole);
       } else if (top + 2 <= 64) {
-        stack[top++] = {n.first + 1, whole};  // right child
+        stack[top++] = {n.first, whole};      // right child
         stack[top++] = {it.node + 1, whole};  // left child lies right after its parent
       }
     }
