@@ -46,7 +46,7 @@ GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
   mu_ = {u("uViewProjection"), u("uTexture"),   u("uUseTexture"),     u("uLightDirection"),
          u("uLightColor"),     u("uAmbient"),   u("uCameraPosition"), u("uFogMode"),
          u("uFogColor"),       u("uFogParams"), u("uShadowMatrix"),   u("uShadowBias"),
-         u("uShadowMap"),      u("uShadows"),   u("uShadowTexel")};
+         u("uShadowMap"),      u("uShadows"),   u("uShadowTexel"),     u("uShadowTaps")};
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProjection"),
          glGetUniformLocation(particleProgram_, "uCameraRight"),
          glGetUniformLocation(particleProgram_, "uCameraUp")};
@@ -312,6 +312,7 @@ void GlBackend::DrawShadowMap(const ShadowView& shadow, const std::vector<DrawIt
   const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
   shadowMatrix_ = toTexture * lightViewProjection;
   shadowBias_ = {1.5f * texel, texel / (2 * depth)};
+  shadowTaps_ = shadow.taps;
   shadowsOn_ = true;
 }
 
@@ -404,6 +405,7 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
     glUniformMatrix4fv(mu_.shadowMatrix, 1, GL_FALSE, &shadowMatrix_[0][0]);
     glUniform2f(mu_.shadowBias, shadowBias_.x, shadowBias_.y);
     glUniform2f(mu_.shadowTexel, 1.f / float(shadowSize_), 1.f / float(shadowSize_));
+    glUniform1i(mu_.shadowTaps, shadowTaps_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
   }
@@ -487,6 +489,8 @@ void GlBackend::DrawParticles(const Engine& engine, const CameraView& view, Rend
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
+
+void GlBackend::Finish() { glFinish(); }
 
 void GlBackend::ClearScreen(int screenW, int screenH) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

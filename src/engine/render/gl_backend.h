@@ -35,6 +35,7 @@ class GlBackend {
   // the shadow box); every view drawn after it samples the map. Off when `shadow` is.
   void DrawShadowMap(const ShadowView& shadow, const std::vector<DrawItem>& items,
                      const std::vector<uint32_t>& casters, RenderStats& stats);
+  void Finish();  // waits until the GL has done all it was given
   // Binds the screen and sets the state the overlays start from.
   void BeginOverlay(int screenW, int screenH);
   // Clears the screen when no camera draws to it.
@@ -86,13 +87,14 @@ class GlBackend {
   unsigned instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   struct MeshUniforms {
     int viewProjection, texture, useTexture, lightDirection, lightColor, ambient, cameraPosition, fogMode,
-        fogColor, fogParams, shadowMatrix, shadowBias, shadowMap, shadows, shadowTexel;
+        fogColor, fogParams, shadowMatrix, shadowBias, shadowMap, shadows, shadowTexel, shadowTaps;
   } mu_{};
   int shadowLightViewProjection_ = -1;
   // The shadow map of this frame: its texture space matrix and biases, or off.
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   bool shadowsOn_ = false;
+  int shadowTaps_ = 4;
   Mat4 shadowMatrix_{1};
   Vec2 shadowBias_{0};
   std::unordered_map<const MeshGpu*, size_t> shadowIndex_;

@@ -12,6 +12,7 @@ struct RenderStats {
   int indexedRenderers = 0;  // of them all, those standing still in the culling tree
   int particles = 0;         // particles drawn
   int shadowCasters = 0;     // renderers drawn into the shadow map (their calls count in drawCalls)
+  double shadowMilliseconds = 0;  // the shadow pass alone, when RenderSystem::TimeShadowPass is on
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <limits>
 
@@ -105,7 +106,16 @@ void RenderSystem::Draw() {
   window_->DrawableSize(w, h);
   Screen::SetSize(w, h);
   bool screenDrawn = false;
-  backend_->DrawShadowMap(shadow_, items_, casters_, stats_);
+  if (timeShadowPass_) {
+    backend_->Finish();
+    const auto start = std::chrono::steady_clock::now();
+    backend_->DrawShadowMap(shadow_, items_, casters_, stats_);
+    backend_->Finish();
+    stats_.shadowMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  } else {
+    backend_->DrawShadowMap(shadow_, items_, casters_, stats_);
+  }
   for (const CameraView& v : views_) {
     backend_->DrawView(engine_, v, items_, w, h, stats_);
     screenDrawn = screenDrawn || !v.camera->targetTexture;

@@ -51,6 +51,10 @@ class RenderSystem : public System {
   int AddOverlay(Overlay overlay);
   void RemoveOverlay(int id);
 
+  // Benchmarks: waits for the GL before and after the shadow pass to time it alone
+  // (stats().shadowMilliseconds). Off by default: the waits cost frame time.
+  void TimeShadowPass(bool on) { timeShadowPass_ = on; }
+
   // Swap after each frame (default). Off: the caller swaps (Window::Swap).
   void SetAutoSwap(bool on) { autoSwap_ = on; }
 
@@ -86,6 +90,7 @@ class RenderSystem : public System {
   std::vector<std::pair<int, Overlay>> overlays_;
   int nextOverlay_ = 1;
   bool autoSwap_ = true;
+  bool timeShadowPass_ = false;
   int sweepCountdown_ = 0;
   RenderStats stats_;
 };

@@ -25,6 +25,7 @@ ShadowView PlanShadows(const std::vector<CameraView>& views) {
       break;
     }
   s.size = quality.shadowMapSize;
+  s.taps = quality.shadowTaps;
 
   // The box around the camera, pushed half its size ahead where the rider looks. The
   // light's orientation never changes with the camera and its centre moves by whole

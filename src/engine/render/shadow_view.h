@@ -13,6 +13,7 @@ namespace engine {
 struct ShadowView {
   bool on = false;
   int size = 0;                 // texels along each side of the map
+  int taps = 4;                 // filtered taps per pixel when sampled
   Mat4 lightViewProjection{1};  // world to the light's clip space
   Frustum box;                  // the same, as planes, for culling the casters
   float texel = 0;              // one texel in metres
