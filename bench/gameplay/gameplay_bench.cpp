@@ -271,7 +271,11 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   }
   std::filesystem::remove_all(DataFolder());
 }
-BENCHMARK(BM_RideFrameDrawn1280x720)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_RideFrameDrawn1280x720)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 }  // namespace
 

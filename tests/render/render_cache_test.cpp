@@ -170,8 +170,8 @@ TEST_F(SceneFixture, TreeCullingMatchesTestingEveryBox) {
       ASSERT_TRUE(R(g)->GetWorldBounds(b.min, b.max));
       const bool want = f.Intersects(b) && DistanceToAabb(b, Vec3(0)) <= camera->CullDistanceFor(g->layer);
       expected += want;
-      ASSERT_EQ(R(g)->isVisible(), want) << "yaw " << yaw << " box at " << g->position().x << ", "
-                                        << g->position().z;
+      ASSERT_EQ(R(g)->isVisible(), want)
+          << "yaw " << yaw << " box at " << g->position().x << ", " << g->position().z;
     }
     EXPECT_EQ(render->stats().visibleRenderers, expected) << "yaw " << yaw;
   }

@@ -46,7 +46,7 @@ GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
   mu_ = {u("uViewProjection"), u("uTexture"),   u("uUseTexture"),     u("uLightDirection"),
          u("uLightColor"),     u("uAmbient"),   u("uCameraPosition"), u("uFogMode"),
          u("uFogColor"),       u("uFogParams"), u("uShadowMatrix"),   u("uShadowBias"),
-         u("uShadowMap"),      u("uShadows"),   u("uShadowTexel"),     u("uShadowTaps")};
+         u("uShadowMap"),      u("uShadows"),   u("uShadowTexel"),    u("uShadowTaps")};
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProjection"),
          glGetUniformLocation(particleProgram_, "uCameraRight"),
          glGetUniformLocation(particleProgram_, "uCameraUp")};

@@ -8,9 +8,9 @@
 namespace engine {
 
 namespace {
-constexpr uint64_t kStillFrames = 30;       // frames without a change before a record joins the tree
-constexpr size_t kRebuildAtLeast = 32;      // still loose records that make a rebuild worth it
-constexpr uint32_t kLooksPerFrame = 64;     // records looked at again each frame, in turn
+constexpr uint64_t kStillFrames = 30;    // frames without a change before a record joins the tree
+constexpr size_t kRebuildAtLeast = 32;   // still loose records that make a rebuild worth it
+constexpr uint32_t kLooksPerFrame = 64;  // records looked at again each frame, in turn
 
 std::vector<Renderer*>& Unadopted() {
   static std::vector<Renderer*> list;
@@ -142,8 +142,9 @@ void RenderScene::Look(uint32_t slot) {
   Record& rec = records_[slot];
   if (!rec.renderer || rec.dirty) return;
   const Mesh& mesh = rec.renderer->mesh();
-  const bool same = rec.mesh ? mesh == rec.mesh && mesh->boundsMin == rec.meshMin && mesh->boundsMax == rec.meshMax
-                             : !mesh || !rec.renderer->isActiveAndEnabled();
+  const bool same = rec.mesh
+                        ? mesh == rec.mesh && mesh->boundsMin == rec.meshMin && mesh->boundsMax == rec.meshMax
+                        : !mesh || !rec.renderer->isActiveAndEnabled();
   if (!same) Refresh(slot);
 }
 

@@ -33,15 +33,15 @@ class RenderScene {
     Mesh mesh;  // null while the renderer draws nothing (off, or no mesh)
     Mat4 model{1};
     Aabb box;
-    Vec3 meshMin{0}, meshMax{0};  // the mesh's box the world box was made from
-    Aabb treeBox;                 // the box its leaf was built with (hasLeaf)
-    uint64_t changedFrame = 0;    // last frame its box changed
-    int32_t dynamicIndex = -1;    // place in the list tested one by one, or -1
-    uint32_t seenFrame = 0;       // the last frame a camera saw it
+    Vec3 meshMin{0}, meshMax{0};       // the mesh's box the world box was made from
+    Aabb treeBox;                      // the box its leaf was built with (hasLeaf)
+    uint64_t changedFrame = 0;         // last frame its box changed
+    int32_t dynamicIndex = -1;         // place in the list tested one by one, or -1
+    uint32_t seenFrame = 0;            // the last frame a camera saw it
     uint32_t itemFrame = 0, item = 0;  // this frame's draw item (drawn frames only)
-    bool inTree = false;   // its leaf is valid: drawn, with the box the tree holds
-    bool hasLeaf = false;  // the current tree has a leaf for it
-    bool dirty = false;    // waiting in the list of records to refresh
+    bool inTree = false;               // its leaf is valid: drawn, with the box the tree holds
+    bool hasLeaf = false;              // the current tree has a leaf for it
+    bool dirty = false;                // waiting in the list of records to refresh
   };
 
   explicit RenderScene(Engine& engine);

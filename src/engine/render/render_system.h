@@ -80,11 +80,11 @@ class RenderSystem : public System {
   std::unique_ptr<GlBackend> backend_;
   std::unique_ptr<RenderScene> scene_;
   uint64_t frame_ = 0;
-  uint32_t cullStamp_ = 0;     // one per culling pass: marks the records it saw
-  std::vector<uint32_t> seen_;      // records seen by this pass, once each
-  std::vector<uint32_t> wasSeen_;   // records seen in the last frame's visibility dispatch
-  std::vector<DrawItem> items_;     // drawn frames only: what the views and the shadow map use
-  std::vector<CameraView> views_;   // their lists hold records while culling, items once built
+  uint32_t cullStamp_ = 0;         // one per culling pass: marks the records it saw
+  std::vector<uint32_t> seen_;     // records seen by this pass, once each
+  std::vector<uint32_t> wasSeen_;  // records seen in the last frame's visibility dispatch
+  std::vector<DrawItem> items_;    // drawn frames only: what the views and the shadow map use
+  std::vector<CameraView> views_;  // their lists hold records while culling, items once built
   ShadowView shadow_;
   std::vector<uint32_t> casters_;
   std::vector<std::pair<int, Overlay>> overlays_;
