@@ -4,10 +4,10 @@
 
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/frontend/main_menu.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
+#include "game/services/services.h"
 
 namespace game {
 
@@ -21,7 +21,7 @@ void MainMenu::WatchVideoAdForFreeCar() {
   Prefs::SetInt(Keys::AdForCar, 1);
   Prefs::SetInt(Keys::AdForFuel, 0);
   Prefs::SetInt(Keys::AdForCoin, 0);
-  links::AdsShowRewardBasedVideo(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 
 void MainMenu::RewardForCar() { Invoke("Givereward", 2); }
@@ -37,7 +37,7 @@ void MainMenu::WatchVideoAdForFreeCoin() {
   Prefs::SetInt(Keys::AdForCoin, 0);
   Prefs::SetInt(Keys::AdForCar, 0);
   Prefs::SetInt(Keys::AdForFuel, 1);
-  links::AdsShowRewardBasedVideo(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 
 void MainMenu::RewardForCOIN() { Invoke("givecoinreward", 2); }
@@ -50,7 +50,7 @@ void MainMenu::givecoinreward() {
   Invoke("off", 2);
   Prefs::SetInt(Keys::home, 0);
   Prefs::SetInt(Keys::claimAd, 0);
-  links::AdsRequestRewarded(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).ads.RequestRewarded();
 }
 
 void MainMenu::OnTheCoin3() { StartCoroutine(OnTheCoin3Routine()); }

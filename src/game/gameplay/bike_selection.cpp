@@ -7,8 +7,8 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
 #include "game/progress/sound_setting.h"
 

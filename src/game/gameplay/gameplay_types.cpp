@@ -4,11 +4,6 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "game/gameplay/ride_keys.h"
-#include "game/missions/mission_types.h"
-#include "game/scene/limit_render_distance.h"
-#include "game/scene/quality_adjustment.h"
-#include "game/scene/unfreeze_manager.h"
-#include "game/scene/unfreeze_on_collision.h"
 
 namespace game {
 
@@ -17,11 +12,6 @@ void RegisterGameplayTypes() {
   BikeGUI::StaticType();
   RideKeys::StaticType();
   RideAutopilot::StaticType();
-  UnfreezeOnCollision::StaticType();
-  UnfreezeManager::StaticType();
-  LimitRenderDistance::StaticType();
-  QualityAdjustment::StaticType();
-  RegisterMissionTypes();
 }
 
 }  // namespace game

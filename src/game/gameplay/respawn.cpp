@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "engine/physics/rigidbody.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/show.h"
 #include "kit/chase_camera.h"
 
 namespace game {

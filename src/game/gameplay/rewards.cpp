@@ -6,11 +6,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
 #include "game/progress/sound_setting.h"
+#include "game/services/services.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ void GameManager::WatchVideoAdForFreeCoin() {
   Prefs::SetInt(Keys::AdForCoin, 1);
   Prefs::SetInt(Keys::AdForCar, 0);
   Prefs::SetInt(Keys::AdForFuel, 0);
-  links::AdsShowRewardBasedVideo(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 
 void GameManager::RewardForCoin() { Invoke("GetReward", 2); }
