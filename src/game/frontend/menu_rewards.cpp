@@ -7,6 +7,7 @@
 #include "game/common/show.h"
 #include "game/frontend/main_menu.h"
 #include "game/progress/keys.h"
+#include "game/progress/reward_flags.h"
 #include "game/services/services.h"
 
 namespace game {
@@ -18,9 +19,7 @@ constexpr int kCoinPayout = 300;
 }
 
 void MainMenu::WatchVideoAdForFreeCar() {
-  Prefs::SetInt(Keys::AdForCar, 1);
-  Prefs::SetInt(Keys::AdForFuel, 0);
-  Prefs::SetInt(Keys::AdForCoin, 0);
+  StoreRewardFlags({.car = true, .coin = false, .fuel = false});
   ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 
@@ -34,9 +33,7 @@ void MainMenu::Givereward() {
 
 void MainMenu::WatchVideoAdForFreeCoin() {
   // The menu's coin reward travels under the fuel kind; the ad manager routes it here.
-  Prefs::SetInt(Keys::AdForCoin, 0);
-  Prefs::SetInt(Keys::AdForCar, 0);
-  Prefs::SetInt(Keys::AdForFuel, 1);
+  StoreRewardFlags({.car = false, .coin = false, .fuel = true});
   ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 

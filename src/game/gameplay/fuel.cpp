@@ -11,6 +11,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/percent_text.h"
 #include "game/progress/keys.h"
+#include "game/progress/reward_flags.h"
 #include "game/services/services.h"
 #include "kit/chase_camera.h"
 #include "kit/motorbike_controller.h"
@@ -121,8 +122,7 @@ void GameManager::FuelAD() { OnClickFuelFill(); }
 
 void GameManager::WatchVideoAdForFreeFuel() {
   if (ExtraFueling) return;
-  Prefs::SetInt(Keys::AdForFuel, 1);
-  Prefs::SetInt(Keys::AdForCar, 0);
+  StoreRewardFlags({.car = false, .fuel = true});  // the coin flag stays as it was
   ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 

@@ -9,6 +9,7 @@
 #include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
 #include "game/progress/keys.h"
+#include "game/progress/reward_flags.h"
 #include "game/progress/sound_setting.h"
 #include "game/services/services.h"
 
@@ -21,9 +22,7 @@ constexpr int kCoinPayout = 300;
 }
 
 void GameManager::WatchVideoAdForFreeCoin() {
-  Prefs::SetInt(Keys::AdForCoin, 1);
-  Prefs::SetInt(Keys::AdForCar, 0);
-  Prefs::SetInt(Keys::AdForFuel, 0);
+  StoreRewardFlags({.car = false, .coin = true, .fuel = false});
   ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 

@@ -15,6 +15,7 @@
 #include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
 #include "game/progress/keys.h"
+#include "game/progress/reward_flags.h"
 #include "game/progress/sound_setting.h"
 #include "game/scene/unfreeze_manager.h"
 #include "game/services/services.h"
@@ -50,8 +51,7 @@ void GameManager::Start() {
   if (Cash_text)
     Cash_text->text = std::to_string(Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault));
   source = mainCamera ? mainCamera->GetComponent<AudioSource>() : nullptr;
-  Prefs::SetInt(Keys::AdForFuel, 0);
-  Prefs::SetInt(Keys::AdForCar, 0);
+  StoreRewardFlags({.car = false, .fuel = false});
   Invoke("Play", 1);
   Load_admob();
   ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
