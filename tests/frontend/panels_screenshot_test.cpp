@@ -18,6 +18,7 @@
 #include "game/services/recording_services.h"
 #include "headless_game.h"
 #include "test_window.h"
+#include "source_folder.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
 #include "game/game_setup.h"
+#include "source_folder.h"
 
 namespace test {
 
@@ -24,11 +25,6 @@ inline std::filesystem::path FreshTempFolder(const std::string& prefix) {
              (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   return dir;
-}
-
-inline std::filesystem::path ContentFolder() {
-  const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-  return std::filesystem::path(src ? src : ".") / "content";
 }
 
 // The back ends the tests run the game on: no window (unless given) and no sound device, the

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/common/show.h"
 #include "game/frontend/main_menu.h"
+#include "game/progress/coins.h"
 #include "game/progress/keys.h"
 #include "game/services/services.h"
 
@@ -17,7 +18,7 @@ namespace game {
 using namespace engine;
 
 bool MainMenu::CarIsLocked(int no) {
-  return Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault) < 1000 * no &&
+  return CoinBalance() < 1000 * no &&
          Prefs::GetInt(Keys::TotoalWatchedVideos, Keys::TotoalWatchedVideosDefault) < 10 * no;
 }
 
