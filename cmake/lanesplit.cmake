@@ -31,13 +31,20 @@ endfunction()
 
 # lanesplit_game_library(FOLDER USES targets... [PRIVATE targets...]): the library of one src/game
 # folder, lanesplit_game_<FOLDER>, built from the folder's sources (header-only: an interface
-# library). USES names what it stands on. Building it checks that the folder's files include only
+# library). USES names what it stands on, game folders declared before it only. Building it checks that the folder's files include only
 # headers of the folder itself and of the targets it reaches through USES, so an upward or
 # circular include fails the build.
 function(lanesplit_game_library folder)
   cmake_parse_arguments(L "" "" "USES;PRIVATE" ${ARGN})
   set(name lanesplit_game_${folder})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  # Folders are declared bottom-up, so naming one not declared yet would close a cycle.
+  foreach(t ${L_USES} ${L_PRIVATE})
+    if(t MATCHES "^lanesplit_game_" AND NOT TARGET ${t})
+      message(FATAL_ERROR "src/game/${folder} uses ${t}, which is not declared before it: "
+                          "the game's libraries must form a graph without cycles")
+    endif()
+  endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
   if(sources)
@@ -84,8 +91,11 @@ function(_lanesplit_include_prefix out target)
     set(p "kit/")
   elseif(target MATCHES "^lanesplit_sdk_(.+)$")
     set(p "sdk/${CMAKE_MATCH_1}/")
-  elseif(target MATCHES "^lanesplit_(.+)$" AND IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/engine/${CMAKE_MATCH_1})
-    set(p "engine/${CMAKE_MATCH_1}/")
+  elseif(target MATCHES "^lanesplit_(.+)$")
+    # (a separate test: ${CMAKE_MATCH_1} is expanded before the match of the same condition runs)
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/engine/${CMAKE_MATCH_1})
+      set(p "engine/${CMAKE_MATCH_1}/")
+    endif()
   endif()
   set(${out} ${p} PARENT_SCOPE)
 endfunction()
