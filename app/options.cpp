@@ -36,6 +36,7 @@ bool ToFloat(const std::string& s, float& out) {
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+  bool sceneGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -72,6 +73,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!value(v)) return false;
       if (!ToLong(v, n) || n < 0 || n > 1000) return error = "--scene needs a build index", false;
       o.scene = static_cast<int>(n);
+      sceneGiven = true;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       o.screenshot = v;
@@ -102,6 +104,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     }
   }
   if (o.console && !o.headless) return error = "--console needs --headless", false;
+  // A demo is a ride: nobody is there to go through the menus.
+  if (o.demo && !sceneGiven) o.scene = 2;
   return true;
 }
 

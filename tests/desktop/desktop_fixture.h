@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "game/desktop/desktop_systems.h"
+#include "game/gameplay/ride_autopilot.h"
 
 namespace test {
 
@@ -37,8 +38,10 @@ class Desktop : public ::testing::Test {
     engine::Log::SetEcho(true);
   }
 
-  // A fresh engine and store; with `replay` the ride is played back instead of recorded.
-  void Open(std::unique_ptr<game::desktop::RideFile> replayed = nullptr, engine::Window* window = nullptr) {
+  // A fresh engine and store; with `replay` the ride is played back instead of recorded; with
+  // `autopilot` the demo's autopilot rides.
+  void Open(std::unique_ptr<game::desktop::RideFile> replayed = nullptr, engine::Window* window = nullptr,
+            bool autopilot = false) {
     Close();
     store_ = engine::Store::Open(dir_ / ("prefs" + std::to_string(opened_++) + ".db"));
     engine::Prefs::Bind(store_.get());
@@ -50,6 +53,7 @@ class Desktop : public ::testing::Test {
       replay = game::desktop::AddRideReplay(*e, std::move(*replayed));
     else
       recorder = game::desktop::AddRideRecorder(*e, dir_, 1234);
+    if (autopilot) e->AddSystem<game::RideAutopilot>(*e);
     e->AddSystem<engine::InputSystem>();
     auto* ui = e->AddSystem<engine::UiSystem>(1280, 720);
     e->AddSystem<engine::AudioSystem>(false);

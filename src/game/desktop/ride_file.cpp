@@ -13,7 +13,7 @@ using engine::InputFrame;
 namespace {
 
 constexpr char kMagic[] = "LSRIDE";
-constexpr uint8_t kVersion = 2;                 // 2: the outcome says whether a mission runs
+constexpr uint8_t kVersion = 3;                 // 3: frames carry outside events
 constexpr uintmax_t kMaxFileBytes = 64u << 20;  // hours of riding; anything bigger is not ours
 
 enum : uint8_t {
@@ -34,6 +34,7 @@ enum : uint8_t {
   kAccel = 16,
   kScreen = 32,
   kUiScreen = 64,
+  kEvents = 128,
 };
 
 static_assert(std::endian::native == std::endian::little, "ride files are written little-endian");
@@ -141,7 +142,8 @@ void RideEncoder::Begin(const RideFile& header) {
   frames_ = 0;
 }
 
-void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen) {
+void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen,
+                      const std::vector<std::string>& events) {
   std::string& out = body_;
   const size_t flagsAt = out.size();
   PutU8(out, 0);
@@ -222,6 +224,11 @@ void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen) {
     PutVec2(extra, uiScreen);
     uiScreen_ = uiScreen;
   }
+  if (!events.empty()) {
+    more |= kEvents;
+    PutVarint(extra, events.size());
+    for (const std::string& e : events) PutString(extra, e);
+  }
   if (more) {
     flags |= kMore;
     PutU8(out, more);
@@ -258,7 +265,8 @@ std::optional<RideFile> DecodeRide(const std::string& bytes, std::string& error)
     return std::nullopt;
   }
   r.at = sizeof kMagic - 1;
-  if (uint8_t v = r.U8(); v != kVersion) {
+  // Version 2 is version 3 without events.
+  if (uint8_t v = r.U8(); v != kVersion && v != 2) {
     error = "recorded ride of version " + std::to_string(v) + " (this game reads " +
             std::to_string(kVersion) + ")";
     return std::nullopt;
@@ -290,6 +298,7 @@ std::optional<RideFile> DecodeRide(const std::string& bytes, std::string& error)
   RideFile::Frame cur;
   for (uint64_t i = 0; r.ok && i < frames; ++i) {
     InputFrame& in = cur.input;
+    cur.events.clear();
     in.pointerEvents.clear();
     in.focusLost = false;
     uint8_t flags = r.U8();
@@ -350,6 +359,11 @@ std::optional<RideFile> DecodeRide(const std::string& bytes, std::string& error)
       }
       if (more & kScreen) in.screen = r.Vec2();
       if (more & kUiScreen) cur.uiScreen = r.Vec2();
+      if (more & kEvents) {
+        const uint64_t n = r.Varint();
+        if (n > bytes.size()) r.ok = false;  // every event takes at least a byte
+        for (uint64_t e = 0; r.ok && e < n; ++e) cur.events.push_back(r.String());
+      }
     }
     f.frames.push_back(cur);
   }

@@ -48,6 +48,9 @@ struct RideFile {
     float dt = 0;
     engine::InputFrame input;
     engine::Vec2 uiScreen{1280, 720};  // the UI's screen in pixels (clicks are placed on it)
+    // What reached the game from outside its input before this frame or during its ad tick
+    // (RideEvent: console commands, ad network outcomes), in order.
+    std::vector<std::string> events;
   };
   std::vector<Frame> frames;
 };
@@ -59,7 +62,8 @@ uint64_t FrameSeed(uint64_t seed, uint64_t index);
 class RideEncoder {
  public:
   void Begin(const RideFile& header);  // seed, scene and prefs; frames and outcome come later
-  void Add(float dt, const engine::InputFrame& input, engine::Vec2 uiScreen = {1280, 720});
+  void Add(float dt, const engine::InputFrame& input, engine::Vec2 uiScreen = {1280, 720},
+           const std::vector<std::string>& events = {});
   // The whole file: the header, the frames, then the outcome.
   std::string Finish(const RideOutcome& outcome) const;
   size_t frameCount() const { return frames_; }

@@ -2,7 +2,6 @@
 
 #include "game/gameplay/bike_gui.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/ride_autopilot.h"
 #include "game/gameplay/ride_keys.h"
 #include "game/missions/mission_types.h"
 #include "game/scene/limit_render_distance.h"
@@ -16,7 +15,6 @@ void RegisterGameplayTypes() {
   GameManager::StaticType();
   BikeGUI::StaticType();
   RideKeys::StaticType();
-  RideAutopilot::StaticType();
   UnfreezeOnCollision::StaticType();
   UnfreezeManager::StaticType();
   LimitRenderDistance::StaticType();
