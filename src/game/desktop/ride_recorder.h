@@ -2,9 +2,9 @@
 //
 // RideRecorder records every ride (from the gameplay scene's load until another scene loads or
 // the game ends) into replays/ in the data folder and keeps the five newest, with what reached it
-// from outside its input (ride_events.h). RideReplay feeds a recorded ride back frame by frame. Both seed the
-// random stream at the start of every frame (FrameSeed), so add either before the input and UI systems: the
-// UI's clicks run game code.
+// from outside its input (ride_events.h). RideReplay feeds a recorded ride back frame by frame.
+// Both seed the random stream at the start of every frame (FrameSeed), so add either before the
+// input and UI systems: the UI's clicks run game code.
 #pragma once
 
 #include <filesystem>
@@ -42,7 +42,7 @@ class RideRecorder : public engine::System {
   bool recording() const { return recording_; }
   // Ends the ride being recorded and saves it; the file written (empty when none).
   std::filesystem::path Stop();
-  // Something from outside the input reached the ride (RideEvent): kept with the next frame.
+  // Something from outside the input reached the ride (ride_events.h): kept with the next frame.
   void Note(std::string event);
   const RideEncoder& encoder() const { return encoder_; }
   // The last ride as a file's bytes (also after Stop).
