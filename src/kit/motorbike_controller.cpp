@@ -138,6 +138,9 @@ void MotorbikeController::FixedUpdate() {
       motor = -backward * torque * 0.6f;
   }
   if (throttle <= 0 && backward <= 0) brakeFront = brakeRear = 30;  // engine braking
+  // Controls cut (out of fuel): the rider brakes, so the bike stops where the camera stopped
+  // instead of rolling on out of view.
+  if (!controlActive) brakeFront = brakeRear = brakeTorque;
   if (hand) brakeRear = brakeTorque * 2.5f;
 
   float narrow = Mathf::Lerp(1.f, 0.3f, std::fabs(speed) / (maxSpeed > 1 ? maxSpeed : 1));

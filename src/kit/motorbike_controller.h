@@ -3,7 +3,8 @@
 // only (the `leanVisual` child tilts with speed and steering). An automatic gearbox turns speed
 // into a gear and engine revolutions; the engine sound's pitch follows the revolutions.
 //
-// Inputs (written by the game, read every physics step; ignored while controlActive is false):
+// Inputs (written by the game, read every physics step; while controlActive is false they are
+// ignored and the bike brakes to a stop):
 //   throttleInput 0..1, backwardInput 0..1 (brakes while rolling forward, reverses when stopped),
 //   handBrake, boosting, steerInput -1..1 (or Input::tilt() while tiltSteering is set).
 // Outputs: currentGear (1.. forward, 0 neutral or reverse), speed in km/h (negative backwards),

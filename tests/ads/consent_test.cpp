@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_types.h"
 #include "game/ads/ads_personlize.h"
+#include "source_folder.h"
 
 namespace adstest {
 namespace {
@@ -150,8 +151,7 @@ TEST_F(ConsentTest, PrivacyLinksOpenThroughTheHostOpener) {
 
 TEST_F(ConsentTest, TheBundledScreenIsAnsweredThroughItsButtons) {
   engine::RegisterUiTypes();
-  const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-  engine->SetContentRoot(std::filesystem::path(src ? src : ".") / "content");
+  engine->SetContentRoot(test::ContentFolder());
   std::string error;
   ASSERT_TRUE(engine->LoadObjects("ui/consent_screen.json", &error)) << error;
   StartAds();

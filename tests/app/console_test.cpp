@@ -12,6 +12,7 @@
 #include "engine/core/registry.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "source_folder.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class ConsoleTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     store = engine::Store::Open(dir / "prefs.db");
     engine::Prefs::Bind(store.get());
-    e.SetContentRoot("tests/app/data");
+    e.SetContentRoot(test::SourceFolder() / "tests/app/data");
     e.RegisterScene({0, "test", "console_scene.json", {}});
     e.RegisterScene({1, "empty", {}, {}});
     ASSERT_TRUE(e.LoadScene(0));
@@ -284,9 +285,7 @@ TEST_F(ConsoleTest, CommandsComeFromOneTableThatHelpListsAndOthersExtend) {
 
 // The README's console table lists exactly the built-in commands, in order, with the same words.
 TEST(ConsoleReadme, TableMatchesTheCommands) {
-  const char* source = std::getenv("LANESPLIT_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::ifstream in(std::filesystem::path(source) / "README.md");
+  std::ifstream in(test::SourceFolder() / "README.md");
   ASSERT_TRUE(in);
   std::vector<std::pair<std::string, std::string>> rows;
   std::string line;

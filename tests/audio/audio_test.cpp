@@ -17,14 +17,12 @@
 #include "engine/audio/audio_voices.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "source_folder.h"
 
 namespace engine {
 namespace {
 
-std::filesystem::path Content() {
-  const char* root = std::getenv("LANESPLIT_SOURCE_DIR");
-  return std::filesystem::path(root ? root : ".") / "content";
-}
+std::filesystem::path Content() { return test::ContentFolder(); }
 
 // A clip of `seconds` holding one constant sample value.
 ClipRef Constant(float seconds, float value = 0.5f) {

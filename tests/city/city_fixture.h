@@ -10,13 +10,11 @@
 #include "game/city/city_description.h"
 #include "game/city/city_export.h"
 #include "game/city/city_plan.h"
+#include "source_folder.h"
 
 namespace city_test {
 
-inline std::filesystem::path Content() {
-  const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-  return std::filesystem::path(src ? src : ".") / "content";
-}
+inline std::filesystem::path Content() { return test::ContentFolder(); }
 
 inline game::city::CityDescription Describe(int n) {
   std::string error;

@@ -15,6 +15,7 @@ struct CityCase {
   float minAcross;
   int minBuildings;
 };
+void PrintTo(const CityCase& c, std::ostream* os) { *os << "City" << c.number; }
 
 class EveryCity : public ::testing::TestWithParam<CityCase> {};
 
@@ -63,13 +64,13 @@ TEST_P(EveryCity, HoldsWhatARideNeeds) {
 
 TEST_P(EveryCity, SameDescriptionSameCity) {
   const game::city::SceneOptions all;
-  const std::string a = game::city::CitySceneJson(city_test::Plan(GetParam().number), all).dump();
-  const std::string b = game::city::CitySceneJson(city_test::Plan(GetParam().number), all).dump();
-  EXPECT_EQ(a, b);
+  const CityPlan first = city_test::Plan(GetParam().number);
+  EXPECT_TRUE(game::city::CitySceneJson(first, all) ==
+              game::city::CitySceneJson(city_test::Plan(GetParam().number), all));
   // Lower detail levels draw less.
   const CityPlan low = city_test::Plan(GetParam().number, 1);
-  EXPECT_LT(low.pieces.size(), city_test::Plan(GetParam().number).pieces.size());
-  EXPECT_EQ(low.lanes.LaneCount(), city_test::Plan(GetParam().number).lanes.LaneCount());
+  EXPECT_LT(low.pieces.size(), first.pieces.size());
+  EXPECT_EQ(low.lanes.LaneCount(), first.lanes.LaneCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cities, EveryCity,

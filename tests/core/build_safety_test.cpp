@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "recorder.h"
+#include "source_folder.h"
 
 using namespace engine;
 
@@ -57,7 +58,7 @@ class BuildSafety : public ::testing::Test {
   void SetUp() override {
     test::Journal().clear();
     test::KeepFirst::instance = nullptr;
-    e.SetContentRoot("tests/core/data");
+    e.SetContentRoot(test::SourceFolder() / "tests/core/data");
     e.RegisterScene({0, "plain", "plain.json", {}});
     e.RegisterScene({1, "singleton", "awake_singleton.json", {}});
     e.RegisterScene({2, "killParent", "awake_kills_parent.json", {}});

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "recorder.h"
+#include "source_folder.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -14,7 +15,7 @@ class Loader : public ::testing::Test {
  protected:
   void SetUp() override {
     test::Journal().clear();
-    e.SetContentRoot("tests/core/data");
+    e.SetContentRoot(test::SourceFolder() / "tests/core/data");
   }
   Engine e;
 };

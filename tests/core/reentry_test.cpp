@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "recorder.h"
+#include "source_folder.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -103,7 +104,7 @@ TEST(Reentry, RoutinesStoppedFromInsideThemselvesOrTheirTests) {
 
 TEST(Reentry, HostileFilesFailCleanly) {
   Engine e;
-  e.SetContentRoot("tests/core/data");
+  e.SetContentRoot(test::SourceFolder() / "tests/core/data");
   const std::pair<const char*, const char*> cases[] = {
       {"self.json", "includes itself"},
       {"uses_bad_inner.json", "speed"},

@@ -16,6 +16,7 @@
 #include "game/crosspromo/jar_loader.h"
 #include "game/crosspromo/vexil_handler.h"
 #include "sdk/packages/package_list.h"
+#include "source_folder.h"
 
 namespace cptest {
 namespace {
@@ -185,11 +186,11 @@ TEST_F(HandlerTest, JarLoaderMakesOneObjectAndASecondLoaderRemovesItself) {
 // with a Vexil_Handler beside it, fed by the bundled feed of the settings.
 TEST_F(HandlerTest, TheBundledFeedShowsBannersWithoutNetworkThroughTheTemplates) {
   std::string error;
-  auto settings = engine::Settings::Load("content/settings.json", {}, error);
+  auto settings = engine::Settings::Load(test::ContentFolder() / "settings.json", {}, error);
   ASSERT_TRUE(settings) << error;
   game::ConfigureCrossPromo(*settings);
   engine::RegisterUiTypes();
-  engine_->SetContentRoot("content");
+  engine_->SetContentRoot(test::ContentFolder());
   engine::GameObject* vexil =
       engine_->Instantiate(engine_->LoadTemplate("crosspromo/vexil_manager.json", &error));
   ASSERT_NE(vexil, nullptr) << error;

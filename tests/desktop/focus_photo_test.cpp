@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/desktop/photo_key.h"
 #include "game/texts/texts.h"
+#include "source_folder.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ class PhotoKey : public test::Desktop {};
 TEST_F(PhotoKey, F12WritesAReadablePngUnderScreenshotsAndSaysItsName) {
   engine::Window* window = test::TestWindow(640, 360);
   if (!window) GTEST_SKIP() << "no display or GL 3.3 context here";
-  const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-  game::texts::Load(std::filesystem::path(src ? src : ".") / "content");
+  game::texts::Load(test::ContentFolder());
   Open(nullptr, window);
   render->SetAutoSwap(false);
   Load();

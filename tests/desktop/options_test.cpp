@@ -9,6 +9,7 @@
 #include "game/options/option_values.h"
 #include "game/options/options_panel.h"
 #include "game/texts/texts.h"
+#include "source_folder.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ namespace OptionKeys = game::options::OptionKeys;
 class Options : public test::Desktop {
  protected:
   Options() {
-    const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-    game::texts::Load(std::filesystem::path(src ? src : ".") / "content");
+    game::texts::Load(test::ContentFolder());
     game::options::Current() = OptionValues{};
     engine::AudioListener::SetPlayerLevel(1);
   }

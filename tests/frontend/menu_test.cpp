@@ -204,35 +204,51 @@ TEST_F(Menu, BikeVideoCountsForTheMenuAndRedraws) {
   EXPECT_EQ(Prefs::GetInt("AdForFuel", -1), 0);
   EXPECT_EQ(Prefs::GetInt("AdForCoin", -1), 0);
   game::AdmobManager::Get()->GiveReward();  // the video paid out
+  EXPECT_EQ(Prefs::GetInt("TotoalWatchedVideos"), 1) << "counted when earned";
   Run(1.9f);
-  EXPECT_EQ(Prefs::GetInt("TotoalWatchedVideos"), 0);
+  EXPECT_EQ(Text(m->TotalVodesWatched), "0 /10");
   Run(0.2f);
-  EXPECT_EQ(Prefs::GetInt("TotoalWatchedVideos"), 1);
-  EXPECT_EQ(Text(m->TotalVodesWatched), "1 /10");
+  EXPECT_EQ(Text(m->TotalVodesWatched), "1 /10") << "the garage redraws 2 s later";
 }
 
-TEST_F(Menu, CoinVideoCountsUpThreeHundredCoins) {
+TEST_F(Menu, CoinVideoIsBankedWholeAndCountedUpOnTheLabels) {
   Prefs::SetInt("GameScore", 50);
   Open();
   m->WatchVideoAdForFreeCoin();
   EXPECT_EQ(Prefs::GetInt("AdForFuel"), 1);
   EXPECT_EQ(Prefs::GetInt("AdForCoin", -1), 0);
   game::AdmobManager::Get()->GiveReward();  // routed to RewardForCOIN by the fuel flag
+  EXPECT_EQ(Prefs::GetInt("GameScore"), 350) << "banked as soon as the video has paid";
+  EXPECT_EQ(Text(m->CoinText), "50");
   Run(2.05f);
   EXPECT_TRUE(Shown(m->comeBackClaim));
   EXPECT_TRUE(Shown(m->extraCoin));
   EXPECT_TRUE(Shown(m->newCoinsImage[0]));
   EXPECT_EQ(Prefs::GetInt("home", -1), 0);
   Run(0.3f);  // coins revealed, counting
-  int mid = Prefs::GetInt("GameScore");
+  const int mid = std::stoi(Text(m->CoinText));
   EXPECT_GT(mid, 50);
   EXPECT_LT(mid, 350);
-  EXPECT_EQ(Text(m->CoinText), std::to_string(mid));
   EXPECT_EQ(Text(m->flyingText), std::to_string(mid));
-  Run(10);
+  Run(12);
+  EXPECT_EQ(Text(m->CoinText), "350");
+  EXPECT_EQ(Text(m->flyingText), "350");
   EXPECT_EQ(Prefs::GetInt("GameScore"), 350);
   EXPECT_FALSE(Shown(m->extraCoin));
   EXPECT_FALSE(Shown(m->newCoinsImage[2]));
+}
+
+TEST_F(Menu, FreshPlayerLeavingMidCountKeepsTheWholeVideo) {
+  Open();
+  EXPECT_EQ(Prefs::GetInt("GameScore", -1), 100) << "the first start banks the balance it shows";
+  m->WatchVideoAdForFreeCoin();
+  game::AdmobManager::Get()->GiveReward();
+  Run(3.5f);  // the count-up has shown a few dozen coins
+  ASSERT_LT(std::stoi(Text(m->CoinText)), 400);
+  Load(2);  // off to a ride
+  e->Frame(1.f / 60);
+  EXPECT_EQ(Prefs::GetInt("GameScore"), 400);
+  EXPECT_EQ(game::GameManager::Instance->Cash_text->text, "400");
 }
 
 TEST_F(Menu, CityChoiceStoresModeAndLoadsTheRideWhileTheBarFills) {

@@ -24,6 +24,7 @@
 #include "game/game_types.h"
 #include "game/gameplay/ride_links.h"
 #include "test_window.h"
+#include "source_folder.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ TEST(RidePanelsScreenshot, BikePictureAndLitFocus) {
   Shot bikes, pause;
   {
     engine::Engine e;
-    const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-    e.SetContentRoot(std::filesystem::path(src ? src : ".") / "content");
+    e.SetContentRoot(test::ContentFolder());
     e.AddSystem<engine::InputSystem>();
     auto* ui = e.AddSystem<engine::UiSystem>(kW, kH);
     e.AddSystem<engine::AudioSystem>(false);

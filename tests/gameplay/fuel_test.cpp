@@ -120,6 +120,25 @@ TEST_F(Fuel, ExtraFuelGivesTwoHundredFortyTicks) {
   EXPECT_TRUE(Shown(gm->Fuel_Panel)) << "120 extra ticks, then a whole tank";
 }
 
+TEST_F(Fuel, RunningDryAtSpeedBrakesTheBikeToAStop) {
+  Load();
+  Sim(3.5f);
+  gm->Accelration(1);
+  Sim(4);
+  ASSERT_GT(bike()->speed, 25.f);
+  gm->count = 0;
+  gm->Timer_Start();  // the tank runs dry under way
+  ASSERT_FALSE(bike()->controlActive);
+  const Vec3 cut = gm->Player->position();
+  Sim(4);
+  EXPECT_LT(std::fabs(bike()->speed), 1.f) << "standing";
+  EXPECT_LT(glm::distance(gm->Player->position(), cut), 15.f) << "stopped near where the camera froze";
+  gm->OnClickFuelFill();
+  gm->Accelration(1);
+  Sim(2);
+  EXPECT_GT(bike()->speed, 10.f) << "rides on once refuelled";
+}
+
 TEST_F(Fuel, VideoButtonSetsTheFuelFlagsAndAsksForAVideo) {
   Prefs::SetInt("AdForCoin", 1);
   Load();

@@ -127,9 +127,9 @@ TEST_F(Missions, CompleteOncePaysAndCounts) {
   int shows = links.interstitialShows;
   gm->MissionComplete();
   gm->MissionComplete();
-  EXPECT_EQ(Prefs::GetInt("GameScore"), 100) << "a fresh store adds to 0";
-  EXPECT_EQ(gm->Cash_text->text, "100");
-  EXPECT_EQ(gm->Cash_text_win->text, "100");
+  EXPECT_EQ(Prefs::GetInt("GameScore"), 200) << "the opening 100 + 100, once";
+  EXPECT_EQ(gm->Cash_text->text, "200");
+  EXPECT_EQ(gm->Cash_text_win->text, "200");
   EXPECT_EQ(Prefs::GetInt("MissionPlayed"), 1);
   EXPECT_TRUE(Shown(gm->MC_Panel));
   EXPECT_FALSE(Shown(gm->GamePlay));
@@ -147,7 +147,7 @@ TEST_F(Missions, FailThenContinueRestoresTrafficAndFuel) {
   Accept(0);
   gm->MissionFailed();
   EXPECT_TRUE(Shown(gm->MF_Panel));
-  EXPECT_EQ(Prefs::GetInt("GameScore", -1), -1) << "no coins";
+  EXPECT_EQ(Prefs::GetInt("GameScore", -1), 100) << "no coins beyond the opening balance";
   EXPECT_EQ(Prefs::GetInt("MissionPlayed"), 0);
   EXPECT_EQ(links.events.back().second, (game::links::Params{{"Mode", "TimeEnd"}, {"LevelNo", "1"}}));
   game::Show(gm->MC_Panel, false);
@@ -174,80 +174,83 @@ TEST_F(Missions, FailThenContinueRestoresTrafficAndFuel) {
   EXPECT_TRUE(offer()) << "the next offer 15 s after continue";
 }
 
-TEST_F(Missions, EveryTemplateBuildsInEveryCity) {
-  for (int city = 0; city < 4; ++city) {
-    Prefs::SetInt("CityNo", city);
+// The cities differ in their streets, so each one is a test of its own.
+class MissionsInCity : public Missions, public ::testing::WithParamInterface<int> {
+ protected:
+  void LoadCity() {
+    Prefs::SetInt("CityNo", GetParam());
     Prefs::SetInt("LevelMode", 1);
     Load();
     Sim(4);
-    Vec3 spawn = gm->position_to_create_player[city]->position();
-    for (int n = 0; n < 12; ++n) {
-      gm->Mission_Assign_Fn(n);
-      gm->GO();
-      ASSERT_TRUE(gm->CurrentMission) << "city " << city << " mission " << n;
-      Sim(0.1f);
-      // every placed point lies on a road of this city, near its spawn point
-      game::missions::RoadGrid grid = game::missions::RoadGrid::Active();
-      ASSERT_GT(grid.roads.size(), 6u);
-      for (auto* p : gm->CurrentMission->GetComponentsInChildren<game::RoadPoint>(true)) {
-        Vec3 at = p->gameObject()->position();
-        bool onRoad = false;
-        for (const auto& r : grid.roads)
-          onRoad |= at.x >= r.min.x && at.x <= r.max.x && at.z >= r.min.y && at.z <= r.max.y;
-        EXPECT_TRUE(onRoad) << "city " << city << " mission " << n << " " << p->gameObject()->name;
-        EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(spawn.x, spawn.z)),
-                  250.f * grid.stretch);  // the authored area, snapped
-      }
-      gm->MissionFailed();
-      gm->Continue();
-      Sim(0.1f);
-    }
   }
-}
+};
 
-TEST_F(Missions, ChaseRoutesRunAlongStreetsInEveryCity) {
-  for (int city = 0; city < 4; ++city) {
-    Prefs::SetInt("CityNo", city);
-    Prefs::SetInt("LevelMode", 1);
-    Load();
-    Sim(4);
-    gm->Mission_Assign_Fn(2);  // a chase: its template lays the routes on this city
+TEST_P(MissionsInCity, EveryTemplateBuilds) {
+  const int city = GetParam();
+  LoadCity();
+  Vec3 spawn = gm->position_to_create_player[city]->position();
+  for (int n = 0; n < 12; ++n) {
+    gm->Mission_Assign_Fn(n);
     gm->GO();
+    ASSERT_TRUE(gm->CurrentMission) << "mission " << n;
     Sim(0.1f);
+    // every placed point lies on a road of this city, near its spawn point
     game::missions::RoadGrid grid = game::missions::RoadGrid::Active();
-    ASSERT_FALSE(grid.roads.empty());
-    GameObject* target = gm->CurrentMission->child(0);
-    ASSERT_TRUE(target->GetComponent<kit::RouteFollower>());
-    for (auto& circuit : gm->waypointCircuits) {
-      const auto& w = circuit->waypoints;
-      for (size_t i = 0; i < w.size(); ++i) {  // from the target's start to the route's end
-        const Vec3 a = i ? w[i - 1]->position() : target->position(), b = w[i]->position();
-        EXPECT_GT(glm::distance(a, b), 1.f) << "city " << city << " leg " << i << ": no empty leg";
-        if (i >= 1) {  // no leg turns straight back: the car cannot turn round in its lane
-          const Vec3 before = a - (i >= 2 ? w[i - 2]->position() : target->position());
-          EXPECT_GT(glm::dot(Vec2(before.x, before.z), Vec2(b.x - a.x, b.z - a.z)),
-                    -0.7f * glm::length(Vec2(before.x, before.z)) * glm::length(Vec2(b.x - a.x, b.z - a.z)))
-              << "city " << city << " " << circuit->gameObject()->name << " leg " << i;
-        }
-        // every stretch of a leg lies on a road: no leg cuts across a block or a lawn (a sloped
-        // street's footprint stops just short of the crossing it meets)
-        constexpr float kSeam = 2;
-        for (int k = 0; k <= 40; ++k) {
-          const Vec3 at = glm::mix(a, b, k / 40.f);
-          bool onRoad = false;
-          for (const auto& r : grid.roads)
-            onRoad |= at.x >= r.min.x - kSeam && at.x <= r.max.x + kSeam && at.z >= r.min.y - kSeam &&
-                      at.z <= r.max.y + kSeam;
-          ASSERT_TRUE(onRoad) << "city " << city << " " << circuit->gameObject()->name << " leg " << i
-                              << " at " << at.x << "," << at.z;
-        }
-      }
+    ASSERT_GT(grid.roads.size(), 6u);
+    for (auto* p : gm->CurrentMission->GetComponentsInChildren<game::RoadPoint>(true)) {
+      Vec3 at = p->gameObject()->position();
+      bool onRoad = false;
+      for (const auto& r : grid.roads)
+        onRoad |= at.x >= r.min.x && at.x <= r.max.x && at.z >= r.min.y && at.z <= r.max.y;
+      EXPECT_TRUE(onRoad) << "mission " << n << " " << p->gameObject()->name;
+      EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(spawn.x, spawn.z)),
+                250.f * grid.stretch);  // the authored area, snapped
     }
     gm->MissionFailed();
     gm->Continue();
     Sim(0.1f);
   }
 }
+
+TEST_P(MissionsInCity, ChaseRoutesRunAlongStreets) {
+  LoadCity();
+  gm->Mission_Assign_Fn(2);  // a chase: its template lays the routes on this city
+  gm->GO();
+  Sim(0.1f);
+  game::missions::RoadGrid grid = game::missions::RoadGrid::Active();
+  ASSERT_FALSE(grid.roads.empty());
+  GameObject* target = gm->CurrentMission->child(0);
+  ASSERT_TRUE(target->GetComponent<kit::RouteFollower>());
+  for (auto& circuit : gm->waypointCircuits) {
+    const auto& w = circuit->waypoints;
+    for (size_t i = 0; i < w.size(); ++i) {  // from the target's start to the route's end
+      const Vec3 a = i ? w[i - 1]->position() : target->position(), b = w[i]->position();
+      EXPECT_GT(glm::distance(a, b), 1.f) << "leg " << i << ": no empty leg";
+      if (i >= 1) {  // no leg turns straight back: the car cannot turn round in its lane
+        const Vec3 before = a - (i >= 2 ? w[i - 2]->position() : target->position());
+        EXPECT_GT(glm::dot(Vec2(before.x, before.z), Vec2(b.x - a.x, b.z - a.z)),
+                  -0.7f * glm::length(Vec2(before.x, before.z)) * glm::length(Vec2(b.x - a.x, b.z - a.z)))
+            << circuit->gameObject()->name << " leg " << i;
+      }
+      // every stretch of a leg lies on a road: no leg cuts across a block or a lawn (a sloped
+      // street's footprint stops just short of the crossing it meets)
+      constexpr float kSeam = 2;
+      for (int k = 0; k <= 40; ++k) {
+        const Vec3 at = glm::mix(a, b, k / 40.f);
+        bool onRoad = false;
+        for (const auto& r : grid.roads)
+          onRoad |= at.x >= r.min.x - kSeam && at.x <= r.max.x + kSeam && at.z >= r.min.y - kSeam &&
+                    at.z <= r.max.y + kSeam;
+        ASSERT_TRUE(onRoad) << circuit->gameObject()->name << " leg " << i << " at " << at.x << "," << at.z;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, MissionsInCity, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "City" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace test

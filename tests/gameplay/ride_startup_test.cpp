@@ -65,31 +65,44 @@ TEST_F(Ride, MissionModeSchedulesTheFirstOfferAndHidesTheCityButton) {
   EXPECT_TRUE(Log::Contains(" Mission no.............."));
 }
 
-TEST_F(Ride, EachCitySelectsItsTrafficMap) {
-  struct Case {
-    int city;
-    int map;
-    const char* root;
-  } cases[] = {{0, 1, kCity0}, {1, 0, "City1 Mega city"}, {2, 2, "City2 Harbour"}, {3, 3, "City3 Hills"}};
+struct CityMap {
+  int city;
+  int map;
+  const char* root;
+};
+void PrintTo(const CityMap& c, std::ostream* os) { *os << c.root; }
+
+// Each city is loaded by a test of its own: the cities are large, and tests run side by side.
+class CitySwitch : public Ride, public ::testing::WithParamInterface<CityMap> {};
+
+TEST_P(CitySwitch, SelectsItsTrafficMapAndIsTheOnlyCityOn) {
+  const CityMap& c = GetParam();
   Load();
   Run(3.5f);
-  for (const Case& c : cases) {
-    links.maps.clear();
-    gm->SelectCity(c.city);
-    Run(0.1f);
-    EXPECT_EQ(links.maps, std::vector<int>{c.map}) << "city " << c.city;
-    EXPECT_EQ(gm->cityNo, c.city);
-    EXPECT_EQ(Prefs::GetInt("CityNo"), c.city);
-    GameObject* city = e->FindRoot(c.root);
-    ASSERT_NE(city, nullptr) << c.root;
-    EXPECT_TRUE(city->activeSelf()) << c.root;
-    int active = 0;
-    for (auto* r : e->roots())
-      if (r->name.rfind("City", 0) == 0 && r->activeSelf() && !r->destroyed()) ++active;
-    EXPECT_EQ(active, 1) << "only city " << c.city << " is on";
+  links.maps.clear();
+  gm->SelectCity(c.city);
+  Run(0.1f);
+  EXPECT_EQ(links.maps, std::vector<int>{c.map});
+  EXPECT_EQ(gm->cityNo, c.city);
+  EXPECT_EQ(Prefs::GetInt("CityNo"), c.city);
+  GameObject* city = e->FindRoot(c.root);
+  ASSERT_NE(city, nullptr) << c.root;
+  EXPECT_TRUE(city->activeSelf()) << c.root;
+  int active = 0;
+  for (auto* r : e->roots())
+    if (r->name.rfind("City", 0) == 0 && r->activeSelf() && !r->destroyed()) ++active;
+  EXPECT_EQ(active, 1) << "only this city is on";
+  if (c.city == 1) {
+    EXPECT_TRUE(Log::Contains("cityNo  1  In mega city"));
   }
-  EXPECT_TRUE(Log::Contains("cityNo  1  In mega city"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cities, CitySwitch,
+                         ::testing::Values(CityMap{0, 1, kCity0}, CityMap{1, 0, "City1 Mega city"},
+                                           CityMap{2, 2, "City2 Harbour"}, CityMap{3, 3, "City3 Hills"}),
+                         [](const ::testing::TestParamInfo<CityMap>& info) {
+                           return "City" + std::to_string(info.param.city);
+                         });
 
 TEST_F(Ride, SwitchingCityRebuildsBikeAndTrafficWithOneInstanceOfTheTemplateCity) {
   Load();

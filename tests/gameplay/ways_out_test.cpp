@@ -161,7 +161,7 @@ TEST_F(WaysOut, InGameRating) {
   EXPECT_FALSE(Shown(gm->thankyouPanel));
 }
 
-TEST_F(WaysOut, CoinVideoPaysThreeHundredCoinsOneAtATime) {
+TEST_F(WaysOut, CoinVideoPaysThreeHundredCoinsCountedOneAtATime) {
   Prefs::SetInt("GameScore", 1000);
   Ready();
   gm->WatchVideoAdForFreeCoin();
@@ -169,6 +169,7 @@ TEST_F(WaysOut, CoinVideoPaysThreeHundredCoinsOneAtATime) {
   EXPECT_EQ(Prefs::GetInt("AdForCar", -1), 0);
   EXPECT_EQ(Prefs::GetInt("AdForFuel", -1), 0);
   gm->RewardForCoin();
+  EXPECT_EQ(Prefs::GetInt("GameScore"), 1300) << "banked as soon as the video has paid";
   Run(1.95f);
   EXPECT_FALSE(Shown(gm->coinGet));
   Run(0.1f);
@@ -179,10 +180,9 @@ TEST_F(WaysOut, CoinVideoPaysThreeHundredCoinsOneAtATime) {
   Run(0.3f);
   EXPECT_TRUE(Shown(gm->coinGet3));
   Run(0.5f);
-  const int mid = Prefs::GetInt("GameScore");
-  EXPECT_GT(mid, 1000);
+  const int mid = std::stoi(gm->Cash_text->text);
+  EXPECT_GT(mid, 1000) << "the label counts up";
   EXPECT_LT(mid, 1300);
-  EXPECT_EQ(gm->Cash_text->text, std::to_string(mid)) << "the label counts up";
   Run(1.0f);  // 2 s after the payout began the pictures go
   EXPECT_FALSE(Shown(gm->coinGet));
   EXPECT_FALSE(Shown(gm->coinGet3));

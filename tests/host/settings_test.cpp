@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "temp_folder.h"
+#include "source_folder.h"
 
 using engine::Settings;
 
@@ -18,9 +19,7 @@ std::filesystem::path Write(const TempFolder& dir, const std::string& text) {
 }  // namespace
 
 TEST(Settings, BundledFileLoadsCleanlyAndCoversEveryKey) {
-  const auto file =
-      std::filesystem::path(std::getenv("LANESPLIT_SOURCE_DIR") ? std::getenv("LANESPLIT_SOURCE_DIR") : ".") /
-      "content" / "settings.json";
+  const auto file = test::ContentFolder() / "settings.json";
   std::string error;
   auto s = Settings::Load(file, {}, error);
   ASSERT_TRUE(s) << error;

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "test_images.h"
+#include "source_folder.h"
 
 using engine::DecodeImage;
 using engine::PixelImage;
@@ -162,7 +163,7 @@ TEST(DecodedImage, SurvivesMutatedFiles) {
 // assertion on a code missing from its table. Each must give an image or an error.
 TEST(DecodedImage, SurvivesFuzzFindings) {
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("tests/image/findings")) {
+  for (const auto& entry : std::filesystem::directory_iterator(test::SourceFolder() / "tests/image/findings")) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                            std::istreambuf_iterator<char>());

@@ -20,6 +20,7 @@
 #include "engine/render/render_types.h"
 #include "kit/kit_types.h"
 #include "kit/motorbike_controller.h"
+#include "source_folder.h"
 
 namespace test {
 
@@ -33,8 +34,7 @@ class BikeTest : public ::testing::Test {
     engine::RegisterRenderTypes();
     engine::RegisterAudioTypes();
     kit::RegisterKitTypes();
-    const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-    e.SetContentRoot(std::filesystem::path(src ? src : ".") / "content");
+    e.SetContentRoot(test::ContentFolder());
     ground = e.CreateObject("Ground");
     ground->layer = 9;  // Road
     ground->SetPosition({0, -0.5f, 0});

@@ -1,5 +1,7 @@
 // Pickups and level triggers: a coin paying once, the pick-up and drop-off run, the chase switch
 // for pickups and stunts, the spinner, the moving platform's turns, and the car paint match.
+#include <climits>
+
 #include "engine/physics/box_collider.h"
 #include "engine/render/renderer.h"
 #include "game/missions/activate_trigger.h"
@@ -22,13 +24,22 @@ TEST_F(Pickups, CoinPaysOnce) {
   GameObject* coin = e->Find("LevelObjects/Coins/CoinPickup0");
   ASSERT_NE(coin, nullptr);
   RideTo(coin->position());
-  EXPECT_EQ(Prefs::GetInt("GameScore"), 250) << "a fresh store: 100 + 150";
+  EXPECT_EQ(Prefs::GetInt("GameScore"), 250) << "a fresh store: the opening 100 + 150";
   EXPECT_EQ(gm->Cash_text->text, "250");
   EXPECT_FALSE(coin->child(0)->activeSelf());
   EXPECT_EQ(coin->child(1)->localScale(), Vec3(0.5f));
   RideAway();
   RideTo(coin->position());
   EXPECT_EQ(Prefs::GetInt("GameScore"), 250) << "its collider is off";
+}
+
+TEST_F(Pickups, CoinOnANearlyFullBalanceStopsAtTheLargest) {
+  Prefs::SetInt("GameScore", INT_MAX - 10);
+  Load();
+  Sim(4);
+  RideTo(e->Find("LevelObjects/Coins/CoinPickup0")->position());
+  EXPECT_EQ(Prefs::GetInt("GameScore"), INT_MAX);
+  EXPECT_EQ(gm->Cash_text->text, "2147483647");
 }
 
 TEST_F(Pickups, PickUpThenDropOffCompletes) {

@@ -64,6 +64,27 @@ TEST_F(Chase, KeepUpWaitsForTheChaseToBegin) {
   EXPECT_FALSE(gm->winning);
 }
 
+TEST_F(Chase, EveryKeepUpChaseStartsFresh) {
+  Accept(2);  // the first chase of the ride begins, then is lost
+  GameObject* target = missionChild("Target");
+  RideTo(target->position() + Vec3(0, 0, -3.5f));
+  ASSERT_TRUE(gm->startDistBool);
+  gm->MissionFailed();
+  gm->Continue();
+  Sim(0.1f);
+  RideAway();  // far from where the next chase's target waits
+
+  gm->Mission_Assign_Fn(6);
+  gm->GO();
+  Sim(0.1f);
+  EXPECT_FALSE(gm->startDistBool) << "the new chase has not begun";
+  EXPECT_TRUE(Shown(gm->GamePlay));
+  EXPECT_FALSE(gm->winning);
+  Sim(3);
+  EXPECT_FALSE(Shown(gm->MF_Panel)) << "no failure before the rider reaches the target";
+  EXPECT_TRUE(gm->mission_continue);
+}
+
 TEST_F(Chase, TakedownDrainsWithinFifteen) {
   Target<game::HealthDowns>();
   Image* bar = gm->enemyHealthImage.get();

@@ -15,6 +15,7 @@ struct RestCase {
   bool meshGround;
   float restHeight;
 };
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
 
 class RestsOnGround : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
 
@@ -104,6 +105,7 @@ struct ForceCase {
   Vec3 input;
   Vec3 velocityAfterOneStep;  // mass 2, no gravity, one 0.02 s step
 };
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 
 class Forces : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 

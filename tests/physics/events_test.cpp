@@ -18,6 +18,7 @@ struct PassCase {
   bool kinematicMover;  // moved by MovePosition instead of by its velocity
   bool triggerOnMover;  // the mover carries the trigger, the zone is a plain static box
 };
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerPass : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
 

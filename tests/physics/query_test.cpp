@@ -39,6 +39,7 @@ struct CastCase {
   const char* expectObject;  // nullptr: no hit
   float expectDistance;
 };
+void PrintTo(const CastCase& c, std::ostream* os) { *os << c.name; }
 
 class Casts : public Queries, public ::testing::WithParamInterface<CastCase> {};
 

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "test_window.h"
+#include "source_folder.h"
 
 namespace {
 using namespace engine;
@@ -32,7 +33,7 @@ TEST(HudScreenshot, MeshPanelTextAndPartlyFilledImage) {
   RenderSettings::Get().ambientLight = {1, 1, 1, 1};  // unlit: colours come out as authored
 
   Engine e;
-  e.SetContentRoot("tests/presentation/data");
+  e.SetContentRoot(test::SourceFolder() / "tests/presentation/data");
   auto* ui = e.AddSystem<UiSystem>(kW, kH);
   auto* render = e.AddSystem<RenderSystem>(e, window);
   render->SetAutoSwap(false);

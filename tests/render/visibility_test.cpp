@@ -34,6 +34,7 @@ struct CullCase {
   float layerDistance;  // for that layer; 0 = the camera's far plane
   bool visible;
 };
+void PrintTo(const CullCase& c, std::ostream* os) { *os << c.what; }
 
 class CullTable : public SceneFixture, public ::testing::WithParamInterface<CullCase> {};
 

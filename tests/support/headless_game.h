@@ -20,6 +20,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "game/game_types.h"
+#include "source_folder.h"
 
 namespace test {
 
@@ -30,11 +31,6 @@ inline std::filesystem::path FreshTempFolder(const std::string& prefix) {
              (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   return dir;
-}
-
-inline std::filesystem::path ContentFolder() {
-  const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-  return std::filesystem::path(src ? src : ".") / "content";
 }
 
 inline void RegisterAllTypes() {

@@ -13,6 +13,7 @@ struct CurveCase {
   float length;    // measured with accuracy 10
   Vec3 atQuarter;  // GetPosition(0.25, true)
 };
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
 
 class CurveShapes : public TrafficTest, public ::testing::WithParamInterface<CurveCase> {};
 

@@ -72,6 +72,7 @@ struct CastCase {
   int stepsSinceHit;  // TimeSinceLastValidRaycast in steps
   bool casts;
 };
+void PrintTo(const CastCase& c, std::ostream* os) { *os << c.name; }
 
 class GroundCasts : public TrafficTest, public ::testing::WithParamInterface<CastCase> {};
 
@@ -157,6 +158,7 @@ struct FarMode {
   game::ActionWhenFar far;
   bool parked;  // moved underground (else switched off where it stands)
 };
+void PrintTo(const FarMode& c, std::ostream* os) { *os << c.name; }
 
 class FarVehicles : public TrafficTest, public ::testing::WithParamInterface<FarMode> {};
 

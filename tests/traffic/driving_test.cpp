@@ -30,6 +30,7 @@ struct HeadingCase {
   Vec3 target;
   float steer;  // InputHorizontal
 };
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
 
 class Heading : public DriverTest, public ::testing::WithParamInterface<HeadingCase> {};
 
@@ -79,6 +80,7 @@ struct ProbeCase {
   float speedAdjustment;  // after the throttle clamp
   bool stuck;             // counts towards backing out
 };
+void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
 
 class ProbeFan : public DriverTest, public ::testing::WithParamInterface<ProbeCase> {};
 
@@ -220,6 +222,7 @@ struct TorqueCase {
   float slip;  // after the vehicle update
   bool handbrake;
 };
+void PrintTo(const TorqueCase& c, std::ostream* os) { *os << c.name; }
 
 class Torques : public Detached, public ::testing::WithParamInterface<TorqueCase> {};
 

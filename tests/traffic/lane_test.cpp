@@ -42,6 +42,7 @@ struct RefusedSpawn {
   float distance;      // DistanceBetweenVehicles
   int vehiclesBefore;  // spawned first, with the default spacing
 };
+void PrintTo(const RefusedSpawn& c, std::ostream* os) { *os << c.name; }
 
 class SpawnRefused : public TrafficTest, public ::testing::WithParamInterface<RefusedSpawn> {};
 
@@ -145,6 +146,7 @@ struct JoinCase {
   bool closed;
   bool allowed;
 };
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
 
 class IntersectionJoin : public TrafficTest, public ::testing::WithParamInterface<JoinCase> {};
 
@@ -282,6 +284,7 @@ struct BrokenMap {
   void (*breakIt)(game::MapTrafficData&);
   const char* error;
 };
+void PrintTo(const BrokenMap& c, std::ostream* os) { *os << c.name; }
 
 class BrokenMaps : public TrafficTest, public ::testing::WithParamInterface<BrokenMap> {};
 
@@ -382,6 +385,7 @@ struct DriverCase {
   game::UpdateModes calculations;
   game::UpdateModes movement;
 };
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
 
 class Drivers : public TrafficTest, public ::testing::WithParamInterface<DriverCase> {};
 

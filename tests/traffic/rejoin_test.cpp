@@ -47,6 +47,7 @@ struct SideCase {
   float carX;       // the car stands near this kerb
   float expectedX;  // where every road-side waypoint lands
 };
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
 
 class RoadSide : public RejoinPath, public ::testing::WithParamInterface<SideCase> {};
 

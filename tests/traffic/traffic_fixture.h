@@ -18,6 +18,7 @@
 #include "engine/render/system_info.h"
 #include "game/traffic/lane_manager.h"
 #include "game/traffic/vehicle.h"
+#include "source_folder.h"
 
 namespace test {
 
@@ -44,8 +45,7 @@ class TrafficTest : public ::testing::Test {
     engine::RegisterRenderTypes();
     engine::RegisterAudioTypes();
     game::RegisterTrafficTypes();
-    const char* src = std::getenv("LANESPLIT_SOURCE_DIR");
-    e.SetContentRoot(std::filesystem::path(src ? src : ".") / "content");
+    e.SetContentRoot(test::ContentFolder());
     engine::Random::InitState(7);
     engine::SystemInfo::SetGraphicsTier(1);
     engine::Log::Clear();

@@ -46,6 +46,7 @@ struct HitCase {
   bool leavesLane;
   bool hazards;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class Hits : public VehicleTest, public ::testing::WithParamInterface<HitCase> {};
 
@@ -191,6 +192,7 @@ struct FarCase {
   const char* name;
   ActionWhenHit mode;
 };
+void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
 
 class PutBackWhenFar : public VehicleTest, public ::testing::WithParamInterface<FarCase> {};
 

@@ -10,6 +10,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/gameplay/ride_links.h"
 #include "game/gameplay/show.h"
+#include "game/progress/coins.h"
 #include "game/progress/keys.h"
 
 namespace game {
@@ -17,7 +18,7 @@ namespace game {
 using namespace engine;
 
 bool MainMenu::CarIsLocked(int no) {
-  return Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault) < 1000 * no &&
+  return CoinBalance() < 1000 * no &&
          Prefs::GetInt(Keys::TotoalWatchedVideos, Keys::TotoalWatchedVideosDefault) < 10 * no;
 }
 

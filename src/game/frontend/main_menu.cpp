@@ -13,6 +13,7 @@
 #include "game/gameplay/ride_links.h"
 #include "game/gameplay/show.h"
 #include "game/options/options_panel.h"
+#include "game/progress/coins.h"
 #include "game/progress/keys.h"
 
 namespace game {
@@ -38,7 +39,8 @@ void MainMenu::Start() {
   Show(QuitPanel, false);
   Show(GaragePanel, false);
   CurrentCarNo = TempNo = Prefs::GetInt(Keys::CurrentSelectedCar, Keys::CurrentSelectedCarDefault);
-  if (CoinText) CoinText->text = std::to_string(Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault));
+  StoreOpeningBalance();
+  if (CoinText) CoinText->text = std::to_string(CoinBalance());
   Prefs::SetInt(Keys::gm, 0);
   if (Prefs::GetInt(Keys::homeS, Keys::homeSDefault) == 1) {
     MainMenuToGarages();

@@ -17,6 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
+#include "game/progress/coins.h"
 
 namespace engine {
 class AudioSource;
@@ -126,6 +127,7 @@ class MainMenu : public engine::Component {
   void Sound(const engine::ClipRef& clip);  // once, at volume 1, on Source
   void StartRide(int no, int mode);
   int BikeCount() const { return static_cast<int>(DummyCars.size()); }
+  CoinCountUp coinCount_;  // the coin labels' count-up towards coins already banked
 };
 
 }  // namespace game

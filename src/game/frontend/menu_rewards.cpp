@@ -1,5 +1,6 @@
-// The menu's reward videos: one counts towards unlocking bikes, one pays 300 coins counted up
-// on screen. The ad manager calls RewardForCar / RewardForCOIN once a video has paid out.
+// The menu's reward videos: one counts towards unlocking bikes, one pays 300 coins, banked at
+// once and then counted up on screen. The ad manager calls RewardForCar / RewardForCOIN once a
+// video has paid out.
 #include <string>
 
 #include "engine/store/prefs.h"
@@ -24,13 +25,14 @@ void MainMenu::WatchVideoAdForFreeCar() {
   links::AdsShowRewardBasedVideo(gameObject()->engine());
 }
 
-void MainMenu::RewardForCar() { Invoke("Givereward", 2); }
-
-void MainMenu::Givereward() {
+// Counted at once, like the coins: the redraw waits, the video it paid for must not.
+void MainMenu::RewardForCar() {
   Prefs::SetInt(Keys::TotoalWatchedVideos,
                 Prefs::GetInt(Keys::TotoalWatchedVideos, Keys::TotoalWatchedVideosDefault) + 1);
-  ShowCarsInGarage(TempNo);
+  Invoke("Givereward", 2);
 }
+
+void MainMenu::Givereward() { ShowCarsInGarage(TempNo); }
 
 void MainMenu::WatchVideoAdForFreeCoin() {
   // The menu's coin reward travels under the fuel kind; the ad manager routes it here.
@@ -40,7 +42,10 @@ void MainMenu::WatchVideoAdForFreeCoin() {
   links::AdsShowRewardBasedVideo(gameObject()->engine());
 }
 
-void MainMenu::RewardForCOIN() { Invoke("givecoinreward", 2); }
+void MainMenu::RewardForCOIN() {
+  coinCount_.Credit(kCoinPayout);
+  Invoke("givecoinreward", 2);
+}
 
 void MainMenu::givecoinreward() {
   OnTheCoin3();
@@ -70,11 +75,10 @@ Routine MainMenu::OnTheCoin3Routine() {
 
 void MainMenu::CoinsAnim3() {
   a += 1;
-  const int balance = Prefs::GetInt(Keys::GameScore, Keys::GameScoreAddedDefault) + 1;
-  Prefs::SetInt(Keys::GameScore, balance);
-  if (flyingText) flyingText->text = std::to_string(balance);
-  if (CoinText) CoinText->text = std::to_string(balance);
-  if (a >= kCoinPayout) CancelInvoke("CoinsAnim3");
+  const std::string shown = std::to_string(coinCount_.Step());
+  if (flyingText) flyingText->text = shown;
+  if (CoinText) CoinText->text = shown;
+  if (coinCount_.done()) CancelInvoke("CoinsAnim3");
 }
 
 void MainMenu::off() {

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/show.h"
+#include "game/progress/coins.h"
 #include "game/progress/keys.h"
 #include "game/progress/sound_setting.h"
 
@@ -38,8 +39,7 @@ void GameManager::OpenBikeSelection(int No) {
   PlayerToSelect = No;
 
   const int watched = Prefs::GetInt(Keys::TotalWatchedVideos, Keys::TotalWatchedVideosDefault);
-  const bool locked =
-      Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault) < No * 1000 && watched < No * 10;
+  const bool locked = CoinBalance() < No * 1000 && watched < No * 10;
   Show(lockObj, locked);
   Show(BikeSelectionPanel, true);
   if (!locked) return;

@@ -1,6 +1,5 @@
-// Fuel: a once-a-second tick drains the gauge by time alone; an empty tank cuts the controls and
-// opens the fuel panel, where the gauge refills on screen before the rider may go on. A fuel
-// video gives an extra period during which the main gauge stands still.
+// Fuel is a clock, not a simulation: draining by time keeps a ride's length predictable whatever
+// the rider does, and the forced stop with its refill is the natural break for an advert.
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/store/prefs.h"

@@ -23,6 +23,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/template.h"
 #include "game/gameplay/city_entry.h"
+#include "game/progress/coins.h"
 
 namespace engine {
 class AudioSource;
@@ -266,6 +267,7 @@ class GameManager : public engine::Component {
   kit::ChaseCamera* Chase() const;
   void UpdateFuelRefill();  // the refill animation while refilling
   int trafficFills_ = 0;
+  CoinCountUp coinCount_;  // the coin label's count-up towards coins already banked
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
-// The mission offer cycle and a mission's start and end: an offer pops up every so often; the
-// rider accepts or lets it go; accepting places the mission's template, whose level objects call
-// back MissionComplete or MissionFailed; continuing from the result brings back traffic and fuel
-// and starts the next cycle.
+// Missions are self-contained templates: the controller only offers them on timers, clears the
+// streets and pauses fuel while one runs, and pays or reports when its level objects call back.
+// Keeping the result handling here means every kind of mission ends the same way.
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -14,6 +13,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_links.h"
 #include "game/gameplay/show.h"
+#include "game/progress/coins.h"
 #include "game/progress/keys.h"
 #include "kit/text_animation.h"
 
@@ -89,6 +89,7 @@ void GameManager::GO() {
   StopFuel();
   if (Showing(mission_Assign_panel)) Show(mission_Assign_panel, false);
   mission_continue = true;
+  startDistBool = false;  // a chase of this mission measures the distance only once it has begun
   CancelInvoke("CloseMAssignPanel");
   Show(watchAdBtn, false);
   Show(miniMapCircleObj, true);
@@ -106,10 +107,9 @@ void GameManager::DestroyTraffic() {
 void GameManager::MissionComplete() {
   if (!mission_continue) return;
   mission_continue = false;
-  int coins = Prefs::GetInt(Keys::GameScore, Keys::GameScoreAddedDefault) + kMissionReward;
-  Prefs::SetInt(Keys::GameScore, coins);
-  if (Cash_text) Cash_text->text = std::to_string(coins);
-  if (Cash_text_win) Cash_text_win->text = std::to_string(coins);
+  AddCoins(kMissionReward);
+  update_cash();
+  if (Cash_text_win) Cash_text_win->text = std::to_string(CoinBalance());
   if (timerText && !timerString.empty()) {
     int k = Random::Range(0, 10);
     timerText->text = timerString[static_cast<size_t>(k) % timerString.size()];

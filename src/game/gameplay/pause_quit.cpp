@@ -1,5 +1,6 @@
-// Interrupting and leaving a ride: the pause panel, the quit confirmation, and the ways out to
-// the menu, the garage or a fresh ride. Pause and quit freeze scaled time and mute while open.
+// Stopping and leaving a ride. The overlays stop scaled time rather than each system on its own,
+// so timers, missions and fuel all hold still for free; leaving goes through scene loads because
+// the store already holds everything the next scene needs.
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"

@@ -1,5 +1,5 @@
-// Falling into water: the screen goes black, the bike is put back at the nearest respawn point,
-// and the screen clears. One respawn at a time; water touched during the fade is ignored.
+// Getting out of the water. The move happens behind a black cover so the jump is never seen, and
+// a second splash during the fade must not start another one.
 #include <limits>
 
 #include "engine/physics/rigidbody.h"

@@ -1,5 +1,6 @@
-// The in-game coin video and its payout: 300 coins counted up one at a time behind three coin
-// pictures; the coin label refresh and the pickup sound level objects use.
+// The in-game coin video: its 300 coins are banked as soon as the video has paid, then the label
+// counts up to them behind three coin pictures. Also the coin label refresh and the pickup sound
+// that level objects use.
 #include <string>
 
 #include "engine/audio/audio_listener.h"
@@ -27,7 +28,10 @@ void GameManager::WatchVideoAdForFreeCoin() {
   links::AdsShowRewardBasedVideo(gameObject()->engine());
 }
 
-void GameManager::RewardForCoin() { Invoke("GetReward", 2); }
+void GameManager::RewardForCoin() {
+  coinCount_.Credit(kCoinPayout);
+  Invoke("GetReward", 2);
+}
 
 void GameManager::GetReward() {
   OnTheCoin();
@@ -50,10 +54,9 @@ Routine GameManager::OnTheCoinRoutine() {
 
 void GameManager::CoinsAnim() {
   a += 1;
-  Prefs::SetInt(Keys::GameScore, Prefs::GetInt(Keys::GameScore, Keys::GameScoreAddedDefault) + 1);
-  if (Cash_text)
-    Cash_text->text = std::to_string(Prefs::GetInt(Keys::GameScore, Keys::GameScoreAddedDefault));
-  if (a >= kCoinPayout) CancelInvoke("CoinsAnim");
+  const int shown = coinCount_.Step();
+  if (Cash_text) Cash_text->text = std::to_string(shown);
+  if (coinCount_.done()) CancelInvoke("CoinsAnim");
 }
 
 void GameManager::off() {
@@ -63,8 +66,7 @@ void GameManager::off() {
 }
 
 void GameManager::update_cash() {
-  if (Cash_text)
-    Cash_text->text = std::to_string(Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault));
+  if (Cash_text) Cash_text->text = std::to_string(coinCount_.Shown());
 }
 
 void GameManager::GetBoxSound() {

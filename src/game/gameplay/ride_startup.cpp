@@ -1,7 +1,7 @@
-// How a ride begins: the controller registers itself, reads the selections the menu stored,
-// switches on the chosen city and its traffic map, creates the bike at the city's spawn point,
-// hooks the chase camera and the traffic to it, fills the roads, then opens the riding display.
-// Also the in-game city chooser, the sound toggle and the button-click analytics.
+// Bringing a ride up. Nothing but the store survives the menu's scene change, so the ride is
+// rebuilt from the stored choices every time; the steps are spread over the first seconds behind
+// the loading cover so no frame has to build the city, the bike and the traffic at once. The
+// in-game city switch lives here because it reruns the same steps.
 #include <string>
 
 #include "engine/audio/audio_listener.h"
@@ -15,6 +15,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_links.h"
 #include "game/gameplay/show.h"
+#include "game/progress/coins.h"
 #include "game/progress/keys.h"
 #include "game/progress/sound_setting.h"
 #include "game/scene/unfreeze_manager.h"
@@ -47,8 +48,8 @@ void GameManager::Start() {
   count = 120;
   Show(Quit_panel, false);
   ApplySoundSetting();
-  if (Cash_text)
-    Cash_text->text = std::to_string(Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault));
+  StoreOpeningBalance();
+  if (Cash_text) Cash_text->text = std::to_string(CoinBalance());
   source = mainCamera ? mainCamera->GetComponent<AudioSource>() : nullptr;
   Prefs::SetInt(Keys::AdForFuel, 0);
   Prefs::SetInt(Keys::AdForCar, 0);

@@ -1,5 +1,5 @@
-// ActivateTrigger: a point of a pick-up and drop-off run. The pick-up point switches on the
-// drop-off (the mission's fourth child) and goes; the drop-off completes the mission 2 s later.
+// ActivateTrigger: a point of a delivery run. The drop-off stays hidden until the pick-up is
+// reached (it is a child of the mission template), so the run can only be done in order.
 #pragma once
 
 #include "engine/core/component.h"

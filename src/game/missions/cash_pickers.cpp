@@ -2,9 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
-#include "engine/store/prefs.h"
 #include "game/missions/mission_access.h"
-#include "game/progress/keys.h"
+#include "game/progress/coins.h"
 
 namespace game {
 
@@ -18,7 +17,7 @@ void cash_pickers::Describe(TypeBuilder<cash_pickers>& b) {
 
 void cash_pickers::OnTriggerEnter(Collider& other) {
   if (!other.gameObject()->CompareTag(missions::kRiderTag)) return;
-  Prefs::SetInt(Keys::GameScore, Prefs::GetInt(Keys::GameScore, Keys::GameScoreShownDefault) + kCoins);
+  AddCoins(kCoins);
   if (auto* gm = gameObject()->engine().FindObjectOfType<GameManager>()) {
     gm->update_cash();
     gm->GetBoxSound();

@@ -1,5 +1,5 @@
-// HealthDown: the keep-up chase. Once the chase has begun, falling 150 m or more behind the
-// target fails the mission.
+// HealthDown: the keep-up chase. The distance only counts once the rider has reached the target,
+// so a chase cannot be lost before it starts.
 #pragma once
 
 #include "engine/core/component.h"

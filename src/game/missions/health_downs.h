@@ -1,5 +1,5 @@
-// HealthDowns: the takedown chase. The target's health bar drains while the rider stays within
-// 15 m of it; when it is empty the target stops and the mission is won.
+// HealthDowns: the takedown chase. Staying close is what wears the target down, so the bar only
+// drains within reach and simply holds when the rider drops back.
 #pragma once
 
 #include "engine/core/component.h"

@@ -1,5 +1,5 @@
-// Timer: the countdown of a timed mission. Shows the time left on the shared clock display and
-// fails the mission when it runs out; winning is left to the other level objects.
+// Timer: a mission's countdown. It can only lose a mission, never win one, so it works beside
+// any other level object that decides the win.
 #pragma once
 
 #include "engine/core/component.h"

@@ -7,10 +7,9 @@
 namespace game::Keys {
 
 // --- coins and bikes ---------------------------------------------------------------
-inline constexpr const char* GameScore = "GameScore";  // coin balance; never decreases
-inline constexpr int GameScoreShownDefault = 100;       // where the balance is shown or compared
-inline constexpr int GameScoreAddedDefault = 0;         // where a reward or a count-up adds to it
-inline constexpr const char* PlayerNo = "PlayerNo";     // selected bike, index into the ride's bike list
+inline constexpr const char* GameScore = "GameScore";  // coin balance (coins.h); never decreases
+inline constexpr int GameScoreShownDefault = 100;      // the opening balance
+inline constexpr const char* PlayerNo = "PlayerNo";    // selected bike, index into the ride's bike list
 inline constexpr int PlayerNoDefault = 0;
 inline constexpr const char* CurrentSelectedCar = "CurrentSelectedCar";  // garage's first bike; never written
 inline constexpr int CurrentSelectedCarDefault = 0;
@@ -28,7 +27,7 @@ inline constexpr const char* MainMenu = "MainMenu";  // 1 while the menu runs, 0
 inline constexpr int MainMenuDefault = 0;
 inline constexpr const char* homeS = "homeS";  // 1 = open the garage when the menu starts
 inline constexpr int homeSDefault = 0;
-inline constexpr const char* gm = "gm";  // set to 0 at menu start; never read
+inline constexpr const char* gm = "gm";        // set to 0 at menu start; never read
 inline constexpr const char* Sound = "Sound";  // 1 sound on, 0 off (the menu's switch)
 inline constexpr int SoundDefault = 1;
 
