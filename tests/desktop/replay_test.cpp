@@ -39,11 +39,17 @@ TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
   f.focusLost = false;
   f.SetKey(engine::Key::W, false);
   frames.emplace_back(1.f / 30, f);
-  for (const auto& [dt, in] : frames) enc.Add(dt, in);
+  // What reached the ride from outside belongs to its frame alone.
+  std::vector<std::vector<std::string>> events(frames.size());
+  events[1] = {"start memory 4096", "console set GameManager count 40"};
+  events[3] = {"tick ad interstitial 0 fail no fill", ""};
+  for (size_t i = 0; i < frames.size(); ++i)
+    enc.Add(frames[i].first, frames[i].second, {1280, 720}, events[i]);
   const size_t before = enc.frameBytes();
   enc.Add(1.f / 30, f);  // nothing changed
   EXPECT_EQ(enc.frameBytes() - before, 1u);
   frames.emplace_back(1.f / 30, f);
+  events.emplace_back();
 
   game::desktop::RideOutcome outcome{true, {1.5f, 0.2f, -30}, 350, 97, 3, 1, true};
   std::string error;
@@ -53,11 +59,16 @@ TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
   EXPECT_TRUE(back->clock == header.clock);
   EXPECT_EQ(back->prefs, header.prefs);
   EXPECT_EQ(back->outcome, outcome);
-  ASSERT_EQ(back->frames.size(), frames.size());
+  ASSERT_EQ(back->frameCount, frames.size());
+  game::desktop::RideFrames read(*back);
   for (size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(back->frames[i].dt, frames[i].first) << "frame " << i;
-    EXPECT_TRUE(back->frames[i].input == frames[i].second) << "frame " << i;
+    const RideFile::Frame* frame = read.Next();
+    ASSERT_TRUE(frame) << "frame " << i;
+    EXPECT_EQ(frame->dt, frames[i].first) << "frame " << i;
+    EXPECT_TRUE(frame->input == frames[i].second) << "frame " << i;
+    EXPECT_EQ(frame->events, events[i]) << "frame " << i;
   }
+  EXPECT_FALSE(read.Next());
 }
 
 TEST(RideFileTest, DamagedOrForeignFilesAreRefusedWithAReason) {
@@ -152,7 +163,7 @@ TEST_F(Replay, AHeadlessReplayEndsWhereTheRecordedRideEnded) {
   std::string error;
   auto ride = game::desktop::DecodeRide(bytes, error);
   ASSERT_TRUE(ride) << error;
-  EXPECT_EQ(static_cast<long long>(ride->frames.size()), frames);
+  EXPECT_EQ(static_cast<long long>(ride->frameCount), frames);
   EXPECT_TRUE(game::desktop::SameOutcome(ride->outcome, recorded));
 
   // The replay starts from a store that holds something else: the recording's entries win.

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/host/files.h"
 #include "engine/input/input.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
@@ -143,8 +143,13 @@ void RideRecorder::EndFrame() {
   // The frame's real time, not the clamped frame time: after a hitch the replay's real-time
   // clock (real-time waits, such as the advert's) must have moved on as much as the ride's did.
   const double realtime = engine_.time().realtimeSinceStartup;
-  encoder_.Add(static_cast<float>(realtime - realtime_), Input::CaptureFrame(),
-               ui ? ui->screenSize() : Vec2{1280, 720}, events_);
+  const float dt = static_cast<float>(realtime - realtime_);
+  if (!encoder_.Fits(dt)) {
+    Log::Warning("Replay: the ride has reached the longest a recording holds; it is saved up to here");
+    Stop();
+    return;
+  }
+  encoder_.Add(dt, Input::CaptureFrame(), ui ? ui->screenSize() : Vec2{1280, 720}, events_);
   events_.clear();
   realtime_ = realtime;
   outcome_ = CurrentOutcome(engine_);
@@ -176,7 +181,13 @@ void RideRecorder::SceneLoaded(int buildIndex) {
 }
 
 void RideRecorder::Note(std::string event) {
-  if (recording_) events_.push_back(std::move(event));
+  if (!recording_) return;
+  if (events_.size() >= kMaxFrameEvents || event.size() > kMaxRideTextBytes) {
+    Log::Warning("Replay: left out of the recording (a frame holds 255 events of at most 1 MiB): " +
+                 event.substr(0, 80));
+    return;
+  }
+  events_.push_back(std::move(event));
 }
 
 fs::path RideRecorder::Stop() {
@@ -188,7 +199,10 @@ fs::path RideRecorder::Stop() {
   last_ = encoder_.Finish(outcome_);
   if (folder_.empty()) return {};
   std::error_code ec;
-  fs::create_directories(folder_, ec);
+  if (std::string error; !Files::CreateFolder(folder_, &error)) {
+    Log::Error("Replay: the ride is not saved: " + error);
+    return {};
+  }
   std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
@@ -197,21 +211,11 @@ fs::path RideRecorder::Stop() {
   fs::path file = folder_ / ("ride-" + std::string(stamp) + ".lsride");
   for (int n = 2; fs::exists(file, ec); ++n)
     file = folder_ / ("ride-" + std::string(stamp) + "-" + std::to_string(n) + ".lsride");
-  // Written beside and renamed, so a crash never leaves half a ride under a ride's name.
-  fs::path part = file;
-  part += ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(last_.data(), static_cast<std::streamsize>(last_.size()));
-    if (!out) {
-      Log::Error("Replay: cannot write " + part.string());
-      fs::remove(part, ec);
-      return {};
-    }
-  }
-  fs::rename(part, file, ec);
-  if (ec) {
-    Log::Error("Replay: cannot save " + file.string() + ": " + ec.message());
+  // Written beside and renamed only once it is whole and on the disk; the older rides go only
+  // once the new one is saved, so a full disk costs the new ride alone.
+  std::string error;
+  if (!Files::WriteAtomic(file, last_, &error)) {
+    Log::Error("Replay: the ride is not saved: " + error);
     return {};
   }
   Log::Info("Replay: ride of " + std::to_string(encoder_.frameCount()) + " frames saved to " + file.string());
@@ -221,7 +225,8 @@ fs::path RideRecorder::Stop() {
 
 // --- replay -----------------------------------------------------------------------------------
 
-RideReplay::RideReplay(Engine& engine, RideFile ride) : engine_(engine), ride_(std::move(ride)) {}
+RideReplay::RideReplay(Engine& engine, RideFile ride)
+    : engine_(engine), ride_(std::move(ride)), frames_(ride_) {}
 
 RideReplay::~RideReplay() {
   if (network_ == &sdk::ads::AdNetwork::Current()) network_->SetReplaying({});
@@ -233,9 +238,10 @@ bool RideReplay::Start(std::string& error) {
   network_->SetReplaying([this] {
     for (const std::string& e : std::exchange(tickEvents_, {})) ApplyEvent(e, console_);
   });
-  if (!ride_.frames.empty()) {
-    RestoreDeviceMemory(ride_.frames.front().events);
-    RestoreAdStart(engine_, ride_.frames.front().events);
+  RideFrames start(ride_);
+  if (const RideFile::Frame* first = start.Next()) {
+    RestoreDeviceMemory(first->events);
+    RestoreAdStart(engine_, first->events);
   }
   // The physics clock's part step first (an empty frame before anything is loaded), then the
   // clock itself, so the ride's frames step physics and fire timers as they did.
@@ -253,8 +259,9 @@ bool RideReplay::Start(std::string& error) {
   engine::RenderSystem* render = engine_.GetSystem<engine::RenderSystem>();
   engine::Window* window = render ? render->window() : nullptr;
   windowed_ = window != nullptr;
-  if (window && !ride_.frames.empty()) {
-    const Vec2 size = ride_.frames.front().input.screen;
+  frames_ = RideFrames(ride_);
+  if (const RideFile::Frame* first = RideFrames(ride_).Next(); window && first) {
+    const Vec2 size = first->input.screen;  // within a window's sizes: DecodeRide checked
     if (size.x >= 1 && size.y >= 1) window->SetSize(int(size.x), int(size.y));
   }
   RestoreRidePrefs(ride_);
@@ -270,26 +277,26 @@ bool RideReplay::Start(std::string& error) {
   o.steering = recorded.steering;
   o.bindings = recorded.bindings;
   options::Apply(o, nullptr);
-  next_ = 0;
   return engine_.LoadScene(ride_.scene, &error);
 }
 
 bool RideReplay::Step() {
-  if (next_ >= ride_.frames.size()) return false;
-  const RideFile::Frame& f = ride_.frames[next_];
-  for (const std::string& e : f.events) {
+  const RideFile::Frame* f = frames_.Next();
+  if (!f) return false;
+  for (const std::string& e : f->events) {
     if (IsTickEvent(e))
       tickEvents_.push_back(e);
     else if (!IsStartEvent(e))
       ApplyEvent(e, console_);
   }
-  Input::QueueFrame(f.input);
+  Input::QueueFrame(f->input);
   // Clicks land on the UI as it was laid out then (a window draws at its own size instead).
   if (UiSystem* ui = engine_.GetSystem<UiSystem>(); ui && !windowed_)
-    ui->SetScreenSize(int(f.uiScreen.x), int(f.uiScreen.y));
-  frame_ = next_++;
+    ui->SetScreenSize(int(f->uiScreen.x), int(f->uiScreen.y));
+  frame_ = frames_.done() - 1;
+  lastDt_ = f->dt;
   inFrame_ = true;
-  engine_.Frame(f.dt);
+  engine_.Frame(f->dt);
   inFrame_ = false;
   // A tick the frame did not run (no ads in this set-up) still gets its outcomes.
   for (const std::string& e : std::exchange(tickEvents_, {})) ApplyEvent(e, console_);
