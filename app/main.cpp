@@ -1,7 +1,5 @@
 // lanesplit: the game executable. A window when one can be opened; headless with
 // --headless (null back ends), driven by --console or riding a --demo on its own.
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,17 +34,18 @@
 #include "engine/store/store_commit.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "frame_pacer.h"
 #include "game/ads/ads_services.h"
 #include "game/city/city_export.h"
 #include "game/crosspromo/crosspromo_settings.h"
 #include "game/desktop/desktop_systems.h"
+#include "game/desktop/replay_folder.h"
 #include "game/game_types.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "game/gameplay/ride_links.h"
 #include "game/texts/texts.h"
 #include "kit/motorbike_controller.h"
-#include "frame_pacer.h"
 #include "options.h"
 #include "scenes.h"
 
@@ -196,13 +195,13 @@ int RunReplay(engine::Engine& engine, game::desktop::RideReplay& replay, engine:
     if (!replay.Step()) break;
     if (window)
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<float>(replay.ride().frames[replay.framesDone() - 1].dt));
+          std::chrono::duration<float>(replay.lastFrameSeconds()));
   }
   game::desktop::RideOutcome now = game::desktop::CurrentOutcome(engine);
   const auto& recorded = replay.ride().outcome;
   bool same = game::desktop::SameOutcome(recorded, now);
-  std::printf("lanesplit: replayed %zu frames: %s\nlanesplit: recorded: %s\nlanesplit: %s\n",
-              replay.framesDone(), game::desktop::Describe(now).c_str(),
+  std::printf("lanesplit: replayed %llu frames: %s\nlanesplit: recorded: %s\nlanesplit: %s\n",
+              static_cast<unsigned long long>(replay.framesDone()), game::desktop::Describe(now).c_str(),
               game::desktop::Describe(recorded).c_str(),
               same ? "the replay ends as the ride did" : "the replay ends differently from the ride");
   return same ? 0 : 3;
@@ -245,30 +244,28 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::unique_ptr<engine::Window> window;  // outlives the engine, whose renderer draws into it
-  engine::Engine engine;
-  engine.SetContentRoot(content);
-  engine::DesktopHost host(engine::DesktopHostConfig::FromSettings(*settings, options.dataDir));
-  engine::Host::SetCurrent(&host);
-  engine.AddSystem<engine::HttpSystem>();
-
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) temp = "/tmp";
+  game::desktop::RemoveStaleReplayFolders(temp);
   std::optional<game::desktop::RideFile> ride;
   if (!options.replay.empty() && !(ride = game::desktop::ReadRide(options.replay, error))) {
     std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
     return 1;
   }
-  // A replay keeps its stored entries apart, so replaying never changes the player's progress.
-  const std::filesystem::path replayStore =
-      std::filesystem::temp_directory_path() / ("lanesplit-replay-" + std::to_string(::getpid()));
-  struct RemoveOnExit {  // declared before the store, so it goes after the store has closed
-    std::filesystem::path dir;
-    ~RemoveOnExit() {
-      std::error_code ec;
-      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-  } scratch{options.replay.empty() ? std::filesystem::path() : replayStore};
-  std::unique_ptr<engine::Store> store =
-      engine::Store::Open((options.replay.empty() ? host.DataFolder() : replayStore) / "prefs.db");
+  // A replay runs in a data folder of its own, so it never touches the player's progress, analytics
+  // or caches. Declared first, the folder goes after everything that writes into it.
+  game::desktop::ReplayFolder replayFolder =
+      ride ? game::desktop::ReplayFolder(temp) : game::desktop::ReplayFolder();
+  std::unique_ptr<engine::Window> window;  // outlives the engine, whose renderer draws into it
+  engine::Engine engine;
+  engine.SetContentRoot(content);
+  engine::DesktopHost host(
+      engine::DesktopHostConfig::FromSettings(*settings, ride ? replayFolder.path() : options.dataDir));
+  engine::Host::SetCurrent(&host);
+  engine.AddSystem<engine::HttpSystem>();
+
+  std::unique_ptr<engine::Store> store = engine::Store::Open(host.DataFolder() / "prefs.db");
   engine::Prefs::Bind(store.get());
   engine.AddSystem<QualityKeeper>();
   engine.AddSystem<engine::StoreCommit>(*store);

@@ -1,7 +1,7 @@
 #include "options.h"
 
 #include <cerrno>
-#include <cmath>
+#include <charconv>
 #include <cstdlib>
 
 namespace app {
@@ -14,8 +14,7 @@ std::string Usage() {
 }
 
 namespace {
-// Both write `out` only when the whole text is a valid number, so a flag that merely looks like a value
-// (`--demo --seed 1`) leaves the default alone.
+// Both write `out` only when the whole text is a valid number in range.
 bool ToLong(const std::string& s, long long& out) {
   if (s.empty()) return false;
   errno = 0;
@@ -25,14 +24,16 @@ bool ToLong(const std::string& s, long long& out) {
   out = v;
   return true;
 }
-bool ToFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  float v = std::strtof(s.c_str(), &end);
-  if (*end != 0 || !std::isfinite(v) || v < 0) return false;
+// Plain decimal seconds ("30", "2.5") from `min` to `max`: no sign, exponent, hex, inf or nan.
+bool ToSeconds(const std::string& s, float min, float max, float& out) {
+  if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+  float v = 0;
+  auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
+  if (err != std::errc() || end != s.data() + s.size() || !(v >= min && v <= max)) return false;
   out = v;
   return true;
 }
+constexpr float kMinDemoSeconds = 0.1f, kMaxDemoSeconds = 24 * 3600, kMaxAfterSeconds = 3600;
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
@@ -54,7 +55,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.console = true;
     else if (a == "--demo") {
       o.demo = true;
-      if (i + 1 < argc && ToFloat(argv[i + 1], o.demoSeconds)) ++i;
+      // The seconds are optional: a next word that is a flag is left for the flag.
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        if (!ToSeconds(argv[++i], kMinDemoSeconds, kMaxDemoSeconds, o.demoSeconds))
+          return error = "--demo takes plain seconds (such as 30 or 2.5) from 0.1 to 86400", false;
+      }
     } else if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--data-dir") {
@@ -77,7 +82,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.screenshot = v;
     } else if (a == "--after") {
       if (!value(v)) return false;
-      if (!ToFloat(v, o.after)) return error = "--after needs seconds", false;
+      if (!ToSeconds(v, 0, kMaxAfterSeconds, o.after))
+        return error = "--after needs plain seconds (such as 1 or 2.5) up to 3600", false;
     } else if (a == "--set") {
       if (!value(v)) return false;
       if (v.find('=') == std::string::npos || v.front() == '=') return error = "--set needs KEY=VALUE", false;

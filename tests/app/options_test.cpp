@@ -13,33 +13,36 @@ bool Parse(std::vector<const char*> args, app::Options& o, std::string& error) {
   return app::ParseOptions(static_cast<int>(args.size()), args.data(), o, error);
 }
 
-TEST(Options, DemoTakesOnlyANumberAsItsSeconds) {
+TEST(Options, DemoTakesOnlyPlainSecondsInRange) {
   struct Case {
     std::vector<const char*> args;
+    bool ok;
     float demoSeconds;
     uint64_t seed;
   };
   const Case cases[] = {
-      {{"--headless", "--demo"}, 20, 0},
-      {{"--headless", "--demo", "--seed", "1"}, 20, 1},
-      {{"--headless", "--demo", "0.5"}, 0.5f, 0},
-      {{"--demo", "12", "--seed", "4"}, 12, 4},
-      {{"--demo", "-3"}, 20, 0},  // not a duration: -3 is then an unknown flag
-      {{"--demo", "nan"}, 20, 0},
-      {{"--demo", "inf"}, 20, 0},
+      {{"--headless", "--demo"}, true, 20, 0},
+      {{"--headless", "--demo", "--seed", "1"}, true, 20, 1},
+      {{"--headless", "--demo", "0.5"}, true, 0.5f, 0},
+      {{"--demo", "12", "--seed", "4"}, true, 12, 4},
+      {{"--demo", "86400"}, true, 86400, 0},
+      {{"--demo", "-3"}, false, 20, 0},  // not a duration: -3 is then an unknown flag
+      {{"--demo", "nan"}, false, 20, 0},
+      {{"--demo", "inf"}, false, 20, 0},
+      {{"--demo", "0x10"}, false, 20, 0},
+      {{"--demo", "1e-50"}, false, 20, 0},
+      {{"--demo", "1e3"}, false, 20, 0},
+      {{"--demo", "0"}, false, 20, 0},
+      {{"--demo", "86401"}, false, 20, 0},
+      {{"--demo", "1.2.3"}, false, 20, 0},
+      {{"--demo", "twelve"}, false, 20, 0},
   };
   for (const Case& c : cases) {
     app::Options o;
     std::string error;
-    bool ok = Parse(c.args, o, error);
     std::string shown;
     for (const char* a : c.args) shown += std::string(a) + " ";
-    if (std::string(c.args.back()) == "-3" || std::string(c.args.back()) == "nan" ||
-        std::string(c.args.back()) == "inf") {
-      EXPECT_FALSE(ok) << shown;
-    } else {
-      EXPECT_TRUE(ok) << shown << error;
-    }
+    EXPECT_EQ(Parse(c.args, o, error), c.ok) << shown << error;
     EXPECT_TRUE(o.demo) << shown;
     EXPECT_FLOAT_EQ(o.demoSeconds, c.demoSeconds) << shown;
     EXPECT_EQ(o.seed, c.seed) << shown;
@@ -52,9 +55,10 @@ TEST(Options, BadNumbersLeaveDefaultsAndSayWhy) {
     const char* error;
   };
   const Case cases[] = {
-      {{"--seed", "x"}, "--seed"},     {{"--seed", "99999999999999999999999"}, "--seed"},
-      {{"--scene", "1x"}, "--scene"},  {{"--after", "-1"}, "--after"},
-      {{"--after", "abc"}, "--after"},
+      {{"--seed", "x"}, "--seed"},       {{"--seed", "99999999999999999999999"}, "--seed"},
+      {{"--scene", "1x"}, "--scene"},    {{"--after", "-1"}, "--after"},
+      {{"--after", "abc"}, "--after"},   {{"--after", "0x10"}, "--after"},
+      {{"--after", "1e-50"}, "--after"}, {{"--after", "4000"}, "--after"},
   };
   for (const Case& c : cases) {
     app::Options o;

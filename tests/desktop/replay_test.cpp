@@ -53,11 +53,15 @@ TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
   EXPECT_TRUE(back->clock == header.clock);
   EXPECT_EQ(back->prefs, header.prefs);
   EXPECT_EQ(back->outcome, outcome);
-  ASSERT_EQ(back->frames.size(), frames.size());
+  ASSERT_EQ(back->frameCount, frames.size());
+  game::desktop::RideFrames read(*back);
   for (size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(back->frames[i].dt, frames[i].first) << "frame " << i;
-    EXPECT_TRUE(back->frames[i].input == frames[i].second) << "frame " << i;
+    const RideFile::Frame* frame = read.Next();
+    ASSERT_TRUE(frame) << "frame " << i;
+    EXPECT_EQ(frame->dt, frames[i].first) << "frame " << i;
+    EXPECT_TRUE(frame->input == frames[i].second) << "frame " << i;
   }
+  EXPECT_FALSE(read.Next());
 }
 
 TEST(RideFileTest, DamagedOrForeignFilesAreRefusedWithAReason) {
@@ -150,7 +154,7 @@ TEST_F(Replay, AHeadlessReplayEndsWhereTheRecordedRideEnded) {
   std::string error;
   auto ride = game::desktop::DecodeRide(bytes, error);
   ASSERT_TRUE(ride) << error;
-  EXPECT_EQ(ride->frames.size(), 3600u);
+  EXPECT_EQ(ride->frameCount, 3600u);
   EXPECT_TRUE(game::desktop::SameOutcome(ride->outcome, recorded));
 
   // The replay starts from a store that holds something else: the recording's entries win.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/file_size_limit.h"
 #include "engine/core/log.h"
 #include "engine/store/store.h"
 #include "temp_dir.h"
@@ -181,6 +182,29 @@ TEST(StoreUnusable, UnwritableFolderRunsInMemory) {
   EXPECT_EQ(store->PendingCount(), 0u);
   EXPECT_EQ(store->GetString("name"), "rider");
   EXPECT_EQ(ReadBytes(dir / "blocker"), "a file where the folder should be");
+}
+
+// The file is sound, only nothing can be written beside it: the values are read, the file is
+// kept, and the log says it is the writing that failed.
+TEST(StoreUnusable, FullDiskRunsInMemoryAndSaysWriting) {
+  TempDir dir;
+  auto file = dir / "prefs.db";
+  Store::Open(file)->SetInt("GameScore", 900);
+  const std::string before = ReadBytes(file);
+  Log::Clear();
+  {
+    test::FileSizeLimit full(0);
+    auto store = Store::Open(file);
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->GetInt("GameScore"), 900);
+    store->SetInt("GameScore", 950);
+    store->Commit();
+    EXPECT_EQ(store->GetInt("GameScore"), 950);
+  }
+  EXPECT_TRUE(LoggedError("cannot write the file")) << Log::Lines().back().text;
+  EXPECT_FALSE(Log::Contains("cannot read"));
+  EXPECT_FALSE(Log::Contains("damaged"));
+  EXPECT_EQ(ReadBytes(file), before);
 }
 
 TEST(StoreUnusable, EmptyFileNameRunsInMemory) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -18,6 +19,24 @@ enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
     "WITHOUT ROWID";
+
+// Whether SQLite's last failure came from writing (the file, its WAL or its shared memory), as on
+// a full disk, rather than from reading.
+bool FailedWriting(sqlite3* db) {
+  switch (sqlite3_extended_errcode(db)) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::string ColumnText(sqlite3_stmt* s, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
@@ -47,6 +66,10 @@ DatabaseError Database::Failure(int code, std::string_view what) const {
   std::string reason(what);
   reason += ": ";
   reason += sqlite3_errmsg(db_);
+  // "disk I/O error" alone does not tell a full disk from a failing one.
+  const int primary = code & 0xff;
+  if ((primary == SQLITE_IOERR || primary == SQLITE_FULL) && sqlite3_system_errno(db_) != 0)
+    reason += std::string(" (") + std::strerror(sqlite3_system_errno(db_)) + ")";
   return {code, std::move(reason)};
 }
 
@@ -75,7 +98,9 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, Data
   rc = sqlite3_prepare_v2(raw, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
   std::string mode = rc == SQLITE_ROW ? ColumnText(s, 0) : std::string();
-  if (rc != SQLITE_ROW) error = db->Failure(rc, "cannot read the file");
+  // Switching to WAL reads the file and creates the WAL and shared-memory files beside it.
+  if (rc != SQLITE_ROW)
+    error = db->Failure(rc, FailedWriting(raw) ? "cannot write the file" : "cannot read the file");
   sqlite3_finalize(s);
   if (rc != SQLITE_ROW) return nullptr;
   if (mode != "wal") Log::Warning("Store: " + file.string() + " stays in journal mode '" + mode + "'");

@@ -1,9 +1,9 @@
 #include "game/desktop/ride_file.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace game::desktop {
@@ -13,28 +13,18 @@ using engine::InputFrame;
 namespace {
 
 constexpr char kMagic[] = "LSRIDE";
-constexpr uint8_t kVersion = 2;                 // 2: the outcome says whether a mission runs
-constexpr uintmax_t kMaxFileBytes = 64u << 20;  // hours of riding; anything bigger is not ours
-
-enum : uint8_t {
-  kDt = 1,
-  kKeys = 2,
-  kButtons = 4,
-  kAxes = 8,
-  kMouse = 16,
-  kPointers = 32,
-  kFocusLost = 64,
-  kMore = 128,
-};
-enum : uint8_t {
-  kTouches = 1,
-  kPadConnected = 2,
-  kPadConnectedValue = 4,
-  kTilt = 8,
-  kAccel = 16,
-  kScreen = 32,
-  kUiScreen = 64,
-};
+constexpr size_t kMagicBytes = sizeof kMagic - 1;
+// 2: the outcome says whether a mission runs; 3: a checksum at the end, values range-checked.
+constexpr uint8_t kVersion = 3;
+constexpr uintmax_t kMaxFileBytes = 64u << 20;  // more than the longest ride takes
+constexpr size_t kChecksumBytes = sizeof(uint64_t);
+// Bounds of what a ride's header holds: a few dozen stored entries and the clocks of a game
+// that has run for at most a year.
+constexpr uint64_t kMaxPrefs = 256;
+constexpr uint64_t kMaxTextBytes = 1u << 20;
+constexpr double kMaxClockSeconds = 366.0 * 24 * 3600;
+constexpr float kMaxTimeScale = 100;
+constexpr float kMaxScreenPixels = 1 << 16;  // screen sizes become ints: a window's size at most
 
 static_assert(std::endian::native == std::endian::little, "ride files are written little-endian");
 
@@ -61,14 +51,20 @@ void PutVec2(std::string& out, engine::Vec2 v) {
   PutRaw(out, v.y);
 }
 
-// Reads with bounds checks; the first failure sticks.
+
+// Reads with bounds and range checks; the first failure sticks.
 struct Reader {
-  const std::string& s;
+  std::string_view s;
   size_t at = 0;
   bool ok = true;
+  bool outOfRange = false;  // a value no recording holds, rather than the bytes running out
   bool Need(size_t n) {
     if (!ok || s.size() - at < n) ok = false;
     return ok;
+  }
+  void Refuse() {
+    if (ok) outOfRange = true;
+    ok = false;
   }
   uint8_t U8() { return Need(1) ? static_cast<uint8_t>(s[at++]) : 0; }
   template <typename T>
@@ -91,18 +87,47 @@ struct Reader {
   }
   std::string String() {
     uint64_t n = Varint();
+    if (n > kMaxTextBytes) Refuse();
     if (!Need(n)) return {};
-    std::string out = s.substr(at, n);
+    std::string out(s.substr(at, n));
     at += n;
     return out;
   }
+  // Every float of a frame or the outcome: a recording never holds NaN or infinity.
+  float Float() {
+    float v = Raw<float>();
+    if (!std::isfinite(v)) Refuse();
+    return ok ? v : 0.f;
+  }
+  double Clock() {
+    double v = Raw<double>();
+    if (!(v >= 0 && v <= kMaxClockSeconds)) Refuse();
+    return ok ? v : 0.0;
+  }
   engine::Vec2 Vec2() {
-    float x = Raw<float>();
-    return {x, Raw<float>()};
+    float x = Float();
+    return {x, Float()};
+  }
+  engine::Vec3 Vec3() {
+    float x = Float(), y = Float();
+    return {x, y, Float()};
+  }
+  // A screen size in pixels, which a replay turns into ints.
+  engine::Vec2 Screen() {
+    engine::Vec2 v = Vec2();
+    if (v.x < 0 || v.y < 0 || v.x > kMaxScreenPixels || v.y > kMaxScreenPixels) Refuse();
+    return ok ? v : engine::Vec2{0};
   }
 };
 
 }  // namespace
+
+// FNV-1a: enough to tell a damaged file from a whole one.
+uint64_t RideChecksum(std::string_view bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
+  return h;
+}
 
 uint64_t FrameSeed(uint64_t seed, uint64_t index) {
   uint64_t z = seed + 0x9e3779b97f4a7c15ull * (index + 1);
@@ -114,7 +139,7 @@ uint64_t FrameSeed(uint64_t seed, uint64_t index) {
 void RideEncoder::Begin(const RideFile& header) {
   head_.clear();
   body_.clear();
-  head_.append(kMagic, sizeof kMagic - 1);
+  head_.append(kMagic, kMagicBytes);
   PutU8(head_, kVersion);
   PutRaw(head_, header.seed);
   PutU8(head_, static_cast<uint8_t>(header.scene));
@@ -139,6 +164,68 @@ void RideEncoder::Begin(const RideFile& header) {
   last_ = InputFrame{};
   uiScreen_ = {1280, 720};
   frames_ = 0;
+  seconds_ = 0;
+}
+
+namespace {
+
+void ReadHeader(Reader& r, RideFile& f) {
+  f.seed = r.Raw<uint64_t>();
+  f.scene = r.U8();
+  f.clock.time = r.Clock();
+  f.clock.fixedTime = r.Clock();
+  f.clock.unscaledTime = r.Clock();
+  f.clock.realtime = r.Clock();
+  f.clock.frameCount = r.Raw<long long>();
+  f.clock.timeScale = r.Float();
+  if (f.clock.frameCount < 0 || f.clock.timeScale < 0 || f.clock.timeScale > kMaxTimeScale) r.Refuse();
+  const uint64_t prefs = r.Varint();
+  if (prefs > kMaxPrefs) r.Refuse();
+  for (uint64_t i = 0; r.ok && i < prefs; ++i) {
+    std::string key = r.String();
+    uint8_t type = r.U8();
+    if (type == 0)
+      f.prefs.emplace_back(key, r.Raw<int>());
+    else if (type == 1)
+      f.prefs.emplace_back(key, r.Raw<float>());  // the store keeps NaN too
+    else if (type == 2)
+      f.prefs.emplace_back(key, r.String());
+    else
+      r.Refuse();
+  }
+}
+
+}  // namespace
+
+// --- the frame encoding ------------------------------------------------------------------------
+// Add writes a frame as its changes from the frame before, ReadFrame reads it back: a field added
+// to frames goes into both, in the same place.
+
+namespace {
+// A frame starts with a byte of these: which fields changed (kMore: a second byte follows).
+enum : uint8_t {
+  kDt = 1,
+  kKeys = 2,
+  kButtons = 4,
+  kAxes = 8,
+  kMouse = 16,
+  kPointers = 32,
+  kFocusLost = 64,
+  kMore = 128,
+};
+enum : uint8_t {
+  kTouches = 1,
+  kPadConnected = 2,
+  kPadConnectedValue = 4,
+  kTilt = 8,
+  kAccel = 16,
+  kScreen = 32,
+  kUiScreen = 64,
+};
+}  // namespace
+
+bool RideEncoder::Fits(float dt) const {
+  return frames_ < kMaxRideFrames && seconds_ + dt <= kMaxRideSeconds;
 }
 
 void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen) {
@@ -233,7 +320,90 @@ void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen) {
   last_.pointerEvents.clear();
   last_.focusLost = false;
   ++frames_;
+  seconds_ += dt;
 }
+
+namespace {
+
+// Reads one frame into `cur`, which holds the frame before it.
+void ReadFrame(Reader& r, RideFile::Frame& cur) {
+  InputFrame& in = cur.input;
+  in.pointerEvents.clear();
+  const uint8_t flags = r.U8();
+  if (flags & kDt) {
+    cur.dt = r.Float();
+    if (cur.dt < 0) r.Refuse();
+  }
+  if (flags & kKeys) {
+    for (uint8_t n = r.U8(); r.ok && n > 0; --n) {
+      uint8_t k = r.U8();
+      if (k >= int(engine::Key::Count))
+        r.Refuse();
+      else
+        in.SetKey(engine::Key(k), !in.KeyHeld(engine::Key(k)));
+    }
+  }
+  if (flags & kButtons) {
+    in.mouse = r.U8();
+    in.pad = r.Raw<uint16_t>();
+  }
+  if (flags & kAxes) {
+    const uint8_t mask = r.U8();
+    if (mask >> in.axes.size()) r.Refuse();
+    for (size_t a = 0; a < in.axes.size(); ++a)
+      if (mask & (1u << a)) in.axes[a] = r.Float();
+  }
+  if (flags & kMouse) in.mousePosition = r.Vec2();
+  if (flags & kPointers) {
+    for (uint8_t n = r.U8(); r.ok && n > 0; --n) {
+      InputFrame::Pointer p;
+      p.id = r.U8();
+      p.down = r.U8() != 0;
+      p.position = r.Vec2();
+      in.pointerEvents.push_back(p);
+    }
+  }
+  in.focusLost = (flags & kFocusLost) != 0;
+  if (flags & kMore) {
+    const uint8_t more = r.U8();
+    if (more & ~uint8_t(kTouches | kPadConnected | kPadConnectedValue | kTilt | kAccel | kScreen | kUiScreen))
+      r.Refuse();
+    if (more & kTouches) {
+      in.touches.clear();
+      for (uint8_t n = r.U8(); r.ok && n > 0; --n) {
+        InputFrame::Finger t;
+        t.id = r.U8();
+        t.position = r.Vec2();
+        in.touches.push_back(t);
+      }
+    }
+    if (more & kPadConnected) in.padConnected = (more & kPadConnectedValue) != 0;
+    if (more & kTilt) {
+      bool has = r.U8() != 0;
+      float v = r.Float();
+      in.tiltOverride = has ? std::optional<float>(v) : std::nullopt;
+    }
+    if (more & kAccel) {
+      bool has = r.U8() != 0;
+      engine::Vec3 a = r.Vec3();
+      in.accelerometer = has ? std::optional<engine::Vec3>(a) : std::nullopt;
+    }
+    if (more & kScreen) in.screen = r.Screen();
+    if (more & kUiScreen) cur.uiScreen = r.Screen();
+  }
+}
+
+void ReadOutcome(Reader& r, RideOutcome& o) {
+  o.hasBike = r.U8() != 0;
+  o.bikePosition = r.Vec3();
+  o.coins = r.Raw<int>();
+  o.fuel = r.Raw<int>();
+  o.mission = r.Raw<int>();
+  o.city = r.Raw<int>();
+  o.missionRunning = r.U8() != 0;
+}
+
+}  // namespace
 
 std::string RideEncoder::Finish(const RideOutcome& o) const {
   std::string out = head_;
@@ -248,125 +418,71 @@ std::string RideEncoder::Finish(const RideOutcome& o) const {
   PutRaw(out, o.mission);
   PutRaw(out, o.city);
   PutU8(out, o.missionRunning ? 1 : 0);
+  PutRaw(out, RideChecksum(out));
   return out;
 }
 
-std::optional<RideFile> DecodeRide(const std::string& bytes, std::string& error) {
-  Reader r{bytes};
-  if (bytes.compare(0, sizeof kMagic - 1, kMagic) != 0) {
-    error = "not a recorded ride";
+std::optional<RideFile> DecodeRide(std::string bytes, std::string& error) {
+  auto fail = [&error](std::string why) {
+    error = std::move(why);
     return std::nullopt;
-  }
-  r.at = sizeof kMagic - 1;
-  if (uint8_t v = r.U8(); v != kVersion) {
-    error = "recorded ride of version " + std::to_string(v) + " (this game reads " +
-            std::to_string(kVersion) + ")";
-    return std::nullopt;
-  }
+  };
+  if (bytes.compare(0, kMagicBytes, kMagic) != 0) return fail("not a recorded ride");
+  if (bytes.size() > kMagicBytes && uint8_t(bytes[kMagicBytes]) != kVersion)
+    return fail("recorded ride of version " + std::to_string(uint8_t(bytes[kMagicBytes])) +
+                " (this game reads " + std::to_string(kVersion) + ")");
+  if (bytes.size() < kMagicBytes + 1 + kChecksumBytes) return fail("recorded ride is cut short");
+  const size_t end = bytes.size() - kChecksumBytes;
+  uint64_t sum;
+  std::memcpy(&sum, bytes.data() + end, sizeof sum);
+  if (RideChecksum(std::string_view(bytes).substr(0, end)) != sum)
+    return fail("recorded ride is damaged or cut short (its checksum does not match)");
+
+  Reader r{std::string_view(bytes).substr(0, end), kMagicBytes + 1};
   RideFile f;
-  f.seed = r.Raw<uint64_t>();
-  f.scene = r.U8();
-  f.clock.time = r.Raw<double>();
-  f.clock.fixedTime = r.Raw<double>();
-  f.clock.unscaledTime = r.Raw<double>();
-  f.clock.realtime = r.Raw<double>();
-  f.clock.frameCount = r.Raw<long long>();
-  f.clock.timeScale = r.Raw<float>();
-  uint64_t prefs = r.Varint();
-  for (uint64_t i = 0; r.ok && i < prefs; ++i) {
-    std::string key = r.String();
-    uint8_t type = r.U8();
-    if (type == 0)
-      f.prefs.emplace_back(key, r.Raw<int>());
-    else if (type == 1)
-      f.prefs.emplace_back(key, r.Raw<float>());
-    else if (type == 2)
-      f.prefs.emplace_back(key, r.String());
-    else
-      r.ok = false;
+  ReadHeader(r, f);
+  f.frameCount = r.Varint();
+  if (r.ok && f.frameCount > kMaxRideFrames)
+    return fail("recorded ride of " + std::to_string(f.frameCount) +
+                " frames is longer than a recording may be (" + std::to_string(kMaxRideFrames) + " frames)");
+  const size_t framesAt = r.at;
+  RideFile::Frame frame;
+  double seconds = 0;
+  for (uint64_t i = 0; r.ok && i < f.frameCount; ++i) {
+    ReadFrame(r, frame);
+    seconds += frame.dt;
   }
-  uint64_t frames = r.Varint();
-  if (r.ok && frames > bytes.size()) r.ok = false;  // every frame takes at least a byte
-  RideFile::Frame cur;
-  for (uint64_t i = 0; r.ok && i < frames; ++i) {
-    InputFrame& in = cur.input;
-    in.pointerEvents.clear();
-    in.focusLost = false;
-    uint8_t flags = r.U8();
-    if (flags & kDt) cur.dt = r.Raw<float>();
-    if (flags & kKeys) {
-      for (uint8_t n = r.U8(); r.ok && n > 0; --n) {
-        uint8_t k = r.U8();
-        if (k >= int(engine::Key::Count))
-          r.ok = false;
-        else
-          in.SetKey(engine::Key(k), !in.KeyHeld(engine::Key(k)));
-      }
-    }
-    if (flags & kButtons) {
-      in.mouse = r.U8();
-      in.pad = r.Raw<uint16_t>();
-    }
-    if (flags & kAxes) {
-      uint8_t mask = r.U8();
-      for (size_t a = 0; a < in.axes.size(); ++a)
-        if (mask & (1u << a)) in.axes[a] = r.Raw<float>();
-    }
-    if (flags & kMouse) in.mousePosition = r.Vec2();
-    if (flags & kPointers) {
-      for (uint8_t n = r.U8(); r.ok && n > 0; --n) {
-        InputFrame::Pointer p;
-        p.id = r.U8();
-        p.down = r.U8() != 0;
-        p.position = r.Vec2();
-        in.pointerEvents.push_back(p);
-      }
-    }
-    in.focusLost = (flags & kFocusLost) != 0;
-    if (flags & kMore) {
-      uint8_t more = r.U8();
-      if (more & kTouches) {
-        in.touches.clear();
-        for (uint8_t n = r.U8(); r.ok && n > 0; --n) {
-          InputFrame::Finger t;
-          t.id = r.U8();
-          t.position = r.Vec2();
-          in.touches.push_back(t);
-        }
-      }
-      if (more & kPadConnected) in.padConnected = (more & kPadConnectedValue) != 0;
-      if (more & kTilt) {
-        bool has = r.U8() != 0;
-        float v = r.Raw<float>();
-        in.tiltOverride = has ? std::optional<float>(v) : std::nullopt;
-      }
-      if (more & kAccel) {
-        bool has = r.U8() != 0;
-        engine::Vec3 a;
-        a.x = r.Raw<float>();
-        a.y = r.Raw<float>();
-        a.z = r.Raw<float>();
-        in.accelerometer = has ? std::optional<engine::Vec3>(a) : std::nullopt;
-      }
-      if (more & kScreen) in.screen = r.Vec2();
-      if (more & kUiScreen) cur.uiScreen = r.Vec2();
-    }
-    f.frames.push_back(cur);
-  }
-  f.outcome.hasBike = r.U8() != 0;
-  f.outcome.bikePosition.x = r.Raw<float>();
-  f.outcome.bikePosition.y = r.Raw<float>();
-  f.outcome.bikePosition.z = r.Raw<float>();
-  f.outcome.coins = r.Raw<int>();
-  f.outcome.fuel = r.Raw<int>();
-  f.outcome.mission = r.Raw<int>();
-  f.outcome.city = r.Raw<int>();
-  f.outcome.missionRunning = r.U8() != 0;
-  if (!r.ok) {
-    error = "recorded ride is cut short or damaged (at byte " + std::to_string(r.at) + ")";
-    return std::nullopt;
-  }
+  if (r.ok && seconds > kMaxRideSeconds)
+    return fail("recorded ride of " + std::to_string(std::lround(seconds)) +
+                " s is longer than a recording may be (" + std::to_string(std::lround(kMaxRideSeconds)) +
+                " s)");
+  const size_t framesEnd = r.at;
+  ReadOutcome(r, f.outcome);
+  if (!r.ok)
+    return fail((r.outOfRange ? "recorded ride holds a value no ride has (at byte "
+                              : "recorded ride is cut short or damaged (at byte ") +
+                std::to_string(r.at) + ")");
+  if (r.at != end) return fail("recorded ride has " + std::to_string(end - r.at) + " bytes after its end");
+  // The frames stay encoded: the file's own bytes, cut to them in place.
+  bytes.resize(framesEnd);
+  bytes.erase(0, framesAt);
+  f.frames = std::move(bytes);
   return f;
+}
+
+RideFrames::RideFrames(const RideFile& ride) : bytes_(ride.frames), count_(ride.frameCount) {}
+
+const RideFile::Frame* RideFrames::Next() {
+  if (done_ >= count_) return nullptr;
+  Reader r{bytes_, at_};
+  ReadFrame(r, frame_);
+  if (!r.ok) {  // only a ride DecodeRide did not check
+    count_ = done_;
+    return nullptr;
+  }
+  at_ = r.at;
+  ++done_;
+  return &frame_;
 }
 
 std::optional<RideFile> ReadRide(const std::filesystem::path& file, std::string& error) {
@@ -375,14 +491,18 @@ std::optional<RideFile> ReadRide(const std::filesystem::path& file, std::string&
     error = "no recorded ride at " + file.string();
     return std::nullopt;
   }
-  if (std::filesystem::file_size(file, ec) > kMaxFileBytes) {
-    error = file.string() + " is too large for a recorded ride";
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxFileBytes) {
+    error = file.string() + (ec ? ": " + ec.message() : std::string(" is too large for a recorded ride"));
     return std::nullopt;
   }
+  std::string bytes(size, '\0');
   std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  auto ride = DecodeRide(bytes.str(), error);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+    error = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  auto ride = DecodeRide(std::move(bytes), error);
   if (!ride) error = file.string() + ": " + error;
   return ride;
 }

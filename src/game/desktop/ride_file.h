@@ -1,6 +1,8 @@
 // A recorded ride: what the ride started from (the random seed, the scene, the stored entries it
 // reads) and, frame by frame, the frame time and the input state. Frames are stored as changes
-// from the frame before, so a frame in which nothing changed costs one byte.
+// from the frame before, so a frame in which nothing changed costs one byte; a replay keeps them
+// in that form and decodes each as it runs (RideFrames), so a long ride costs only its bytes.
+// The file ends with a checksum of all before it: a damaged file is refused, not replayed wrong.
 //
 // The random stream is seeded afresh at the start of every frame from the ride's seed and the
 // frame's number (FrameSeed), so each frame's draws are the recording's whatever came before.
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -30,6 +33,11 @@ struct RideOutcome {
   bool operator==(const RideOutcome&) const = default;
 };
 
+// The longest ride a file holds, in recorded time and in frames (four hours at 144 frames a
+// second): the recorder ends a ride there, and a file that claims more is refused.
+inline constexpr double kMaxRideSeconds = 4 * 3600;
+inline constexpr uint64_t kMaxRideFrames = 4 * 3600 * 144;
+
 struct RideFile {
   uint64_t seed = 0;
   int scene = 2;
@@ -45,11 +53,27 @@ struct RideFile {
   std::vector<std::pair<std::string, Value>> prefs;  // stored entries at the start
   RideOutcome outcome;
   struct Frame {
-    float dt = 0;
+    float dt = 0;  // the frame's real time in seconds
     engine::InputFrame input;
     engine::Vec2 uiScreen{1280, 720};  // the UI's screen in pixels (clicks are placed on it)
   };
-  std::vector<Frame> frames;
+  uint64_t frameCount = 0;
+  std::string frames;  // the frames as encoded, checked by DecodeRide; read them with RideFrames
+};
+
+// The frames of a decoded ride, one after another.
+class RideFrames {
+ public:
+  explicit RideFrames(const RideFile& ride);
+  // The next frame, or null after the last one.
+  const RideFile::Frame* Next();
+  uint64_t done() const { return done_; }
+
+ private:
+  std::string_view bytes_;
+  size_t at_ = 0;
+  uint64_t count_, done_ = 0;
+  RideFile::Frame frame_;
 };
 
 // The seed of frame `index` of a ride seeded with `seed` (a SplitMix64 step).
@@ -59,8 +83,10 @@ uint64_t FrameSeed(uint64_t seed, uint64_t index);
 class RideEncoder {
  public:
   void Begin(const RideFile& header);  // seed, scene and prefs; frames and outcome come later
+  // Whether one more frame of `dt` seconds stays within the longest ride a file holds.
+  bool Fits(float dt) const;
   void Add(float dt, const engine::InputFrame& input, engine::Vec2 uiScreen = {1280, 720});
-  // The whole file: the header, the frames, then the outcome.
+  // The whole file: the header, the frames, the outcome, then the checksum.
   std::string Finish(const RideOutcome& outcome) const;
   size_t frameCount() const { return frames_; }
   size_t frameBytes() const { return body_.size(); }
@@ -71,10 +97,14 @@ class RideEncoder {
   engine::InputFrame last_;
   engine::Vec2 uiScreen_{1280, 720};
   size_t frames_ = 0;
+  double seconds_ = 0;
 };
 
-// Reads a file written by RideEncoder; nullopt with `error` for a broken or foreign file.
-std::optional<RideFile> DecodeRide(const std::string& bytes, std::string& error);
+// Reads a file written by RideEncoder; nullopt with `error` for a damaged, foreign or
+// over-long file. Every frame is checked here, so RideFrames reads them without failing.
+std::optional<RideFile> DecodeRide(std::string bytes, std::string& error);
 std::optional<RideFile> ReadRide(const std::filesystem::path& file, std::string& error);
+// The checksum a file ends with: of every byte before it.
+uint64_t RideChecksum(std::string_view bytes);
 
 }  // namespace game::desktop

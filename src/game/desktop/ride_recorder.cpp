@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/host/files.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
@@ -139,8 +139,13 @@ void RideRecorder::EndFrame() {
   // The frame's real time, not the clamped frame time: after a hitch the replay's real-time
   // clock (real-time waits, such as the advert's) must have moved on as much as the ride's did.
   const double realtime = engine_.time().realtimeSinceStartup;
-  encoder_.Add(static_cast<float>(realtime - realtime_), Input::CaptureFrame(),
-               ui ? ui->screenSize() : Vec2{1280, 720});
+  const float dt = static_cast<float>(realtime - realtime_);
+  if (!encoder_.Fits(dt)) {
+    Log::Warning("Replay: the ride has reached the longest a recording holds; it is saved up to here");
+    Stop();
+    return;
+  }
+  encoder_.Add(dt, Input::CaptureFrame(), ui ? ui->screenSize() : Vec2{1280, 720});
   realtime_ = realtime;
   outcome_ = CurrentOutcome(engine_);
   ++frame_;
@@ -169,7 +174,10 @@ fs::path RideRecorder::Stop() {
   last_ = encoder_.Finish(outcome_);
   if (folder_.empty()) return {};
   std::error_code ec;
-  fs::create_directories(folder_, ec);
+  if (std::string error; !Files::CreateFolder(folder_, &error)) {
+    Log::Error("Replay: the ride is not saved: " + error);
+    return {};
+  }
   std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
@@ -178,21 +186,11 @@ fs::path RideRecorder::Stop() {
   fs::path file = folder_ / ("ride-" + std::string(stamp) + ".lsride");
   for (int n = 2; fs::exists(file, ec); ++n)
     file = folder_ / ("ride-" + std::string(stamp) + "-" + std::to_string(n) + ".lsride");
-  // Written beside and renamed, so a crash never leaves half a ride under a ride's name.
-  fs::path part = file;
-  part += ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(last_.data(), static_cast<std::streamsize>(last_.size()));
-    if (!out) {
-      Log::Error("Replay: cannot write " + part.string());
-      fs::remove(part, ec);
-      return {};
-    }
-  }
-  fs::rename(part, file, ec);
-  if (ec) {
-    Log::Error("Replay: cannot save " + file.string() + ": " + ec.message());
+  // Written beside and renamed only once it is whole and on the disk; the older rides go only
+  // once the new one is saved, so a full disk costs the new ride alone.
+  std::string error;
+  if (!Files::WriteAtomic(file, last_, &error)) {
+    Log::Error("Replay: the ride is not saved: " + error);
     return {};
   }
   Log::Info("Replay: ride of " + std::to_string(encoder_.frameCount()) + " frames saved to " + file.string());
@@ -202,7 +200,8 @@ fs::path RideRecorder::Stop() {
 
 // --- replay -----------------------------------------------------------------------------------
 
-RideReplay::RideReplay(Engine& engine, RideFile ride) : engine_(engine), ride_(std::move(ride)) {}
+RideReplay::RideReplay(Engine& engine, RideFile ride)
+    : engine_(engine), ride_(std::move(ride)), frames_(ride_) {}
 
 bool RideReplay::Start(std::string& error) {
   // The physics clock's part step first (an empty frame before anything is loaded), then the
@@ -221,8 +220,9 @@ bool RideReplay::Start(std::string& error) {
   engine::RenderSystem* render = engine_.GetSystem<engine::RenderSystem>();
   engine::Window* window = render ? render->window() : nullptr;
   windowed_ = window != nullptr;
-  if (window && !ride_.frames.empty()) {
-    const Vec2 size = ride_.frames.front().input.screen;
+  frames_ = RideFrames(ride_);
+  if (const RideFile::Frame* first = RideFrames(ride_).Next(); window && first) {
+    const Vec2 size = first->input.screen;  // within a window's sizes: DecodeRide checked
     if (size.x >= 1 && size.y >= 1) window->SetSize(int(size.x), int(size.y));
   }
   RestoreRidePrefs(ride_);
@@ -230,20 +230,20 @@ bool RideReplay::Start(std::string& error) {
   const options::OptionValues stored = options::Load();
   options::Current().steering = stored.steering;
   options::Current().bindings = stored.bindings;
-  next_ = 0;
   return engine_.LoadScene(ride_.scene, &error);
 }
 
 bool RideReplay::Step() {
-  if (next_ >= ride_.frames.size()) return false;
-  const RideFile::Frame& f = ride_.frames[next_];
-  Input::QueueFrame(f.input);
+  const RideFile::Frame* f = frames_.Next();
+  if (!f) return false;
+  Input::QueueFrame(f->input);
   // Clicks land on the UI as it was laid out then (a window draws at its own size instead).
   if (UiSystem* ui = engine_.GetSystem<UiSystem>(); ui && !windowed_)
-    ui->SetScreenSize(int(f.uiScreen.x), int(f.uiScreen.y));
-  frame_ = next_++;
+    ui->SetScreenSize(int(f->uiScreen.x), int(f->uiScreen.y));
+  frame_ = frames_.done() - 1;
+  lastDt_ = f->dt;
   inFrame_ = true;
-  engine_.Frame(f.dt);
+  engine_.Frame(f->dt);
   inFrame_ = false;
   return true;
 }

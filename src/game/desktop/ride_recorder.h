@@ -68,12 +68,15 @@ class RideReplay : public engine::System {
   void FrameStart() override;
 
   const RideFile& ride() const { return ride_; }
-  size_t framesDone() const { return next_; }
+  uint64_t framesDone() const { return frames_.done(); }
+  // The real time of the frame Step ran last, in seconds (at most the longest ride).
+  float lastFrameSeconds() const { return lastDt_; }
 
  private:
   engine::Engine& engine_;
   RideFile ride_;
-  size_t next_ = 0;
+  RideFrames frames_;
+  float lastDt_ = 0;
   uint64_t frame_ = 0;
   bool inFrame_ = false;
   bool windowed_ = false;
