@@ -161,8 +161,14 @@ void RideAutopilot::FrameStart() {
     throttle = c->speed < target ? 1.f : 0.f;
     brake = c->speed > target + 8 ? 1.f : 0.f;
     stuckFor_ = std::fabs(c->speed) < 2 ? stuckFor_ + dt : 0;
+    if (c->speed > 10) backOuts_ = 0;
     if (stuckFor_ > 3) {
       stuckFor_ = 0;
+      if (++backOuts_ > 3) {  // backing out does not free it: lift the bike with the reset button
+        backOuts_ = 0;
+        PadButton(SDL_CONTROLLER_BUTTON_X, resetHeld_ = true);
+        return Release();
+      }
       backingFor_ = 1.5f;
       backingSide_ = -backingSide_;  // the other way each time
     }

@@ -40,6 +40,7 @@ class RideAutopilot : public engine::System {
   float adOpenFor_ = 0;   // real seconds the ad on screen has been up
   float panelUpFor_ = 0;  // real seconds a waiting panel has been up
   int backingSide_ = 1;
+  int backOuts_ = 0;  // in a row, with no riding between: a player would reset the bike then
   int clicks_ = 0;
   bool resetHeld_ = false;
   float steer_ = 0, throttle_ = 0, brake_ = 0;
