@@ -292,7 +292,7 @@ def later_panels():
     ]))
     out.append(panel("Quit_panel", "quitPanel", "Leave the game?", [
         button("Yes", "YES", C, [-120, 0], [200, 70], [call("Quit_Yes")]),
-        button("No", "NO", C, [120, 0], [200, 70], [call("Quit")]),
+        button("No", "NO", C, [120, 0], [200, 70], [call("Quit")], oid="quitNo"),
     ]))
     out.append(panel("Fuel_Panel", "fuelPanel", "Out of fuel", [
         button("Continue", "FILL UP", C, [-150, -120], [240, 70], [call("OnClickFuelFill")]),
@@ -526,7 +526,8 @@ def scene():
         obj("RespawnPoints", children=respawns),
     ] + cities + missions.route_objects() + missions.level_objects() + [
         minimap(),
-        obj("Canvas", [{"type": "Canvas"}, {"type": "MenuFocus", "skip": [ref("gameplay")]}], [gameplay_ui(), city_chooser()] + later_panels() + [
+        # leaving the game takes a deliberate choice: the quit question opens on NO
+        obj("Canvas", [{"type": "Canvas"}, {"type": "MenuFocus", "skip": [ref("gameplay")], "firstFocus": [ref("quitNo")]}], [gameplay_ui(), city_chooser()] + later_panels() + [
             help_overlay(),
             loading("loadingTwo", "loadingTwo", "Loading city...", False),
             loading("LoadingPanel", "loadingPanel", "Loading...", True),
