@@ -110,6 +110,9 @@ def bike(n):
         "engineTorque": 7 * n + 35,
         "maxSteerAngle": 24 + (6 * n + 10) * 0.25,
         "steerSpeed": 3 + 0.2 * n,
+        # the garage's steering figure also sets how hard the bike corners and leans at speed
+        "maxCornering": round(6 + (6 * n + 10) * 0.1, 2),
+        "maxLean": 22 + (6 * n + 10) * 0.4,
         "frontWheel": ref("frontWheel"), "rearWheel": ref("rearWheel"),
         "frontWheelVisual": ref("frontWheelVisual"), "rearWheelVisual": ref("rearWheelVisual"),
         "leanVisual": ref("lean"), "engineSound": ref("engineSound"),
