@@ -26,7 +26,7 @@ void ChaseCamera::Describe(TypeBuilder<ChaseCamera>& b) {
 }
 
 namespace {
-constexpr float kLiftStep = 10;    // degrees tried at a time when rising over the rider
+constexpr float kLiftStep = 10;  // degrees tried at a time when rising over the rider
 constexpr float kMaxElevation = 80;
 constexpr float kLiftRate = 4;     // per second, settling back down
 constexpr float kBoomOutRate = 3;  // per second, easing back out once a wall is passed
@@ -79,7 +79,8 @@ Vec3 ChaseCamera::ClearOrigin(Vec3 pivot, Vec3 fwd) const {
   const LayerMask mask = Obstacles();
   const Vec3 right = glm::cross(Vector3::up, fwd) * probeRadius;
   for (Vec3 at : {pivot, pivot + right, pivot - right, pivot + Vec3(0, 2 * probeRadius, 0)})
-    if (mask.value == 0 || Physics::OverlapSphere(at, probeRadius, mask, QueryTriggerInteraction::Ignore).empty())
+    if (mask.value == 0 ||
+        Physics::OverlapSphere(at, probeRadius, mask, QueryTriggerInteraction::Ignore).empty())
       return at;
   return pivot;
 }
@@ -92,9 +93,11 @@ float ChaseCamera::Free(Vec3 from, Vec3 dir, float length) const {
   if (Physics::SphereCast(from, probeRadius, dir, hit, length, mask, QueryTriggerInteraction::Ignore))
     free = std::max(0.f, hit.distance - 0.05f);
   // A cast reports nothing for what its sphere starts in: check where it ends and step back.
-  while (free > 0 && !Physics::OverlapSphere(from + dir * free, probeRadius, mask, QueryTriggerInteraction::Ignore)
-                          .empty())
-    free = std::max(0.f, free - 0.25f);
+  const float step = std::max(0.25f, free / 8);
+  while (
+      free > 0 &&
+      !Physics::OverlapSphere(from + dir * free, probeRadius, mask, QueryTriggerInteraction::Ignore).empty())
+    free = std::max(0.f, free - step);
   return free;
 }
 
@@ -142,11 +145,12 @@ void ChaseCamera::LateUpdate() {
   const float flat = Mathf::Lerp(flatNow, v.distance, k);
   const float up = Mathf::Lerp(off.y, v.height - v.lookHeight, k);
   off = Vec3(std::sin(glm::radians(yaw)) * flat, up, std::cos(glm::radians(yaw)) * flat);
+  if (glm::length(off) < kEpsilon) off = wanted - pivot;
   const float length = std::max(glm::length(off), minDistance);
   const float elevation = glm::degrees(std::asin(Mathf::Clamp(off.y / glm::length(off), -1.f, 1.f)));
   chase_ = pivot + off / glm::length(off) * length;
 
-  // Room to the walls: the first angle over the rider that leaves the minimum, eased towards.
+  // Room to the walls: the lowest angle over the rider that leaves the minimum distance.
   const Vec3 from = ClearOrigin(pivot, fwd);
   float needed = 0;
   const float maxLift = std::max(0.f, kMaxElevation - elevation);

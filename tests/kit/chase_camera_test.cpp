@@ -38,11 +38,13 @@ class Chase : public BikeTest {
       if (move) move(i);
       e.Frame(0.02f);
       const Vec3 at = cam->gameObject()->position();
-      EXPECT_TRUE(Physics::OverlapSphere(at, cam->probeRadius * 0.95f, walls).empty()) << "inside a wall at frame " << i;
+      EXPECT_TRUE(Physics::OverlapSphere(at, cam->probeRadius * 0.95f, walls).empty())
+          << "inside a wall at frame " << i;
       if (cam->targetHidden())
         ++hidden;
       else
-        EXPECT_GE(glm::length(at - Pivot()), cam->minDistance - 0.06f) << "in the rider's face at frame " << i;
+        EXPECT_GE(glm::length(at - Pivot()), cam->minDistance - 0.06f)
+            << "in the rider's face at frame " << i;
     }
     return hidden;
   }
@@ -96,10 +98,12 @@ TEST_F(Chase, TurningAgainstABuildingNeverEndsInIt) {
 // A crash: the bike spins round, tumbles onto its nose and slides back at the camera.
 TEST_F(Chase, ACrashNeverBringsTheRiderIntoTheLens) {
   Run(0.5f);
-  EXPECT_EQ(RunChecked(2, [&](int i) {
-              target->SetRotation(Quaternion::Euler(i % 20 < 10 ? 0.f : 90.f, 180.f * static_cast<float>(i % 2), 0));
-              target->SetPosition(target->position() + Vec3(0, 0, -0.25f));
-            }),
+  EXPECT_EQ(RunChecked(2,
+                       [&](int i) {
+                         target->SetRotation(Quaternion::Euler(i % 20 < 10 ? 0.f : 90.f,
+                                                               180.f * static_cast<float>(i % 2), 0));
+                         target->SetPosition(target->position() + Vec3(0, 0, -0.25f));
+                       }),
             0)
       << "no walls about: the camera keeps its distance instead of hiding anyone";
 }

@@ -24,7 +24,7 @@ class MenuFocus : public engine::Component {
  public:
   engine::Ref<engine::GameObject> root;               // whose children are the panels; empty = this object
   std::vector<engine::Ref<engine::GameObject>> skip;  // panels never focused (the riding display)
-  std::vector<engine::Ref<engine::GameObject>> blockedBy;  // screens on top with a focus of their own
+  std::vector<engine::Ref<engine::GameObject>> blockedBy;   // screens on top with a focus of their own
   std::vector<engine::Ref<engine::GameObject>> firstFocus;  // buttons focused first when their panel opens
   engine::Color focusColor{0.98f, 0.62f, 0.12f, 1};
 
