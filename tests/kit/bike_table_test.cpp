@@ -26,7 +26,7 @@ class BikeTable : public BikeTest {
       GameObject* road = e.CreateObject("Road");
       road->layer = ground->layer;
       road->SetPosition({0, -0.5f, 400.f * static_cast<float>(k)});
-      road->AddComponent<BoxCollider>()->size = {400, 1, 400};
+      road->AddComponent<BoxCollider>()->SetSize({400, 1, 400});
     }
   }
 

@@ -25,7 +25,7 @@ class Chase : public BikeTest {
     GameObject* w = e.CreateObject("Wall");
     w->layer = Layers::NameToLayer("Buildings");
     w->SetPosition(at);
-    w->AddComponent<BoxCollider>()->size = size;
+    w->AddComponent<BoxCollider>()->SetSize(size);
     return w;
   }
   Vec3 Pivot() const { return target->position() + Vec3(0, cam->views[0].lookHeight, 0); }
