@@ -10,7 +10,8 @@ import struct
 import zlib
 from pathlib import Path
 
-OUT = Path(__file__).resolve().parent.parent / "content" / "crosspromo"
+from scene_builders import out_folder
+
 STORE = "https://play.google.com/store/apps/details?id="
 W, H = 512, 128
 
@@ -109,6 +110,7 @@ def banner(title, top, bottom, stripe):
 
 
 def main():
+    OUT = Path(out_folder()) / "crosspromo"
     OUT.mkdir(parents=True, exist_ok=True)
     games = {g[0]: g for g in GAMES}
     for stem, title, _, top, bottom, stripe in GAMES:

@@ -10,8 +10,9 @@ import math
 import os
 import random
 import struct
-import sys
 import wave
+
+from scene_builders import out_folder
 
 RATE = 22050
 TAU = 2 * math.pi
@@ -154,8 +155,7 @@ def write(path, samples):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(os.path.join(here, "..", "content", "sounds"))
+    folder = os.path.join(out_folder(), "sounds")
     os.makedirs(folder, exist_ok=True)
     for name, make in SOUNDS.items():
         path = os.path.join(folder, name)
