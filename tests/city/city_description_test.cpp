@@ -68,6 +68,13 @@ TEST(CityDescription, BrokenDescriptionsAreRefusedWithFileAndPlace) {
          j["respawn"][0]["node"] = Json::array({7, 0});
        },
        "cities/test.json: respawn[0].node: outside"},
+      // Past the range of an int: never read as a number it wraps to ([3, 1], [0, 0]).
+      {"node past 2^32", [](Json& j) { j["spawn"]["node"] = Json::parse("[4294967299, 4294967297]"); },
+       "cities/test.json: spawn.node: expected [x, z] whole numbers"},
+      {"block past 2^32", [](Json& j) { j["ramps"][0]["block"] = Json::parse("[4294967296, 0]"); },
+       "cities/test.json: ramps[0].block: expected [x, z] whole numbers"},
+      {"rect past 2^32", [](Json& j) { j["parks"][0]["min"] = Json::parse("[0, -4294967296]"); },
+       "cities/test.json: parks[0].min: expected [x, z] whole numbers"},
       {"ramp",
        [](Json& j) {
          j["ramps"][0]["block"] = Json::array({1, 1});

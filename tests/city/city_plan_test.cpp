@@ -111,6 +111,42 @@ TEST(CityLooks, HarbourHasWaterAndBridgesAndTheHillTownClimbs) {
   EXPECT_GT(laneHi - laneLo, 10);  // lanes follow the streets up the hill
 }
 
+// A car waits where a junction lane starts: at (0, 0, 0), facing +x. Another lane of the same
+// junction runs past it; the check asks for room for a 4.2 m x 1.8 m car on both.
+TEST(LaneGraphCheck, AWaitingCarKeepsClearOfCrossingLanes) {
+  using engine::Vec3;
+  struct Case {
+    const char* what;
+    Vec3 from, to;
+    bool inTheWay;
+  };
+  const Case cases[] = {
+      {"crossing square 1.8 m ahead", {1.8f, 0, -6}, {1.8f, 0, 6}, true},
+      {"crossing square 3.1 m ahead", {3.1f, 0, -6}, {3.1f, 0, 6}, false},
+      {"oncoming 2.5 m beside", {8, 0, 2.5f}, {-8, 0, 2.5f}, false},
+      {"oncoming 1.5 m beside", {8, 0, 1.5f}, {-8, 0, 1.5f}, true},
+      {"queueing beside on the same approach", {0, 0, 1.5f}, {8, 0, 1.5f}, false},
+  };
+  for (const Case& c : cases) {
+    game::city::LaneGraph g;
+    game::city::GraphRoad junction;
+    junction.intersectionId = 0;
+    for (auto [a, b] : {std::pair{Vec3(0), Vec3(8, 0, 0)}, std::pair{c.from, c.to}}) {
+      game::city::GraphLane lane;
+      lane.curve.points = {a, a, b, b};
+      lane.cachedDir = game::city::SampleDirections(lane.curve);
+      lane.intersection = lane.deadEnd = true;
+      junction.lanes.push_back(lane);
+    }
+    g.roads.push_back(junction);
+    const auto problems = game::city::CheckLaneGraph(g);
+    const bool reported = std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+      return p.find("a car waiting at the start of lane 0.0 is in the way of lane 0.1") != std::string::npos;
+    });
+    EXPECT_EQ(reported, c.inTheWay) << c.what;
+  }
+}
+
 TEST(LaneCurve, StraightQuadraticAndCubicLanes) {
   game::city::LaneCurve c;
   c.points = {engine::Vec3(0), engine::Vec3(0), engine::Vec3(0), engine::Vec3(0, 0, 10)};

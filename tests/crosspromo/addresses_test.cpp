@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <set>
 
 #include "game/crosspromo/vexil_addresses.h"
 
@@ -34,27 +36,50 @@ TEST(VexilAddresses, CacheFileNamesStayOneSafeNameInTheFolder) {
   struct Case {
     std::string identity;
     int timestamp;
-    std::string name;
+    std::string stem, extension;  // the name is stem _ hash _ timestamp extension
   };
   const std::vector<Case> cases = {
-      {"http://h/b/banner7.png", 42, "banner7_42.png"},
-      {"http://h/b/banner7.png", 0, "banner7_0.png"},
-      {"http://h/b/README", 3, "README_3"},
-      {"http://h/b/", 1, "_1"},
-      {"http://h/..", 1, "__1."},  // the stem ".", the extension "."
-      {"http://h/x/%2e%2e%2fprefs.db", 1, "_2e_2e_2fprefs_1.db"},
-      {"http://h/a\\..\\..\\evil.png", 2, "evil_2.png"},
-      {"http://h/new\nline\x01.png", 5, "new_line__5.png"},
-      {"http://h/.hidden", 1, "_hidden_1"},
-      {"http://h/" + std::string(500, 'a') + ".png", 9, std::string(80, 'a') + "_9.png"},
-      {"http://h/x." + std::string(40, 'p'), 9, "x_9." + std::string(15, 'p')},
+      {"http://h/b/banner7.png", 42, "banner7", ".png"},
+      {"http://h/b/banner7.png", 0, "banner7", ".png"},
+      {"http://h/b/README", 3, "README", ""},
+      {"http://h/b/", 1, "", ""},
+      {"http://h/..", 1, "_", "."},  // the stem ".", the extension "."
+      {"http://h/x/%2e%2e%2fprefs.db", 1, "_2e_2e_2fprefs", ".db"},
+      {"http://h/a\\..\\..\\evil.png", 2, "evil", ".png"},
+      {"http://h/new\nline\x01.png", 5, "new_line_", ".png"},
+      {"http://h/.hidden", 1, "_hidden", ""},
+      {"http://h/" + std::string(500, 'a') + ".png", -2147483647 - 1, std::string(64, 'a'), ".png"},
+      {"http://h/x." + std::string(40, 'p'), 9, "x", "." + std::string(15, 'p')},
   };
   for (const auto& c : cases) {
-    const std::string name = game::CacheFileName(c.identity, c.timestamp);
-    EXPECT_EQ(name, c.name) << c.identity;
-    EXPECT_EQ(std::filesystem::path(name).filename().string(), name);
-    EXPECT_LE(name.size(), 120u);
+    const game::CacheName name = game::CacheFileName(c.identity, c.timestamp);
+    EXPECT_EQ(name.stem, c.stem) << c.identity;
+    EXPECT_EQ(name.extension, c.extension) << c.identity;
+    const std::string tail = "_" + std::to_string(c.timestamp) + c.extension;
+    ASSERT_EQ(name.file.size(), c.stem.size() + 17 + tail.size()) << name.file;
+    EXPECT_EQ(name.file.substr(0, c.stem.size() + 1), c.stem + "_") << name.file;
+    EXPECT_EQ(name.file.find_first_not_of("0123456789abcdef", c.stem.size() + 1), c.stem.size() + 17);
+    EXPECT_EQ(name.file.substr(c.stem.size() + 17), tail) << name.file;
+    EXPECT_EQ(std::filesystem::path(name.file).filename().string(), name.file);
+    EXPECT_NE(name.file.front(), '.');
+    EXPECT_LE(name.file.size(), 120u);
   }
+  // The hash is part of names kept on disk for weeks: it must not change between builds.
+  EXPECT_EQ(game::CacheFileName("http://h/b/banner7.png", 42).file, "banner7_396fc009d6487b75_42.png");
+}
+
+// Images of the same name and stamp at different addresses (another game's banner,
+// a bundled banner) keep files of their own.
+TEST(VexilAddresses, DifferentAddressesNeverShareACacheFile) {
+  const char* addresses[] = {"http://h/a/banner.png", "http://h/b/banner.png",  "https://h/a/banner.png",
+                             "file://banner.png",     "http://h/a/banner.png/", "http://h/a/banner.PNG"};
+  std::set<std::string> names;
+  for (const char* a : addresses) names.insert(game::CacheFileName(a, 1).file);
+  EXPECT_EQ(names.size(), std::size(addresses));
+  EXPECT_EQ(game::CacheFileName("http://h/a/banner.png", 1).file,
+            game::CacheFileName("http://h/a/banner.png", 1).file);
+  EXPECT_NE(game::CacheFileName("http://h/a/banner.png", 1).file,
+            game::CacheFileName("http://h/a/banner.png", 2).file);
 }
 
 TEST(VexilAddresses, ImagesLoadFromTheNetworkOrFromTheLocalFeedsOwnFolder) {

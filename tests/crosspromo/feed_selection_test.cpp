@@ -1,7 +1,11 @@
 // The feed's parsing and the two selection passes, without engine or network.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string_view>
 
 #include "game/crosspromo/vexil_feed.h"
 
@@ -187,6 +191,65 @@ TEST(VexilFeed, HostileDocumentsParseToSlotsOrFailCleanly) {
   }
 }
 
+// The feed is read as a stream of events; it must give what reading the whole tree
+// gives, for any document: duplicate members, nesting, wrong types, broken text.
+TEST(VexilFeed, ReadingAsAStreamGivesWhatTheWholeTreeGives) {
+  using Json = nlohmann::json;
+  auto fromTree = [](const std::string& text, bool& ok) {
+    std::vector<std::string> out;
+    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    ok = !root.is_discarded();
+    if (!ok || !root.is_object() || !root.contains("slots") || !root["slots"].is_array()) return out;
+    for (const Json& slot : root["slots"])
+      for (const char* member : {"slotid", "adurl", "imgurl"})
+        out.push_back(slot.is_object() && slot.contains(member) && slot[member].is_string()
+                          ? slot[member].get<std::string>()
+                          : "");
+    return out;
+  };
+  std::mt19937 rng(11);
+  std::function<std::string(int)> value = [&](int depth) -> std::string {
+    static const char* keys[] = {"slots", "slotid", "adurl", "imgurl", "other", "sl\\u006fts"};
+    std::string v;
+    switch (rng() % (depth > 4 ? 3 : 7)) {
+      case 0:
+        return "\"" + std::string(1 + rng() % 3, static_cast<char>('a' + rng() % 3)) + "\"";
+      case 1:
+        return std::to_string(static_cast<int>(rng() % 200) - 100);
+      case 2:
+        return rng() % 2 ? "null" : "true";
+      case 3:
+      case 4:
+      case 5:
+        v = "{";
+        for (unsigned n = rng() % 5, i = 0; i < n; ++i)
+          v += (i ? "," : "") + std::string("\"") + keys[rng() % 6] + "\":" + value(depth + 1);
+        return v + "}";
+      default:
+        v = "[";
+        for (unsigned n = rng() % 5, i = 0; i < n; ++i) v += (i ? "," : "") + value(depth + 1);
+        return v + "]";
+    }
+  };
+  int withSlots = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text =
+        round % 4 ? "{\"slots\":" + value(1) + (round % 3 ? ",\"slots\":" + value(1) : "") + "}" : value(0);
+    if (round % 10 == 0) text.resize(rng() % (text.size() + 1));  // broken text
+    bool ok = false;
+    const auto expected = fromTree(text, ok);
+    game::Vexil_Feed feed;
+    std::string error;
+    ASSERT_EQ(game::ParseVexilFeed(text, false, feed, error), ok) << text;
+    if (!ok) continue;
+    std::vector<std::string> got;
+    for (const auto& s : feed.slots) got.insert(got.end(), {s.slotid, s.adurl, s.imgurl});
+    ASSERT_EQ(got, expected) << text;
+    withSlots += !feed.slots.empty();
+  }
+  EXPECT_GT(withSlots, 200);  // the documents reach every rule
+}
+
 TEST(VexilFeed, DeeplyNestedDocumentsNeitherOverflowNorCount) {
   const std::string deep = "{\"slots\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
   game::Vexil_Feed feed;
@@ -242,6 +305,65 @@ TEST(VexilBackscreen, DuplicatesAreFoundBySubstringOfTheIdParameter) {
     EXPECT_EQ(r.outcome, cases[i].outcome) << i;
     EXPECT_EQ(urls, cases[i].accepted) << i;
   }
+}
+
+// The back-screen pass reads each URL once however many games it has accepted; it
+// must decide exactly as comparing a slot with every accepted URL in turn does.
+TEST(VexilBackscreen, DuplicateTestDecidesAsComparingWithEveryAcceptedUrl) {
+  auto oneByOne = [](const game::Vexil_Feed& feed, std::vector<std::string> urls, bool& failed) {
+    failed = false;
+    for (const auto& slot : feed.slots) {
+      bool duplicate = false;
+      for (const auto& accepted : urls) {
+        std::string_view id;
+        if (!game::AdIdentity(accepted, id)) {
+          failed = true;
+          return urls;
+        }
+        if (slot.adurl.find(id) != std::string::npos) {
+          duplicate = true;
+          break;
+        }
+      }
+      if (!duplicate) urls.push_back(slot.adurl);
+    }
+    return urls;
+  };
+  std::mt19937 rng(7);
+  // Short ids over three letters, so ids often hold one another.
+  auto word = [&](int maxLength) {
+    std::string w(rng() % (maxLength + 1), ' ');
+    for (char& c : w) c = "ab."[rng() % 3];
+    return w;
+  };
+  int failures = 0, duplicates = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::vector<Slot> slots;
+    const int count = 1 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < count; ++i) {
+      const unsigned kind = rng() % 40;
+      const std::string ad = kind == 0  ? word(4)                                  // no "="
+                             : kind < 8 ? word(2) + "=" + word(3) + "=" + word(3)  // a second "="
+                                        : word(2) + "=" + word(5);
+      slots.push_back({"1a", ad, "img" + std::to_string(i)});
+    }
+    // Half the rounds continue a previous run's list, as a re-run does.
+    std::vector<std::string> kept;
+    if (round % 2) kept = {word(1) + "=" + word(3), word(1) + "=" + word(4)};
+    const auto feed = FeedOf(slots);
+    bool failed = false;
+    const auto expected = oneByOne(feed, kept, failed);
+    std::vector<std::string> urls = kept, images(kept.size());
+    auto r = game::SelectBackscreenBanners(feed, true, {}, 0, urls, images, nullptr);
+    EXPECT_EQ(r.outcome, failed ? SelectionOutcome::Failed : SelectionOutcome::Done) << round;
+    failures += failed;
+    if (!failed) {
+      EXPECT_EQ(urls, expected) << round;
+      duplicates += static_cast<int>(kept.size() + slots.size() - expected.size());
+    }
+  }
+  EXPECT_GT(failures, 10);  // the rounds reach every rule
+  EXPECT_GT(duplicates, 1000);
 }
 
 }  // namespace

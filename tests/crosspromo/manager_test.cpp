@@ -14,6 +14,8 @@
 #include "engine/core/log.h"
 #include "engine/host/files.h"
 #include "engine/store/prefs.h"
+#include "game/crosspromo/crosspromo_settings.h"
+#include "game/crosspromo/vexil_addresses.h"
 #include "sdk/packages/package_list.h"
 #include "silent_port.h"
 
@@ -36,6 +38,10 @@ class ManagerTest : public CrossPromoTest {
     server_.Put("/img/c.png", BannerPng(14, 7, 120), "image/png");
   }
   fs::path Cache() const { return dir_ / "crosspromo_cache"; }
+  // The cache file of a served image.
+  fs::path File(const std::string& path, int timestamp) const {
+    return Cache() / game::CacheFileName(server_.Url(path), timestamp).file;
+  }
   int ImageHits() {
     return server_.Hits("/img/a.png") + server_.Hits("/img/b.png") + server_.Hits("/img/c.png");
   }
@@ -64,9 +70,10 @@ TEST_F(ManagerTest, BothPipelinesSelectLoadCacheAndRotateWithoutRefetching) {
       m.Backscreen_BannerURLs.begin(), m.Backscreen_BannerURLs.end(),
       std::vector<std::string>{StoreLink("com.pub.a"), StoreLink("com.pub.b"), StoreLink("com.pub.c")}
           .begin()));
-  // Cache files named after the image and its timestamp ("_0" without one).
-  for (const char* name : {"a_3.png", "b_0.png", "c_7.png"})
-    EXPECT_TRUE(engine::Files::Exists(Cache() / name)) << name;
+  // Cache files named after the image, its address and its timestamp (0 without one).
+  EXPECT_TRUE(engine::Files::Exists(File("/img/a.png", 3)));
+  EXPECT_TRUE(engine::Files::Exists(File("/img/b.png", 0)));
+  EXPECT_TRUE(engine::Files::Exists(File("/img/c.png", 7)));
   EXPECT_EQ(m.CachedURLs.at(server_.Url("/img/c.png")), 7);
   EXPECT_EQ(m.CachedURLs.at(server_.Url("/img/b.png")), 0);
   EXPECT_TRUE(m.CacheCleanedThisSession);
@@ -88,23 +95,23 @@ TEST_F(ManagerTest, BothPipelinesSelectLoadCacheAndRotateWithoutRefetching) {
 
 TEST_F(ManagerTest, CacheFilesServeAcrossRunsAndAnUnreadableOneIsFetchedAgain) {
   fs::create_directories(Cache());
-  WriteFile(Cache() / "b_0.png", "not an image");
-  WriteFile(Cache() / "c_7.png", BannerPng(20, 10, 200));
+  WriteFile(File("/img/b.png", 0), "not an image");
+  WriteFile(File("/img/c.png", 7), BannerPng(20, 10, 200));
   const auto tenDaysAgo = engine::Files::Clock::now() - std::chrono::hours(240);
-  ASSERT_TRUE(engine::Files::SetLastWriteTime(Cache() / "c_7.png", tenDaysAgo));
+  ASSERT_TRUE(engine::Files::SetLastWriteTime(File("/img/c.png", 7), tenDaysAgo));
   MakeManager(server_.Url("/feed.json"), server_.Url("/no-such-feed.json"));
   ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
 
   EXPECT_EQ(server_.Hits("/img/c.png"), 0);
   EXPECT_EQ(manager_->Main_BannerTextures[1]->width(), 20);  // from the file
-  EXPECT_GT(*engine::Files::LastWriteTime(Cache() / "c_7.png"), tenDaysAgo + std::chrono::hours(200));
+  EXPECT_GT(*engine::Files::LastWriteTime(File("/img/c.png", 7)), tenDaysAgo + std::chrono::hours(200));
   EXPECT_EQ(Count("A local file was found and caching is enabled! (Main)"), 2);
 
   EXPECT_EQ(Count("Vexil Image (Main) is corrupt and will be deleted!"), 1);
   EXPECT_EQ(server_.Hits("/img/b.png"), 1);
   EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 12);
   const std::string served = BannerPng(12, 6, 80);
-  EXPECT_EQ(*engine::Files::ReadAll(Cache() / "b_0.png"),
+  EXPECT_EQ(*engine::Files::ReadAll(File("/img/b.png", 0)),
             std::vector<unsigned char>(served.begin(), served.end()));
 
   // The back-screen feed failed: that pipeline stays not ready and nothing is cleaned.
@@ -116,13 +123,13 @@ TEST_F(ManagerTest, CacheFilesServeAcrossRunsAndAnUnreadableOneIsFetchedAgain) {
 
 TEST_F(ManagerTest, UseCachingOffLoadsFromTheNetworkAndRewritesTheFile) {
   fs::create_directories(Cache());
-  WriteFile(Cache() / "c_7.png", BannerPng(20, 10, 200));
+  WriteFile(File("/img/c.png", 7), BannerPng(20, 10, 200));
   MakeManager(server_.Url("/feed.json"), server_.Url("/none"),
               [](Vexil_Manager& m) { m.UseCaching = false; });
   ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
   EXPECT_EQ(server_.Hits("/img/c.png"), 1);
   EXPECT_EQ(manager_->Main_BannerTextures[1]->width(), 14);
-  EXPECT_EQ(engine::Files::ReadAll(Cache() / "c_7.png")->size(), BannerPng(14, 7, 120).size());
+  EXPECT_EQ(engine::Files::ReadAll(File("/img/c.png", 7))->size(), BannerPng(14, 7, 120).size());
 }
 
 TEST_F(ManagerTest, AFailedImageDownloadChangesNeitherCacheAndTheNextRebuildTriesAgain) {
@@ -130,7 +137,7 @@ TEST_F(ManagerTest, AFailedImageDownloadChangesNeitherCacheAndTheNextRebuildTrie
   MakeManager(server_.Url("/feed.json"), server_.Url("/none"));
   ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
   EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 100);  // the blank stand-in
-  EXPECT_FALSE(engine::Files::Exists(Cache() / "b_0.png"));
+  EXPECT_FALSE(engine::Files::Exists(File("/img/b.png", 0)));
   EXPECT_FALSE(manager_->CachedURLs.count(server_.Url("/img/b.png")));
   EXPECT_FALSE(manager_->CachedTextures.count(server_.Url("/img/b.png")));
   EXPECT_TRUE(engine::Log::Contains("Cross-promotion image (main) failed: HTTP status 500"));
@@ -140,7 +147,7 @@ TEST_F(ManagerTest, AFailedImageDownloadChangesNeitherCacheAndTheNextRebuildTrie
   ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
   EXPECT_EQ(server_.Hits("/img/b.png"), 2);
   EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 12);
-  EXPECT_TRUE(engine::Files::Exists(Cache() / "b_0.png"));
+  EXPECT_TRUE(engine::Files::Exists(File("/img/b.png", 0)));
 }
 
 TEST_F(ManagerTest, IncludedScreenIdsLoadOnlyThoseScreensImages) {
@@ -241,7 +248,8 @@ TEST_F(ManagerTest, HostileFeedsLeaveThePipelineNotReadyAndTheGameRunning) {
     engine_->Destroy(manager_->gameObject());
   }
   stop = true;
-  EXPECT_FALSE(engine::Files::Exists(Cache() / "hostname_0"));
+  for (const auto& f : engine::Files::ListFiles(Cache()))
+    EXPECT_NE(f.path.filename().string().rfind("hostname", 0), 0u) << f.path;
 }
 
 TEST_F(ManagerTest, FeedImagesCannotReachLocalFilesAndHostileNamesStayInTheCacheFolder) {
@@ -259,7 +267,66 @@ TEST_F(ManagerTest, FeedImagesCannotReachLocalFilesAndHostileNamesStayInTheCache
   for (const auto& e : fs::recursive_directory_iterator(dir_))
     if (e.is_regular_file() && e.path().filename().string().rfind("prefs.db", 0) != 0)
       written.push_back(fs::relative(e.path(), dir_).string());
-  EXPECT_EQ(written, (std::vector<std::string>{"crosspromo_cache/_2E_2E_5C_2E_2E_5Cevil_2.png"}));
+  const std::string name = game::CacheFileName(server_.Url("/img/%2E%2E%5C%2E%2E%5Cevil.png"), 2).file;
+  EXPECT_EQ(name.rfind("_2E_2E_5C_2E_2E_5Cevil_", 0), 0u) << name;
+  EXPECT_EQ(written, (std::vector<std::string>{"crosspromo_cache/" + name}));
+}
+
+TEST_F(ManagerTest, ImagesOfOneNameAtTwoAddressesKeepTheirOwnPicturesAcrossRuns) {
+  server_.Put("/two.json", FeedJson({{"2a", StoreLink("com.pub.b"), server_.Url("/b/banner.png?1")},
+                                     {"1a", StoreLink("com.pub.a"), server_.Url("/a/banner.png?1")}}));
+  server_.Put("/a/banner.png", BannerPng(10, 5, 40), "image/png");
+  server_.Put("/b/banner.png", BannerPng(30, 6, 80), "image/png");
+  for (int run = 0; run < 2; ++run) {  // the second run reads both from their files
+    MakeManager(server_.Url("/two.json"), server_.Url("/none"));
+    ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; })) << run;
+    EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 10) << run;
+    EXPECT_EQ(manager_->Main_BannerTextures[1]->width(), 30) << run;
+    engine_->Destroy(manager_->gameObject());
+    Frames(1);
+  }
+  EXPECT_EQ(server_.Hits("/a/banner.png"), 1);
+  EXPECT_EQ(server_.Hits("/b/banner.png"), 1);
+  EXPECT_EQ(engine::Files::ListFiles(Cache()).size(), 2u);
+}
+
+// A hostile feed's banners cost what the widget draws: large pictures shrink to
+// 512 x 128 as they decode, pictures over the pixel cap are refused from their
+// header, and the memory cache drops its oldest images past its budget.
+TEST_F(ManagerTest, BannersShrinkToTheWidgetAndTheMemoryCacheKeepsItsBudget) {
+  game::CrossPromoSettings s = game::CurrentCrossPromoSettings();
+  s.memoryCacheBytes = 2 * 512 * 128 * 4;  // two banners of the widget's size
+  game::SetCrossPromoSettings(s);
+  std::string overCap = BannerPng(1, 1, 0);  // its header says 2049 x 1024
+  overCap.replace(16, 8, std::string("\0\0\x08\x01\0\0\x04\0", 8));
+  server_.Put("/big.json", FeedJson({{"4a", StoreLink("com.pub.d"), server_.Url("/img/small.png")},
+                                     {"3a", StoreLink("com.pub.c"), server_.Url("/img/wide.png")},
+                                     {"2a", StoreLink("com.pub.b"), server_.Url("/img/over.png")},
+                                     {"1a", StoreLink("com.pub.a"), server_.Url("/img/big.png")}}));
+  server_.Put("/img/big.png", BannerPng(1024, 512, 40), "image/png");
+  server_.Put("/img/over.png", overCap, "image/png");
+  server_.Put("/img/wide.png", BannerPng(600, 128, 60), "image/png");
+  server_.Put("/img/small.png", BannerPng(14, 7, 80), "image/png");
+  MakeManager(server_.Url("/big.json"), server_.Url("/none"));
+  ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
+  std::vector<std::string> sizes;
+  for (const auto& t : manager_->Main_BannerTextures)
+    sizes.push_back(std::to_string(t->width()) + "x" + std::to_string(t->height()));
+  EXPECT_EQ(sizes, (std::vector<std::string>{"512x128", "100x100", "512x128", "14x7"}));
+  EXPECT_TRUE(engine::Log::Contains(
+      "Cross-promotion image (main) failed: image: 2049 x 1024 is larger than the limit of 2097152 pixels"));
+  std::size_t bytes = 0;
+  for (const auto& [id, t] : manager_->CachedTextures) bytes += t->pixels().size();
+  EXPECT_LE(bytes, s.memoryCacheBytes);
+  EXPECT_FALSE(manager_->CachedTextures.count(server_.Url("/img/big.png")));  // the oldest went
+  EXPECT_FALSE(manager_->CachedURLs.count(server_.Url("/img/big.png")));
+  EXPECT_TRUE(manager_->CachedTextures.count(server_.Url("/img/small.png")));
+
+  // A dropped image comes back from its file, shrunk again.
+  manager_->ResetMainBanners();
+  ASSERT_TRUE(RunUntil([&] { return manager_->_Main_VexilReady; }));
+  EXPECT_EQ(manager_->Main_BannerTextures[0]->width(), 512);
+  EXPECT_EQ(server_.Hits("/img/big.png"), 1);
 }
 
 }  // namespace

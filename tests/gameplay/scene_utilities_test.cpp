@@ -3,6 +3,8 @@
 #include "engine/core/layers.h"
 #include "engine/core/mesh_filter.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -110,6 +112,67 @@ TEST_F(Props, OffScreenUntouchedPropsLeaveThePhysicsWorld) {
   EXPECT_FALSE(p->SelfRigidbody->isKinematic());
   EXPECT_TRUE(p->SelfCollider->enabled());
   EXPECT_TRUE(p->SelfRigidbody->detectCollisions());
+}
+
+// The shipped bike ridden into the town's cones at 24 km/h: the frame meets them below the
+// rider's box, every one comes loose, and a 3 kg cone does not stop a 240 kg bike.
+TEST_F(Ride, TheBikeKnocksPropsLoose) {
+  Load();
+  Run(3.5f);
+  ASSERT_TRUE(gm->Player && gm->PropsLowPolyCity);
+  Rigidbody* body = gm->Player->GetComponent<Rigidbody>();
+  int cones = 0;
+  for (auto& p : gm->PropsLowPolyCity->UnfreezeRigidbodies) {
+    GameObject* prop = p->gameObject();
+    if (prop->name.rfind("Cone", 0) != 0 || cones == 3) continue;
+    const Vec3 base = prop->position() - Vec3(0, prop->localScale().y, 0);
+    // Along the pavement: level ground behind, nothing between the bike and the cone.
+    Vec3 dir(0);
+    for (Vec3 d : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)}) {
+      RaycastHit ahead, down;
+      const Vec3 from = base - d * 2.5f + Vec3(0, 0.6f, 0);
+      if (Physics::Raycast(from, d, ahead, 3) && ahead.collider == p->SelfCollider.get() &&
+          Physics::Raycast(from, Vec3(0, -1, 0), down, 1) && std::abs(down.point.y - base.y) < 0.05f)
+        dir = d;
+    }
+    if (dir == Vec3(0)) continue;
+    ++cones;
+    gm->Player->SetPositionAndRotation(base - dir * 2.5f, Quaternion::LookRotation(dir));
+    body->SetVelocity(dir * (24 / 3.6f));
+    body->SetAngularVelocity(Vec3(0));
+    auto speed = [&] { return glm::dot(body->velocity(), dir) * 3.6f; };
+    float before = speed();
+    for (int f = 0; f < 40 && !p->HasTriggered; ++f) {
+      before = speed();
+      e->Frame(1.f / 60);
+    }
+    EXPECT_TRUE(p->HasTriggered) << prop->name;
+    EXPECT_GT(speed(), before * 0.9f) << prop->name << ": the bike rides on through the contact";
+    RunFrames(*e, 0.1f);
+    EXPECT_GT(glm::length(prop->position() - p->SpawnPosition), 0.2f) << prop->name << " knocked away";
+  }
+  EXPECT_EQ(cones, 3);
+}
+
+// The wheels are rays: set down with its front wheel on a crate, the bike knocks it loose
+// through the wheel before any of its colliders gets there.
+TEST_F(Ride, AWheelOnAPropKnocksItLoose) {
+  Load();
+  Run(3.5f);
+  ASSERT_TRUE(gm->Player && gm->PropsLowPolyCity);
+  UnfreezeOnCollision* crate = nullptr;
+  for (auto& p : gm->PropsLowPolyCity->UnfreezeRigidbodies)
+    if (p->gameObject()->name.rfind("Crate", 0) == 0) crate = p.get();
+  ASSERT_NE(crate, nullptr);
+  GameObject* prop = crate->gameObject();
+  const Vec3 top = prop->position() + Vec3(0, prop->localScale().y * 0.5f, 0);
+  const Vec3 frontWheel = gm->bikeScript->frontWheel->gameObject()->localPosition();
+  gm->Player->SetPositionAndRotation(top - Vec3(0, 0, frontWheel.z) + Vec3(0, 0.05f, 0), Quat(1, 0, 0, 0));
+  Rigidbody* body = gm->Player->GetComponent<Rigidbody>();
+  body->SetVelocity(Vec3(0));
+  body->SetAngularVelocity(Vec3(0));
+  for (int f = 0; f < 6 && !crate->HasTriggered; ++f) e->Frame(1.f / 60);
+  EXPECT_TRUE(crate->HasTriggered);
 }
 
 TEST_F(Ride, RenderDistancePerLayer) {

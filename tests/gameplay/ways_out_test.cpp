@@ -118,6 +118,47 @@ TEST_F(WaysOut, RespawnTakesTheNearestPointAndTheFirstOfEqualOnes) {
   EXPECT_EQ(gm->Dist.size(), 7u);
 }
 
+TEST_F(WaysOut, RespawnSkipsSwitchedOffPoints) {
+  Ready();
+  const Vec3 at = gm->Player->position();
+  Ref<GameObject> off = Point("Off", at + Vec3(1, 0, 0));
+  off->SetActive(false);
+  Ref<GameObject> parent = Point("OffParent", at);
+  Ref<GameObject> underOff = Point("UnderOff", at + Vec3(2, 0, 0));
+  underOff->SetParent(parent.get());
+  parent->SetActive(false);
+  gm->Respawn_Objects = {off, underOff, Point("On", at + Vec3(30, 0, 0))};
+  gm->ReSpawn();
+  EXPECT_NEAR(gm->Player->position().x, at.x + 30, 1e-3) << "only points that are switched on count";
+  // None switched on: the bike is left where it is, with a log line.
+  gm->Respawn_Objects = {off};
+  const Vec3 now = gm->Player->position();
+  gm->ReSpawn();
+  EXPECT_NEAR(glm::distance(gm->Player->position(), now), 0, 1e-3);
+  EXPECT_TRUE(Log::Contains("no respawn point is switched on"));
+}
+
+// The harbour town uses two of the scene's five points and leaves the others switched off at the
+// origin, which is open water there.
+TEST_F(WaysOut, HarbourRespawnLandsOnAStreet) {
+  Prefs::SetInt(game::Keys::CityNo, 2);
+  Ready();
+  Run(1.3f);
+  int on = 0;
+  for (auto& p : gm->Respawn_Objects) on += p->activeInHierarchy();
+  ASSERT_EQ(on, 2);
+  gm->Player->SetPosition(Vec3(30, 2, 0));
+  gm->DroppedIntoWater();
+  Run(1.1f);
+  const Vec3 to = gm->Player->position();
+  bool atActive = false;
+  for (auto& p : gm->Respawn_Objects)
+    atActive |= p->activeInHierarchy() && glm::distance(p->position(), to) < 0.5f;
+  EXPECT_TRUE(atActive) << "the bike went to " << to.x << ", " << to.y << ", " << to.z;
+  Run(3);
+  EXPECT_GT(gm->Player->position().y, -1.f) << "not in the water";
+}
+
 TEST_F(WaysOut, WaterFadesOutRespawnsOnceAndClears) {
   Ready();
   const Vec3 at = gm->Player->position();

@@ -72,6 +72,25 @@ TEST(DecodedImage, RefusesBadDataAndKeepsOldPicture) {
   std::vector<unsigned char> filledBadTable = {0xFF, 0xFF};
   filledBadTable.insert(filledBadTable.end(), badTable.begin() + 1, badTable.end());
 
+  // 50 000 x 50 000 declared: stb itself calls it unreadable; it is over the cap.
+  auto giant = testimg::GradientPng(1, 1);
+  for (int i : {16, 20}) {
+    giant[i] = 0x00;
+    giant[i + 1] = 0x00;
+    giant[i + 2] = 0xC3;  // 50000
+    giant[i + 3] = 0x50;
+  }
+  // A JPEG frame header declaring 60 000 x 60 000 (height, then width, after the precision).
+  auto giantJpg = testimg::SolidJpeg(8, 8, 1, 2, 3);
+  for (size_t i = 0; i + 9 < giantJpg.size(); ++i)
+    if (giantJpg[i] == 0xFF && giantJpg[i + 1] == 0xC0) {
+      for (size_t k : {i + 5, i + 7}) {
+        giantJpg[k] = 0xEA;  // 60000
+        giantJpg[k + 1] = 0x60;
+      }
+      break;
+    }
+
   // 4097 x 4096: one row over the cap.
   auto overCap = testimg::RawPng(4097, 4096, 0, 8, false, 16);
   // Compressed data that inflates to 64 times what a 256 x 256 RGBA image needs.
@@ -92,6 +111,8 @@ TEST(DecodedImage, RefusesBadDataAndKeepsOldPicture) {
       {"oversized table after fill bytes", filledBadTable, "image:"},
       {"huge dimensions", huge, "larger than the limit"},
       {"over the cap by one row", overCap, "larger than the limit"},
+      {"50 000 x 50 000 png", giant, "50000 x 50000 is larger than the limit"},
+      {"60 000 x 60 000 jpeg", giantJpg, "60000 x 60000 is larger than the limit"},
       {"decompression bomb", bomb, "inflates too far"},
       {"interlaced decompression bomb", interlacedBomb, "inflates too far"},
   };
@@ -131,6 +152,34 @@ TEST(DecodedImage, DecodesLargeAndDeepImagesWithinTheBudget) {
     EXPECT_EQ(image.height(), c.h) << c.name;
     EXPECT_EQ(image.PixelAt(c.w - 1, c.h - 1) & 0xFFFFFF00u, 0u) << c.name;  // black
   }
+}
+
+// A picture drawn on a widget of a fixed size is shrunk to it as it decodes: each
+// pixel the average of the block it covers, colour weighted by alpha.
+TEST(DecodedImage, ShrinksToTheSizeAskedAndRefusesOverItsOwnCap) {
+  const std::uint8_t red[] = {255, 0, 0, 255}, blue[] = {0, 0, 255, 255}, grey[] = {10, 20, 30, 255},
+                     clearGreen[] = {0, 255, 0, 0};
+  std::vector<std::uint8_t> rgba;
+  for (const std::uint8_t* p : {red, blue, grey, grey, red, blue, clearGreen, grey})
+    rgba.insert(rgba.end(), p, p + 4);
+  const auto png = testimg::RgbaPng(4, 2, rgba);
+  PixelImage image;
+  std::string error;
+  ASSERT_TRUE(DecodeImage(png, image, error, {engine::kMaxImagePixels, 2, 1})) << error;
+  ASSERT_EQ(image.width(), 2);
+  ASSERT_EQ(image.height(), 1);
+  EXPECT_EQ(image.PixelAt(0, 0), 0x800080FFu);  // red and blue
+  EXPECT_EQ(image.PixelAt(1, 0), 0x0A141EBFu);  // grey, three quarters opaque: no green
+  // Each side on its own; a picture already small enough is left as it is.
+  ASSERT_TRUE(DecodeImage(testimg::GradientPng(600, 10), image, error, {engine::kMaxImagePixels, 512, 128}));
+  EXPECT_EQ(image.width(), 512);
+  EXPECT_EQ(image.height(), 10);
+  ASSERT_TRUE(DecodeImage(png, image, error, {engine::kMaxImagePixels, 512, 128}));
+  EXPECT_EQ(image.width(), 4);
+  EXPECT_EQ(image.PixelAt(2, 1), 0x00FF0000u);
+
+  EXPECT_FALSE(DecodeImage(testimg::GradientPng(101, 100), image, error, {10000, 512, 128}));
+  EXPECT_NE(error.find("101 x 100 is larger than the limit of 10000 pixels"), std::string::npos) << error;
 }
 
 // Hostile bytes: flipped bytes anywhere in a valid file must give an image or an

@@ -74,8 +74,12 @@ std::vector<unsigned char> GradientPng(int w, int h) {
       p[2] = 200;
       p[3] = 255;
     }
+  return RgbaPng(w, h, pixels);
+}
+
+std::vector<unsigned char> RgbaPng(int w, int h, const std::vector<std::uint8_t>& rgba) {
   std::vector<unsigned char> out;
-  stbi_write_png_to_func(Append, &out, w, h, 4, pixels.data(), w * 4);
+  stbi_write_png_to_func(Append, &out, w, h, 4, rgba.data(), w * 4);
   return out;
 }
 

@@ -8,6 +8,8 @@
 namespace testimg {
 // A w x h PNG whose pixel (x, y) is RGBA (x*16, y*16, 200, 255).
 std::vector<unsigned char> GradientPng(int w, int h);
+// A w x h PNG of the given RGBA pixels, rows top to bottom.
+std::vector<unsigned char> RgbaPng(int w, int h, const std::vector<std::uint8_t>& rgba);
 // A w x h JPEG of one colour.
 std::vector<unsigned char> SolidJpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // A w x h PNG of the given colour type and bit depth whose image data inflates to

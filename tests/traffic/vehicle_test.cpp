@@ -220,6 +220,33 @@ INSTANTIATE_TEST_SUITE_P(Vehicles, PutBackWhenFar,
                                            FarCase{"Rejoining", ActionWhenHit::SmartAIDynamicallyRejoin}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A drive back that has ended (reached, its path still flagged, as the far rule leaves it) is
+// over: the next knock breaks the car away again and it waits for a new path.
+TEST_F(VehicleTest, ASecondKnockStartsAFreshDriveBack) {
+  Ground(0);
+  AICarHandler* h = OneVehicle(ActionWhenHit::SmartAIDynamicallyRejoin);
+  VehicleTrafficData& car = m->CarObjects[0];
+  h->DebugBringOffRoad();
+  h->PathData.GeneratedPath = {car.LastTargetPosition};
+  h->PathData.HasPathGenerated = true;
+  h->PathData.HasReachedDestination = true;
+  player->SetPosition({0, 0, 5000});
+  Run(7);
+  ASSERT_TRUE(car.IsOnRoad) << "put back by the far rule";
+  const AIVehicleLaneData& record = LaneOf(m, 0, 0).ActiveAIVehicles[0];
+  player->SetPosition(LaneOf(m, 0, 0).Bezier->GetPosition(record.VehicleProgress, true) + Vec3(0, 0, 8));
+  Run(1.5f);  // near again: classified back into mode 0
+  ASSERT_EQ(LaneOf(m, 0, 0).ActiveAIVehicles[0].CalculationMode, 0);
+  h->TimeSinceLastImpact = 1;
+  h->DebugBringOffRoad();
+  Run(1);
+  EXPECT_FALSE(car.IsOnRoad) << "the knock keeps it off its lane";
+  EXPECT_FALSE(h->PathData.HasReachedDestination);
+  EXPECT_FALSE(h->PathData.HasPathGenerated);
+  EXPECT_TRUE(h->PathData.GeneratedPath.empty());
+  EXPECT_FLOAT_EQ(h->PathData.DistanceToReachWaypoint, 15);
+}
+
 TEST_F(VehicleTest, VehicleRefDataFindsTheTemplatesParts) {
   OneVehicle(ActionWhenHit::NothingIgnoreCollisions);
   auto* ref = m->CarObjects[0].VehicleObj->GetComponent<game::VehicleRefData>();

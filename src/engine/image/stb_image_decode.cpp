@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 // What stb may hold at once while decoding one image on this thread. stb keeps
@@ -105,33 +106,75 @@ bool DhtFits(std::span<const unsigned char> b, size_t p) {
   return true;
 }
 
+// Walks the header segments of a JPEG as stb_image does, up to the first scan start,
+// calling `visit(marker, p)` with `p` at each segment's length field (two bytes of it
+// present); `visit` returns false to stop. The position after the scan marker, or
+// none when there is no JPEG, it ends first, or `visit` stopped.
+template <class Visit>
+std::optional<size_t> WalkJpegHeader(std::span<const unsigned char> b, Visit visit) {
+  // stb takes any run of FF fill bytes before a marker, the first one included.
+  size_t p = 0;
+  while (p < b.size() && b[p] == 0xFF) ++p;
+  if (p == 0 || p >= b.size() || b[p] != 0xD8) return std::nullopt;  // not a JPEG
+  ++p;
+  for (;;) {
+    while (p < b.size() && b[p] != 0xFF) ++p;
+    while (p < b.size() && b[p] == 0xFF) ++p;
+    if (p >= b.size()) return std::nullopt;
+    const unsigned m = b[p++];
+    if (m == 0xDA) return p;  // first scan
+    if (m == 0xD9) return std::nullopt;
+    if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // no length field
+    if (p + 1 >= b.size()) return std::nullopt;
+    if (!visit(m, p)) return std::nullopt;
+    const size_t length = static_cast<size_t>(b[p]) << 8 | b[p + 1];
+    if (length < 2) return std::nullopt;  // stb rejects it
+    p += length;
+  }
+}
+
 // stb_image 2.27 writes past its Huffman tables when a DHT segment lists more
 // than 256 codes (2.28 checks it). Refuse such files before stb sees them: walk
 // the header segments as stb does, then treat every FF C4 after the first scan
 // start as a table (entropy-coded data cannot contain one otherwise).
 bool JpegTablesSafe(std::span<const unsigned char> b) {
-  // stb takes any run of FF fill bytes before a marker, the first one included.
-  size_t p = 0;
-  while (p < b.size() && b[p] == 0xFF) ++p;
-  if (p == 0 || p >= b.size() || b[p] != 0xD8) return true;  // not a JPEG
-  ++p;
-  for (;;) {
-    while (p < b.size() && b[p] != 0xFF) ++p;
-    while (p < b.size() && b[p] == 0xFF) ++p;
-    if (p >= b.size()) return true;
-    const unsigned m = b[p++];
-    if (m == 0xDA) break;  // first scan
-    if (m == 0xD9) return true;
-    if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // no length field
-    if (p + 1 >= b.size()) return true;
-    if (m == 0xC4 && !DhtFits(b, p)) return false;
-    const size_t length = static_cast<size_t>(b[p]) << 8 | b[p + 1];
-    if (length < 2) return true;  // stb rejects it
-    p += length;
-  }
-  for (size_t i = p; i + 1 < b.size(); ++i)
+  bool safe = true;
+  const auto scan = WalkJpegHeader(b, [&](unsigned m, size_t p) {
+    if (m == 0xC4 && !DhtFits(b, p)) safe = false;
+    return safe;
+  });
+  if (!safe) return false;
+  if (!scan) return true;
+  for (size_t i = *scan; i + 1 < b.size(); ++i)
     if (b[i] == 0xFF && b[i + 1] == 0xC4 && !DhtFits(b, i + 2)) return false;
   return true;
+}
+
+// The width and height a PNG (IHDR) or JPEG (frame header) declares, read before
+// stb looks: stb refuses very large images as unreadable, which they are not.
+bool DeclaredSize(std::span<const unsigned char> b, std::uint64_t& w, std::uint64_t& h) {
+  auto be = [&](size_t p, int n) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | b[p + i];
+    return v;
+  };
+  static const unsigned char kSig[] = {137, 80, 78, 71, 13, 10, 26, 10};
+  if (b.size() >= 24 && std::memcmp(b.data(), kSig, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
+    w = be(16, 4);
+    h = be(20, 4);
+    return true;
+  }
+  bool found = false;
+  WalkJpegHeader(b, [&](unsigned m, size_t p) {
+    // Frame headers C0-CF but for C4 (tables), C8 (reserved) and CC (arithmetic tables).
+    if (m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC) return true;
+    if (p + 7 > b.size()) return false;
+    h = be(p + 3, 2);
+    w = be(p + 5, 2);
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 // The PNG header fields the budget needs; false when `b` is no PNG (stb then decides).
@@ -187,6 +230,15 @@ StbDecoded StbDecodeRgba(std::span<const unsigned char> bytes, std::size_t maxPi
     out.error = "image: corrupt JPEG (bad Huffman table)";
     return out;
   }
+  auto tooLarge = [maxPixels](std::uint64_t w, std::uint64_t h) {
+    return "image: " + std::to_string(w) + " x " + std::to_string(h) + " is larger than the limit of " +
+           std::to_string(maxPixels) + " pixels";
+  };
+  // Each side below 2^32: the product cannot overflow.
+  if (std::uint64_t dw = 0, dh = 0; DeclaredSize(bytes, dw, dh) && dw * dh > maxPixels) {
+    out.error = tooLarge(dw, dh);
+    return out;
+  }
   const int size = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
@@ -194,8 +246,7 @@ StbDecoded StbDecodeRgba(std::span<const unsigned char> bytes, std::size_t maxPi
     return out;
   }
   if (w <= 0 || h <= 0 || static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > maxPixels) {
-    out.error = "image: " + std::to_string(w) + " x " + std::to_string(h) + " is larger than the limit of " +
-                std::to_string(maxPixels) + " pixels";
+    out.error = tooLarge(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
     return out;
   }
   StbBudget budget = BudgetFor(bytes, static_cast<std::size_t>(w), static_cast<std::size_t>(h), maxPixels);
@@ -204,8 +255,7 @@ StbDecoded StbDecodeRgba(std::span<const unsigned char> bytes, std::size_t maxPi
   struct Unset {
     ~Unset() { t_budget = nullptr; }
   } unset;
-  std::unique_ptr<stbi_uc, void (*)(void*)> data(
-      stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4), stbi_image_free);
+  StbPixels data(stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4));
   if (t_stbInconsistent) {
     out.error = "image: corrupt data (a code that is not in its table)";
     return out;
@@ -220,8 +270,10 @@ StbDecoded StbDecodeRgba(std::span<const unsigned char> bytes, std::size_t maxPi
   }
   out.width = w;
   out.height = h;
-  out.pixels.assign(data.get(), data.get() + static_cast<std::size_t>(w) * h * 4);
+  out.pixels = std::move(data);
   return out;
 }
+
+void StbPixelsFree::operator()(std::uint8_t* p) const { stbi_image_free(p); }
 
 }  // namespace engine

@@ -6,16 +6,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace engine {
 
+struct StbPixelsFree {
+  void operator()(std::uint8_t* p) const;
+};
+using StbPixels = std::unique_ptr<std::uint8_t, StbPixelsFree>;
+
 struct StbDecoded {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;  // RGBA8
-  std::string error;                 // empty on success
+  StbPixels pixels;   // RGBA8, width * height * 4 bytes, as stb made them (no copy)
+  std::string error;  // empty on success
 };
 
 // Decodes `bytes` to RGBA8; images above `maxPixels` are refused.

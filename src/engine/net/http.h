@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/image/image_decode.h"
+
 namespace engine {
 
-class PixelImage;
 struct HttpTransfer;
 
 struct HttpOptions {
@@ -30,6 +31,7 @@ struct HttpOptions {
   std::size_t maxBodyBytes = 8u << 20;  // larger bodies fail
   long maxRedirects = 5;
   bool decodeImage = false;  // decode the body as PNG/JPEG on a decode thread (see image())
+  DecodeLimits imageLimits;  // with decodeImage: the largest picture accepted, the size to shrink to
 };
 
 // What a finished GET brought back (filled by the worker, then handed to the request).
@@ -37,7 +39,7 @@ struct HttpResult {
   long status = 0;  // HTTP status; 200 for a file read; 0 when nothing was received
   std::vector<unsigned char> body;
   std::string contentType;
-  std::string error;  // empty exactly when the request succeeded
+  std::string error;                        // empty exactly when the request succeeded
   std::shared_ptr<const PixelImage> image;  // with HttpOptions::decodeImage
 };
 

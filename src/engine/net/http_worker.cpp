@@ -84,7 +84,7 @@ bool WantsDecode(const HttpTransfer& t) { return t.opt.decodeImage && t.result.e
 void DecodeBody(HttpTransfer& t) {
   auto image = std::make_shared<PixelImage>();
   std::string error;
-  if (DecodeImage(t.result.body, *image, error))
+  if (DecodeImage(t.result.body, *image, error, t.opt.imageLimits))
     t.result.image = std::move(image);
   else
     t.result.error = error;
@@ -139,7 +139,8 @@ void Complete(Active& a, CURLcode rc) {
   curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &status);
   t.result.status = status;
   char* type = nullptr;
-  if (curl_easy_getinfo(a.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) t.result.contentType = type;
+  if (curl_easy_getinfo(a.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+    t.result.contentType = type;
   if (a.overLimit || rc == CURLE_FILESIZE_EXCEEDED) {
     t.result.error = "body larger than " + std::to_string(t.opt.maxBodyBytes) + " bytes";
   } else if (rc != CURLE_OK) {

@@ -1,7 +1,9 @@
 #include "game/city/city_description.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/host/files.h"
@@ -24,13 +26,25 @@ class Reader {
     return it == obj.end() ? nullptr : &*it;
   }
 
+  // The one way a whole number is read: `v` must be one from lo to hi. (Reading it as
+  // an int first would wrap 2^32 + 3 to 3; past 2^63 it comes as unsigned, and as
+  // int64 it would wrap too.)
+  static bool Bounded(const Json& v, int lo, int hi, int& out) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::max(hi, 0))) return false;
+    const int64_t i = v.get<int64_t>();
+    if (i < lo || i > hi) return false;
+    out = static_cast<int>(i);
+    return true;
+  }
   int Int(const Json& obj, const std::string& at, const char* key, int def, int lo, int hi) const {
     const Json* v = Find(obj, key);
     if (!v) return def;
-    if (!v->is_number_integer() || v->get<int64_t>() < lo || v->get<int64_t>() > hi)
+    int out = 0;
+    if (!Bounded(*v, lo, hi, out))
       throw Bad{At(at, key),
                 "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)};
-    return static_cast<int>(v->get<int64_t>());
+    return out;
   }
   float Float(const Json& obj, const std::string& at, const char* key, float def, float lo, float hi) const {
     const Json* v = Find(obj, key);
@@ -56,13 +70,16 @@ class Reader {
     if (!v.is_object()) throw Bad{at, "expected an object"};
     return v;
   }
-  // [a, b] of whole numbers.
+  // [x, z] of whole numbers (any int: the caller says which are in the city).
   std::pair<int, int> Pair(const Json& obj, const std::string& at, const char* key) const {
     const Json* v = Find(obj, key);
     if (!v) throw Bad{At(at, key), "missing"};
-    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number_integer() || !(*v)[1].is_number_integer())
+    std::pair<int, int> p;
+    constexpr int kLo = std::numeric_limits<int>::min(), kHi = std::numeric_limits<int>::max();
+    if (!v->is_array() || v->size() != 2 || !Bounded((*v)[0], kLo, kHi, p.first) ||
+        !Bounded((*v)[1], kLo, kHi, p.second))
       throw Bad{At(at, key), "expected [x, z] whole numbers"};
-    return {(*v)[0].get<int>(), (*v)[1].get<int>()};
+    return p;
   }
   engine::Vec2 Vec(const Json& obj, const std::string& at, const char* key) const {
     const Json* v = Find(obj, key);

@@ -46,15 +46,57 @@ size_t LaneGraph::LaneCount() const {
   return n;
 }
 
+namespace {
+// Along the curve; a cusp has no direction of its own and borrows the chord's.
+Vec3 Heading(const LaneCurve& c, float t) {
+  const Vec3 v = c.Velocity(t);
+  return glm::length(v) < 1e-5f ? c.points[3] - c.points[0] : v;
+}
+}  // namespace
+
 std::array<engine::Quat, 6> SampleDirections(const LaneCurve& curve) {
   std::array<engine::Quat, 6> out{};
-  for (int i = 0; i < 6; ++i) {
-    Vec3 v = curve.Velocity(float(i) * 0.2f);
-    // A cusp has no direction of its own: borrow the chord's.
-    if (glm::length(v) < 1e-5f) v = curve.points[3] - curve.points[0];
-    out[size_t(i)] = engine::Quaternion::LookRotation(glm::normalize(v));
-  }
+  for (int i = 0; i < 6; ++i)
+    out[size_t(i)] = engine::Quaternion::LookRotation(glm::normalize(Heading(curve, float(i) * 0.2f)));
   return out;
+}
+
+bool CarsOverlap(Vec3 a, Vec3 da, Vec3 b, Vec3 db) {
+  using engine::Vec2;
+  auto flat = [](Vec3 v) {
+    const Vec2 f(v.x, v.z);
+    return glm::length(f) > 1e-6f ? glm::normalize(f) : Vec2(0, 1);
+  };
+  const Vec2 gap(b.x - a.x, b.z - a.z);
+  const float corner = glm::length(Vec2(kCarLength, kCarWidth));  // twice a car's half diagonal
+  if (glm::dot(gap, gap) >= corner * corner) return false;
+  const Vec2 fa = flat(da), fb = flat(db);
+  const Vec2 axes[4] = {fa, {-fa.y, fa.x}, fb, {-fb.y, fb.x}};
+  auto reach = [](Vec2 forward, Vec2 axis) {
+    return kCarLength * 0.5f * std::abs(glm::dot(forward, axis)) +
+           kCarWidth * 0.5f * std::abs(glm::dot(Vec2(-forward.y, forward.x), axis));
+  };
+  for (const Vec2& axis : axes)  // separated along any edge normal: no overlap
+    if (std::abs(glm::dot(gap, axis)) >= reach(fa, axis) + reach(fb, axis)) return false;
+  return true;
+}
+
+int LaneInTheWay(const GraphRoad& junction, const GraphLane& waiting) {
+  constexpr int kSamples = 48;
+  const Vec3 at = waiting.curve.points[0], facing = Heading(waiting.curve, 0);
+  const Vec3 along = glm::normalize(facing);
+  for (size_t m = 0; m < junction.lanes.size(); ++m) {
+    const LaneCurve& other = junction.lanes[m].curve;
+    const Vec3 start = Heading(other, 0);
+    if (glm::dot(glm::normalize(start), along) > 0.99f &&
+        std::abs(glm::dot(other.points[0] - at, along)) < 0.05f)
+      continue;
+    for (int i = 0; i <= kSamples; ++i) {
+      const float t = float(i) / float(kSamples);
+      if (CarsOverlap(at, facing, other.Position(t), Heading(other, t))) return int(m);
+    }
+  }
+  return -1;
 }
 
 std::vector<std::string> CheckLaneGraph(const LaneGraph& graph) {
@@ -79,11 +121,13 @@ std::vector<std::string> CheckLaneGraph(const LaneGraph& graph) {
         if (glm::length(next - lane.curve.points[3]) > 0.05f)
           problems.push_back(name(r, l) + " ends away from the start of the lane it joins");
       }
+      if (road.intersectionId >= 0)
+        if (int m = LaneInTheWay(road, lane); m >= 0)
+          problems.push_back("a car waiting at the start of " + name(r, l) + " is in the way of " +
+                             name(r, size_t(m)));
       for (int i = 0; i < 6; ++i) {
         const Vec3 facing = lane.cachedDir[size_t(i)] * Vec3(0, 0, 1);
-        Vec3 v = lane.curve.Velocity(float(i) * 0.2f);
-        if (glm::length(v) < 1e-5f) v = lane.curve.points[3] - lane.curve.points[0];
-        if (glm::dot(facing, glm::normalize(v)) < 0.999f) {
+        if (glm::dot(facing, glm::normalize(Heading(lane.curve, float(i) * 0.2f))) < 0.999f) {
           problems.push_back(name(r, l) + " orientation " + std::to_string(i) +
                              " does not face along the curve");
           break;

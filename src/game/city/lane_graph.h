@@ -47,11 +47,27 @@ struct LaneGraph {
   size_t LaneCount() const;
 };
 
+// The car the junctions are laid out for: one waiting where its approach ends must stay clear
+// of cars on every lane across the junction from another approach (half its length plus half
+// the other's width when that lane passes square in front of it).
+inline constexpr float kCarLength = 4.2f;
+inline constexpr float kCarWidth = 1.8f;
+
+// Whether cars (kCarLength x kCarWidth) standing at a and b, facing along da and db, overlap
+// seen from above.
+bool CarsOverlap(engine::Vec3 a, engine::Vec3 da, engine::Vec3 b, engine::Vec3 db);
+
+// The lane of `junction` whose cars would overlap a car waiting where `waiting` starts, or -1.
+// Lanes from the same approach (the same waiting point, or beside it) queue alongside and do
+// not count.
+int LaneInTheWay(const GraphRoad& junction, const GraphLane& waiting);
+
 // Orientations facing along the curve's velocity at the six sample points.
 std::array<engine::Quat, 6> SampleDirections(const LaneCurve& curve);
 // Every broken rule of the graph (joints naming missing lanes, lanes without successor that
 // are not declared dead ends, orientations not along the curve, lanes that do not continue
-// from where they end); empty when sound.
+// from where they end, a car waiting at a junction in the way of a crossing lane); empty when
+// sound.
 std::vector<std::string> CheckLaneGraph(const LaneGraph& graph);
 
 }  // namespace game::city

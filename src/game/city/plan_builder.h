@@ -159,8 +159,19 @@ class PlanBuilder {
     const float off = (float(laneIndex) + 0.5f) * d_.laneWidth;
     return NodePos(node) + dir * (leaving ? Half() : -Half()) + RightOf(dir) * off;
   }
+  // One lane across a junction: from lane `from` of the way in to lane `to` of the way out.
+  struct Turn {
+    int from = 0, to = 0;
+    bool uTurn = false, right = false;
+  };
+  std::vector<Turn> Turns(int node, const Approach& in, const Approach& out) const;
+  LaneCurve TurnCurve(Vec3 from, Vec3 to, Vec3 inDir, Vec3 outDir, bool uTurn) const;
+  // How far before the junction its approach lanes end, so that a car waiting there keeps clear
+  // of every lane across the junction from another approach.
+  float WaitingSetback(int node, const std::vector<Approach>& arrive,
+                       const std::vector<Approach>& leave) const;
 
-  GraphLane MakeLane(LaneCurve c, bool intersection);
+  static GraphLane MakeLane(LaneCurve c, bool intersection);
   void Lanes();
   Marker PointOn(const RoadPoint& p, const std::string& what);
   void Markers();

@@ -22,7 +22,14 @@ struct CrossPromoSettings {
   std::vector<std::string> linkSchemes{"http", "https", "market"};
   std::size_t maxFeedBytes = std::size_t(1) << 20;
   std::size_t maxImageBytes = std::size_t(4) << 20;
-  long timeoutMs = 15000;  // whole request
+  // Banners are drawn stretched over a 512 x 128 widget: larger pictures shrink to it
+  // as they decode. A picture decodes whole before it shrinks, so pictures over 2 Mpx
+  // (8 MB of pixels, 2048 x 1024) are refused: a hostile feed's decodes then hold
+  // tens of megabytes at most, not hundreds.
+  int bannerWidth = 512, bannerHeight = 128;
+  std::size_t maxBannerPixels = std::size_t(2048) * 1024;
+  std::size_t memoryCacheBytes = std::size_t(32) << 20;  // decoded banners kept for rebuilds
+  long timeoutMs = 15000;                                // whole request
 };
 
 // Copies the settings (and hands the desktop installed-package list to the SDK).

@@ -1,6 +1,8 @@
 #include "game/crosspromo/vexil_addresses.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <system_error>
 
 #include "engine/host/url.h"
@@ -8,7 +10,7 @@
 namespace game {
 
 namespace {
-constexpr size_t kMaxStem = 80;
+constexpr size_t kMaxStem = 64;
 constexpr size_t kMaxExtension = 16;
 
 std::string SafePart(std::string_view text, size_t maxLength) {
@@ -20,6 +22,16 @@ std::string SafePart(std::string_view text, size_t maxLength) {
     out += plain ? c : '_';
   }
   return out;
+}
+
+// 64-bit FNV-1a: stable across runs and builds, as the names of files kept for weeks must be.
+uint64_t AddressHash(std::string_view text) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  return h;
 }
 }  // namespace
 
@@ -37,7 +49,7 @@ ImageAddress SplitImageUrl(std::string_view imgurl) {
   return a;
 }
 
-std::string CacheFileName(std::string_view identity, int timestamp) {
+CacheName CacheFileName(std::string_view identity, int timestamp) {
   const size_t slash = identity.find_last_of("/\\");
   std::string_view segment = slash == std::string_view::npos ? identity : identity.substr(slash + 1);
   std::string_view stem = segment, extension;
@@ -46,14 +58,16 @@ std::string CacheFileName(std::string_view identity, int timestamp) {
     stem = segment.substr(0, dot);
     extension = segment.substr(dot);  // with its dot
   }
-  std::string name =
-      SafePart(stem, kMaxStem) + "_" + std::to_string(timestamp) + SafePart(extension, kMaxExtension);
+  CacheName n{SafePart(stem, kMaxStem), SafePart(extension, kMaxExtension), {}};
   // No hidden files, no "." or ".." (the "_" keeps the name from ever being one).
-  for (char& c : name) {
+  for (char& c : n.stem) {
     if (c != '.') break;
     c = '_';
   }
-  return name;
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(AddressHash(identity)));
+  n.file = n.stem + "_" + hash + "_" + std::to_string(timestamp) + n.extension;
+  return n;
 }
 
 ImageSource ResolveImageSource(std::string_view imgurl, const std::filesystem::path& trustedFolder) {

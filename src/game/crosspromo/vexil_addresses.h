@@ -19,11 +19,17 @@ struct ImageAddress {
 };
 ImageAddress SplitImageUrl(std::string_view imgurl);
 
-// The cache file name of an image: its last path segment's name, "_", the
-// timestamp, its extension ("banner7.png", 42 -> "banner7_42.png"). Reduced to
-// one safe file name: letters, digits, "-", "_" and "." only, no leading dot, no
-// separators, at most 120 characters, never empty.
-std::string CacheFileName(std::string_view identity, int timestamp);
+// The cache file of an image: its last path segment's name, "_", a hash of the
+// whole identity, "_", the timestamp, its extension ("http://h/a/banner7.png", 42 ->
+// "banner7_<16 hex digits>_42.png"). The hash keeps images of the same name from
+// different addresses apart. Reduced to one safe file name: letters, digits, "-",
+// "_" and "." only, no leading dot, no separators, at most 120 characters.
+struct CacheName {
+  std::string stem;       // the image's own name, made safe
+  std::string extension;  // with its dot; "" when there is none
+  std::string file;       // the whole file name
+};
+CacheName CacheFileName(std::string_view identity, int timestamp);
 
 // Where a banner image comes from. A feed from the network may only name http or
 // https images; a feed read from a local file (the bundled one) may also name

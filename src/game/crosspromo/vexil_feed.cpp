@@ -2,44 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
+
+#include "game/crosspromo/identity_matcher.h"
 
 namespace game {
 
-using Json = nlohmann::json;
-
 namespace {
-
-std::string TextMember(const Json& slot, const char* name) {
-  if (!slot.is_object()) return {};
-  auto it = slot.find(name);
-  if (it == slot.end() || !it->is_string()) return {};
-  return it->get<std::string>();
-}
 
 bool Installed(std::string_view adurl, const std::vector<std::string>* installed) {
   return installed && ContainsAny(adurl, *installed);
 }
 
 }  // namespace
-
-bool ParseVexilFeed(std::string_view text, bool reversed, Vexil_Feed& out, std::string& error) {
-  Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    error = "the feed is not valid JSON";
-    return false;
-  }
-  out.slots.clear();
-  if (!root.is_object()) return true;
-  auto slots = root.find("slots");
-  if (slots == root.end() || !slots->is_array()) return true;
-  out.slots.reserve(slots->size());
-  for (const Json& s : *slots)
-    out.slots.push_back({TextMember(s, "slotid"), TextMember(s, "adurl"), TextMember(s, "imgurl")});
-  if (reversed) std::reverse(out.slots.begin(), out.slots.end());
-  return true;
-}
 
 bool DecodeSlotId(std::string_view slotid, int& screen, char& letter) {
   if (slotid.size() < 2) return false;
@@ -144,6 +120,26 @@ BackscreenSelection SelectBackscreenBanners(const Vexil_Feed& feed, bool skipIns
                                             std::vector<std::string>& imageUrls,
                                             const std::function<int(int, int)>& randomRange) {
   BackscreenSelection r;
+  // The games this pass can accept: the kept URLs' and the feed's.
+  std::vector<std::string_view> identities;
+  std::string_view id;
+  for (const auto& u : urls)
+    if (AdIdentity(u, id)) identities.push_back(id);
+  for (const auto& slot : feed.slots)
+    if (AdIdentity(slot.adurl, id)) identities.push_back(id);
+  IdentityMatcher accepted(identities);
+  // An accepted URL without "=" has no game to compare with: a later slot that no
+  // game before it matches cannot be told apart, and the selection fails.
+  std::optional<std::string> withoutId;
+  auto accept = [&](const std::string& adurl) {
+    if (withoutId) return;  // later ones are never compared
+    if (AdIdentity(adurl, id))
+      accepted.Accept(id);
+    else
+      withoutId = adurl;
+  };
+  for (const auto& u : urls) accept(u);
+
   for (size_t i = 0; i < feed.slots.size(); ++i) {
     const Vexil_Slot& slot = feed.slots[i];
     int s = 0;
@@ -154,21 +150,15 @@ BackscreenSelection SelectBackscreenBanners(const Vexil_Feed& feed, bool skipIns
     }
     r.logLines.push_back(std::to_string(s));
     const bool installedGame = !skipInstalledCheck && ContainsAny(slot.adurl, installed);
-    bool duplicate = false;
-    for (const auto& accepted : urls) {
-      std::string_view id;
-      if (!AdIdentity(accepted, id)) {
-        r.error = "accepted ad URL without \"=\": " + accepted.substr(0, 80);
-        return r;
-      }
-      if (slot.adurl.find(id) != std::string::npos) {
-        duplicate = true;
-        break;
-      }
+    const bool duplicate = accepted.Matches(slot.adurl);
+    if (!duplicate && withoutId) {
+      r.error = "accepted ad URL without \"=\": " + withoutId->substr(0, 80);
+      return r;
     }
     if (!installedGame && !duplicate) {
       urls.push_back(slot.adurl);
       imageUrls.push_back(slot.imgurl);
+      accept(slot.adurl);
     }
   }
   if (!skipInstalledCheck && urls.size() < static_cast<size_t>(std::max(limit, 0))) {

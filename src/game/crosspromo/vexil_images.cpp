@@ -31,6 +31,7 @@ std::shared_ptr<engine::HttpRequest> RequestImage(const std::string& url, bool l
   o.totalTimeoutMs = s.timeoutMs;
   o.connectTimeoutMs = std::min(o.connectTimeoutMs, s.timeoutMs);
   o.decodeImage = true;
+  o.imageLimits = {s.maxBannerPixels, s.bannerWidth, s.bannerHeight};
   return engine::Http::Get(url, o);
 }
 
@@ -59,6 +60,29 @@ bool Vexil_Manager::NeedToDownload(const std::string& URL, int TimeStamp) {
 void Vexil_Manager::SetCachedTexture(const std::string& URL, int TimeStamp, Vexil_Texture DLTexture) {
   CachedTextures[URL] = std::move(DLTexture);
   CachedURLs[URL] = TimeStamp;
+  cacheLastUse_[URL] = ++cacheUses_;
+  TrimMemoryCache(URL);
+}
+
+// Drops the least recently used images until the rest fit the budget; `keep` (the
+// one just stored) always stays. A dropped image comes back from its cache file.
+void Vexil_Manager::TrimMemoryCache(const std::string& keep) {
+  auto bytes = [](const Vexil_Texture& t) { return t ? t->pixels().size() : 0; };
+  std::size_t total = 0;
+  for (const auto& [id, texture] : CachedTextures) total += bytes(texture);
+  const std::size_t budget = CurrentCrossPromoSettings().memoryCacheBytes;
+  while (total > budget && CachedTextures.size() > 1) {
+    auto oldest = cacheLastUse_.end();
+    for (auto it = cacheLastUse_.begin(); it != cacheLastUse_.end(); ++it)
+      if (it->first != keep && (oldest == cacheLastUse_.end() || it->second < oldest->second)) oldest = it;
+    if (oldest == cacheLastUse_.end()) break;
+    if (auto t = CachedTextures.find(oldest->first); t != CachedTextures.end()) {
+      total -= bytes(t->second);
+      CachedTextures.erase(t);
+    }
+    CachedURLs.erase(oldest->first);
+    cacheLastUse_.erase(oldest);
+  }
 }
 
 engine::Routine Vexil_Manager::LoadBanner(bool backscreen, std::string url, Vexil_Texture* out) {
@@ -69,17 +93,15 @@ engine::Routine Vexil_Manager::LoadBanner(bool backscreen, std::string url, Vexi
     const ImageAddress address = SplitImageUrl(url);
     if (!NeedToDownload(address.identity, address.timestamp)) {
       *out = CachedTextures[address.identity];
+      cacheLastUse_[address.identity] = ++cacheUses_;
       co_return;
     }
     DebugLog(std::string("Re-downloading ") + t.lower + " " + address.identity);
-    const std::string name = CacheFileName(address.identity, address.timestamp);
-    const std::filesystem::path local = cacheFolder_.empty() ? std::filesystem::path() : cacheFolder_ / name;
-    // The name's parts: the image's own name, "_timestamp", the extension.
-    const size_t underscore = name.rfind('_');
-    const size_t dot = name.find('.', underscore);
-    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-    for (const std::string& line : {"Filename: " + name.substr(0, underscore), "Filetype: " + extension,
-                                    "FullFilename: " + name, "LocalName: " + local.string()}) {
+    const CacheName name = CacheFileName(address.identity, address.timestamp);
+    const std::filesystem::path local =
+        cacheFolder_.empty() ? std::filesystem::path() : cacheFolder_ / name.file;
+    for (const std::string& line : {"Filename: " + name.stem, "Filetype: " + name.extension,
+                                    "FullFilename: " + name.file, "LocalName: " + local.string()}) {
       if (backscreen)
         engine::Log::Info(line);
       else

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,8 +37,10 @@ class Vexil_Manager : public engine::Component {
   static inline engine::Ref<Vexil_Manager> Instance;  // the latest created; not cleared on unload
 
   std::string BundleID;  // this game's id (empty at start: the app.bundle_id setting); never advertised
-  std::map<std::string, int> CachedURLs;                // image identity -> timestamp
-  std::map<std::string, Vexil_Texture> CachedTextures;  // image identity -> image
+  // The memory cache: image identity -> timestamp and image, within a byte budget
+  // (the least recently used images go first; their files bring them back).
+  std::map<std::string, int> CachedURLs;
+  std::map<std::string, Vexil_Texture> CachedTextures;
   bool _Main_VexilReady = false;
   std::vector<int> includedScreenIDs;  // screens whose main images load; empty = all
   std::string Vexil_AdURL;             // main feed (empty: the crosspromo.feed_url setting)
@@ -106,6 +109,7 @@ class Vexil_Manager : public engine::Component {
   engine::Routine LoadMainImages();
   engine::Routine LoadBackscreenImages();
   void MarkReady(bool backscreen);
+  void TrimMemoryCache(const std::string& keep);
   std::array<bool, 5> IsAdFlags() const { return {isAd1, isAd2, isAd3, isAd4, isAd5}; }
   // Console and button faces of the routines and the diagnostic channel.
   void StartFetchMainBanners();
@@ -117,6 +121,9 @@ class Vexil_Manager : public engine::Component {
   std::string GetAdTextureText(std::string args);
 
   std::filesystem::path cacheFolder_;
+  // When each image of the memory cache was last stored or shown (a use count), for trimming.
+  std::map<std::string, std::uint64_t> cacheLastUse_;
+  std::uint64_t cacheUses_ = 0;
   // The folder of a feed read from a local file (the bundled feed): its images may
   // be files of that folder. Empty for a feed from the network.
   std::filesystem::path mainFeedFolder_, backscreenFeedFolder_;

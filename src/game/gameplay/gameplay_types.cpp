@@ -9,6 +9,7 @@
 #include "game/scene/quality_adjustment.h"
 #include "game/scene/unfreeze_manager.h"
 #include "game/scene/unfreeze_on_collision.h"
+#include "game/scene/wheels_knock_props.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void RegisterGameplayTypes() {
   RideAutopilot::StaticType();
   UnfreezeOnCollision::StaticType();
   UnfreezeManager::StaticType();
+  WheelsKnockProps::StaticType();
   LimitRenderDistance::StaticType();
   QualityAdjustment::StaticType();
   RegisterMissionTypes();

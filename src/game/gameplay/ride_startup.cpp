@@ -19,6 +19,7 @@
 #include "game/progress/keys.h"
 #include "game/progress/sound_setting.h"
 #include "game/scene/unfreeze_manager.h"
+#include "game/scene/wheels_knock_props.h"
 #include "kit/chase_camera.h"
 #include "kit/minimap.h"
 #include "kit/motorbike_controller.h"
@@ -167,6 +168,7 @@ void GameManager::CreatePlayer() {
     chase->SetEnabled(true);
     chase->SetTarget(Player.get());
   }
+  Player->AddComponent<WheelsKnockProps>();  // the kit's bike knows nothing of props
   bikeScript = Player->GetComponent<kit::MotorbikeController>();
   if (bikeScript)
     bikeScript->onDroppedIntoWater = [self = Ref<GameManager>(this)] {

@@ -21,7 +21,8 @@ void UnfreezeOnCollision::Describe(TypeBuilder<UnfreezeOnCollision>& b) {
       .field("HasTriggered", &UnfreezeOnCollision::HasTriggered)
       .op("Show", &UnfreezeOnCollision::Show)
       .op("Hide", &UnfreezeOnCollision::Hide)
-      .op("ResetObj", &UnfreezeOnCollision::ResetObj);
+      .op("ResetObj", &UnfreezeOnCollision::ResetObj)
+      .op("KnockLoose", &UnfreezeOnCollision::KnockLoose);
 }
 
 void UnfreezeOnCollision::Awake() {
@@ -60,15 +61,49 @@ void UnfreezeOnCollision::ResetObj(bool InitCall) {
 
 void UnfreezeOnCollision::OnEnable() { ResetObj(false); }
 
+namespace {
+// Only the rider's box carries the tag, and it sits above a cone or a crate: the bike's frame
+// meets the prop first. Any collider of the body that carries the rider counts; traffic and
+// other props do not.
+bool PartOfTheRider(const Collider* other) {
+  if (!other) return false;
+  if (other->gameObject()->CompareTag("Player_collider")) return true;
+  const Rigidbody* body = other->attachedRigidbody();
+  if (!body) return false;
+  for (const Collider* part : body->gameObject()->GetComponentsInChildren<Collider>())
+    if (part->attachedRigidbody() == body && part->gameObject()->CompareTag("Player_collider")) return true;
+  return false;
+}
+}  // namespace
+
 void UnfreezeOnCollision::OnCollisionEnter(const Collision& collision) {
-  if (HasTriggered) return;
-  if (!collision.gameObject || !collision.gameObject->CompareTag("Player_collider")) return;
+  if (HasTriggered || !PartOfTheRider(collision.collider)) return;
+  KnockLoose();
+  if (Rigidbody* rb = SelfRigidbody.get()) ShareTheHit(*rb, collision);
+}
+
+void UnfreezeOnCollision::KnockLoose() {
   if (Rigidbody* rb = SelfRigidbody.get()) {
     rb->SetConstraints(RigidbodyConstraints::None);
     rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
     rb->SetUseGravity(true);
   }
   HasTriggered = true;
+}
+
+// The step that brought the bike here met the prop still frozen, as solid as a wall. The bike
+// gets back the speed it had, less what a prop of this weight takes from it along the contact,
+// and the prop moves off with that.
+void UnfreezeOnCollision::ShareTheHit(Rigidbody& self, const Collision& collision) {
+  Rigidbody* bike = collision.collider ? collision.collider->attachedRigidbody() : nullptr;
+  if (!bike || bike->isKinematic() || collision.contacts.empty()) return;
+  const Vec3 before = -collision.relativeVelocity;                        // the prop stood still
+  const Vec3 n = Vector3::Normalized(collision.contacts.front().normal);  // from the bike into the prop
+  const float closing = glm::dot(before, n);
+  if (closing <= 0 || glm::length(n) < 0.5f) return;
+  const float propShare = self.mass() / (self.mass() + bike->mass());
+  bike->SetVelocity(before - n * (closing * propShare));
+  self.SetVelocity(n * (closing * (1 - propShare)));
 }
 
 void UnfreezeOnCollision::OnBecameVisible() {

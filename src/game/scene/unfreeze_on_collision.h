@@ -1,5 +1,6 @@
 // UnfreezeOnCollision: a loose prop (bin, cone, bench) that stands frozen, costing no physics,
-// until the rider's collider ("Player_collider") knocks it; then it moves under full physics.
+// until the rider's bike (the body holding the "Player_collider") knocks it; then it moves under
+// full physics.
 // Off screen an untouched prop leaves the physics world (kinematic, no collider). Enabling the
 // component again puts a knocked prop back where it stood, frozen.
 #pragma once
@@ -30,6 +31,8 @@ class UnfreezeOnCollision : public engine::Component {
   void Show();
   void Hide();
   void ResetObj(bool InitCall);
+  // Constraints off, gravity on: from now on it moves under physics.
+  void KnockLoose();
 
   void Awake() override;
   void OnEnable() override;
@@ -37,6 +40,9 @@ class UnfreezeOnCollision : public engine::Component {
   void OnBecameVisible() override;
   void OnBecameInvisible() override;
   static void Describe(engine::TypeBuilder<UnfreezeOnCollision>& b);
+
+ private:
+  void ShareTheHit(engine::Rigidbody& self, const engine::Collision& collision);
 };
 
 }  // namespace game

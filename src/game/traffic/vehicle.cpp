@@ -237,7 +237,7 @@ void AICarHandler::DetachVehicleFromRails() {
         SelfRigidbody->SetIsKinematic(false);
         SelfRigidbody->SetUseGravity(true);
       }
-      StartCoroutine(InitialRejoinPathDelay());
+      BeginRejoinDrive();
       return;
   }
   engine::Log::Error(

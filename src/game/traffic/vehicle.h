@@ -86,6 +86,8 @@ class AICarHandler : public engine::Component {
   void UpdateRearWheels();
 
   // --- rejoin paths on the navigation mesh (vehicle_rejoin.cpp) ---
+  // A fresh drive back after a knock: forgets the last drive and starts the path delay.
+  void BeginRejoinDrive();
   engine::Routine InitialRejoinPathDelay();
   void GenerateRejoinPath();
   engine::Routine GeneratePath(engine::Vec3 Destination);

@@ -25,6 +25,17 @@ bool Down(Vec3 from, float length, engine::RaycastHit& hit,
 }
 }  // namespace
 
+// The end of the last drive (reached, or cut short by the far rule) and any path a chain of an
+// earlier knock is still building belong to that drive: left in place they would put the car
+// straight back on its lane.
+void AICarHandler::BeginRejoinDrive() {
+  StopAllCoroutines();
+  AICarVehicleData fresh;
+  fresh.DistanceToReachWaypoint = PathData.DistanceToReachWaypoint;
+  PathData = std::move(fresh);
+  StartCoroutine(InitialRejoinPathDelay());
+}
+
 engine::Routine AICarHandler::InitialRejoinPathDelay() {
   co_await engine::WaitForSeconds{2};
   GenerateRejoinPath();

@@ -1,6 +1,7 @@
 // libFuzzer target: hostile feed text through parsing, both selections (with
 // their re-runs, as the manager runs them) and the image-address rules.
 // Built and run by scripts/fuzz_crosspromo, not by ./test.
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -16,14 +17,30 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+// The scheme of an address as a browser reads it: the text before the first ":", in lower case.
+std::string SchemeOf(std::string_view url) {
+  const size_t colon = url.find(':');
+  std::string scheme(url.substr(0, colon == std::string_view::npos ? 0 : colon));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
 void CheckImageRules(const std::string& imgurl) {
   const game::ImageAddress a = game::SplitImageUrl(imgurl);
-  const std::string name = game::CacheFileName(a.identity, a.timestamp);
+  const std::string name = game::CacheFileName(a.identity, a.timestamp).file;
   Check(!name.empty() && name.size() <= 120 && name != "." && name != ".." && name.front() != '.');
   for (char c : name) Check(c != '/' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+  Check(game::CacheFileName(a.identity + "x", a.timestamp).file != name);  // another address, another file
   const game::ImageSource s = game::ResolveImageSource(imgurl, "/nonexistent/feed");
-  if (s.ok && !s.local)
-    Check(imgurl.rfind("http", 0) == 0 || imgurl.rfind("HTTP", 0) == 0 || s.loadUrl == imgurl);
+  if (!s.ok) Check(!s.error.empty() && s.loadUrl.empty());
+  if (s.ok && !s.local) {
+    // From the network: only web addresses, passed on as they stand, with nothing a
+    // request line or a log could be split at.
+    const std::string scheme = SchemeOf(s.loadUrl);
+    Check(scheme == "http" || scheme == "https");
+    Check(s.loadUrl == imgurl);
+    for (char c : s.loadUrl) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+  }
   if (s.local) Check(s.loadUrl.rfind("file:///nonexistent/feed/", 0) == 0);
 }
 
