@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the twelve mission templates (content/missions/mission0.json .. mission11.json) and
-gives make_ride_content.py what the gameplay scene needs for missions: the descriptions, the win
-messages, the controller's mission fields, the clock, checkpoint counter and chase displays, the
-three chase routes and the level objects (coin pickups, stunt ramps, a moving platform).
+"""Writes the twelve mission templates (content/missions/mission0.json .. mission11.json).
 
 Every point is authored as an offset from the city's spawn point (x east, z north, y above the
 road) and lands on the active city's streets when placed (RoadPoint / RoadPlacement): on the
-nearest road's centre line, or at the nearest crossing for route corners. All cities have streets
-along z at 0, 50, 100 and 150 m east of their spawn point, so those offsets are exact everywhere.
-Python standard library only; run make_ride_content.py, which runs this too.
+nearest road's centre line, or at the nearest crossing for route corners. The streets every city
+has at fixed offsets east of its spawn are data (content/missions/street_grid.json, which the game
+reads too); a point off them is refused here. The chase routes whose ends the chase templates
+finish at are read from the ride scene (ChaseRoutes in content/scenes/ride.json). Python standard library only; make_ride_content.py runs this too:
+    python3 tools/make_mission_content.py [CONTENT_FOLDER]
 """
-from scene_builders import obj, out_folder, ref, write_json
+import json
+import os
+
+from scene_builders import CONTENT, obj, out_folder, ref, write_json
 
 # the ten points of each checkpoint course: mission -> (limit in seconds, points, look)
 COURSES = {
@@ -23,12 +25,20 @@ COURSES = {
     11: (120, [(0, 25), (0, 55), (50, 45), (50, 5), (50, -35), (100, -35), (100, 5), (100, 45), (150, 45), (150, 5)], "coin"),
 }
 
-# chase routes in the scene (GameManager.waypointCircuits): corners at crossings, the end on a road
-ROUTES = [
-    [(50, 60, True), (150, 60, True), (150, -60, True), (50, -60, True), (50, -15, False)],
-    [(100, 60, True), (0, 60, True), (0, -60, True), (150, -60, True), (150, -15, False)],
-    [(150, 60, True), (50, 60, True), (50, -60, True), (100, -60, True), (100, 40, False)],
-]
+# the chase routes of the ride scene (GameManager.waypointCircuits): corners at crossings, the end on a road
+def chase_routes():
+    """The ride scene's chase routes (ChaseRoutes/RouteN/Pk), as (x, z, crossing) offsets."""
+    with open(os.path.join(CONTENT, "scenes", "ride.json")) as f:
+        scene = json.load(f)
+    routes = next(o for o in scene["objects"] if o["name"] == "ChaseRoutes")["children"]
+
+    def corner(p):
+        point = next(c for c in p["components"] if c["type"] == "RoadPoint")
+        return point["offset"][0], point["offset"][2], point.get("crossing", False)
+    return [[corner(p) for p in r["children"]] for r in routes]
+
+
+ROUTES = chase_routes()
 # mission -> (kind, target start, route index or None for the template's own route)
 CHASES = {
     2: ("keepup", (50, 10), 0),
@@ -180,7 +190,20 @@ def mission(n):
     return pickup(n)
 
 
+def check_streets():
+    """Every authored point lies on one of the grid's streets along z."""
+    with open(os.path.join(CONTENT, "missions", "street_grid.json")) as f:
+        streets = json.load(f)["streetsEast"]
+    points = [p[:2] for _, pts, _ in COURSES.values() for p in pts]
+    points += [p[:2] for pts in ROUTES for p in pts] + [start for _, start, _ in CHASES.values()] + OWN_ROUTE
+    points += [p for _, pick, drop in PICKUP.values() for p in (pick, drop)]
+    off = sorted({p for p in points if p[0] not in streets})
+    if off:
+        raise SystemExit(f"points off the streets east of the spawn ({streets}): {off}")
+
+
 def write_templates(out):
+    check_streets()
     for n in range(12):
         write_json(out, f"missions/mission{n}.json", {"objects": [mission(n)]})
 

@@ -67,7 +67,8 @@ std::string Show(const Value& v, const GameObject* holder) {
     for (const Value& item : *l) out += (out.empty() ? "" : ", ") + Show(item, holder);
     return "[" + out + "]";
   }
-  for (auto& [key, item] : *v.as<Value::Record>()) out += (out.empty() ? "" : ", ") + key + ": " + Show(item, holder);
+  for (auto& [key, item] : *v.as<Value::Record>())
+    out += (out.empty() ? "" : ", ") + key + ": " + Show(item, holder);
   return "{" + out + "}";
 }
 
