@@ -28,7 +28,7 @@ struct RoadGrid {
   static constexpr float kDefaultPitch = 50;  // when the grid file cannot be read
   std::vector<RoadBox> roads;
   engine::Vec3 origin{0};  // the city's spawn point
-  float stretch = 1;       // the city's street spacing over kAuthoredPitch
+  float stretch = 1;       // the city's street spacing over the authored pitch
 
   // The active city's roads and spawn point; empty when there is no ride.
   static RoadGrid Active();
