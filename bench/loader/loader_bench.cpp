@@ -1,5 +1,6 @@
-// Loading 2^16 objects as one flat scene file and as templates that each hold two of the next one:
-// the two should cost about the same per object.
+// Loading 2^16 objects as one flat scene file and as templates that each hold two of the next one,
+// and a deep chain of templates (each holds 500 objects and the next) against the same tree written
+// out in one file: each pair should cost about the same per object.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +13,33 @@
 
 namespace {
 namespace fs = std::filesystem;
+
+constexpr int kChainLevels = 120;
+constexpr int kChainLeaves = 500;
+
+// Level i of the chain: a node with its leaves, then `next` (the level below, or nothing).
+std::string ChainLevel(int i, const std::string& next) {
+  std::string s = R"({ "name": "Level)" + std::to_string(i) + R"(", "children": [)";
+  for (int k = 0; k < kChainLeaves; ++k)
+    s += (k ? R"(,{ "name": "L)" : R"({ "name": "L)") + std::to_string(k) + R"(" })";
+  if (!next.empty()) s += "," + next;
+  return s + "] }";
+}
+
+// chain.json places chain119.json, which places chain118.json, ... down to chain0.json; inline.json
+// holds the same tree in one file.
+void WriteChain(const fs::path& dir) {
+  std::string tree;
+  for (int i = 0; i < kChainLevels; ++i) {
+    std::string below = i ? R"({ "template": "chain)" + std::to_string(i - 1) + R"(.json" })" : "";
+    std::ofstream(dir / ("chain" + std::to_string(i) + ".json"))
+        << "{ \"objects\": [" << ChainLevel(i, below) << "] }";
+    tree = ChainLevel(i, tree);
+  }
+  std::ofstream(dir / "chain.json") << R"({ "objects": [ { "template": "chain)" << kChainLevels - 1
+                                    << R"(.json" } ] })";
+  std::ofstream(dir / "inline.json") << "{ \"objects\": [" << tree << "] }";
+}
 
 const fs::path& Root() {
   static const fs::path root = [] {
@@ -29,6 +57,7 @@ const fs::path& Root() {
           << R"(" }, { "template": ")" << below << R"(" } ] } ] })";
     }
     std::ofstream(dir / "nested.json") << R"({ "objects": [ { "template": "fan15.json" } ] })";
+    WriteChain(dir);
     return dir;
   }();
   return root;
@@ -46,8 +75,12 @@ void Load(benchmark::State& state, const char* file) {
 
 void BM_LoadFlatScene65k(benchmark::State& state) { Load(state, "flat.json"); }
 void BM_LoadNestedTemplates65k(benchmark::State& state) { Load(state, "nested.json"); }
+void BM_LoadInlineTree60k(benchmark::State& state) { Load(state, "inline.json"); }
+void BM_LoadTemplateChain60k(benchmark::State& state) { Load(state, "chain.json"); }
 BENCHMARK(BM_LoadFlatScene65k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadNestedTemplates65k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadInlineTree60k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTemplateChain60k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

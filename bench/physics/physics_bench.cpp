@@ -84,8 +84,8 @@ GameObject* Car(Engine& e, Vec3 at) {
   auto* car = e.CreateObject("Car");
   car->SetPosition(at);
   auto* box = car->AddComponent<BoxCollider>();
-  box->size = {1.8f, 0.5f, 4};
-  box->center = {0, 0.45f, 0};
+  box->SetSize({1.8f, 0.5f, 4});
+  box->SetCenter({0, 0.45f, 0});
   car->AddComponent<Rigidbody>()->SetMass(1000);
   Vec3 mounts[] = {{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
   for (int i = 0; i < 4; ++i) {

@@ -69,10 +69,10 @@ std::unique_ptr<Road> Build() {
   auto* deck = e.CreateObject("Road Deck");
   deck->layer = engine::Layers::NameToLayer("Road");
   deck->SetPosition({0, -0.1f, 180});
-  deck->AddComponent<engine::BoxCollider>()->size = {20, 0.2f, 400};
+  deck->AddComponent<engine::BoxCollider>()->SetSize({20, 0.2f, 400});
   auto* grass = e.CreateObject("Grass");
   grass->SetPosition({0, -0.12f, 180});
-  grass->AddComponent<engine::BoxCollider>()->size = {400, 0.2f, 800};
+  grass->AddComponent<engine::BoxCollider>()->SetSize({400, 0.2f, 800});
   engine::Navigation::Get(e).Rebuild(e);
 
   auto* obj = e.CreateObject("Traffic");

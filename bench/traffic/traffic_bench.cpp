@@ -89,7 +89,7 @@ GridCity Build(int vehicles) {
   auto* ground = e.CreateObject("Ground");
   ground->layer = 9;
   ground->SetPosition({kBlock * (n - 1) / 2, -0.5f, kBlock * (n - 1) / 2});
-  ground->AddComponent<engine::BoxCollider>()->size = {kBlock * n + 200, 1, kBlock * n + 200};
+  ground->AddComponent<engine::BoxCollider>()->SetSize({kBlock * n + 200, 1, kBlock * n + 200});
 
   auto* obj = e.CreateObject("Traffic");
   obj->SetActive(false);

@@ -12,6 +12,7 @@
 #include "engine/core/content_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
+#include "engine/core/loader_json.h"
 #include "engine/core/log.h"
 #include "engine/core/object_fields.h"
 #include "engine/core/registry.h"
@@ -139,6 +140,27 @@ TEST_F(Content, TemplatesThatIncludeEachOtherAreBoundedPerBuild) {
   Write("tree.json", R"({ "objects": [ { "template": "fan12.json" } ] })");
   ASSERT_TRUE(e.LoadObjects("tree.json"));
   EXPECT_EQ(e.objectCount(), (1u << 13) - 1);
+}
+
+TEST_F(Content, TemplatesNestedInAChainCostTheSameAsTheTreeWrittenOut) {
+  // Each link holds a few leaves and places the next; deep nesting must not redo the work below.
+  constexpr int kLinks = 100, kLeaves = 10;
+  for (int i = 0; i < kLinks; ++i) {
+    std::string link = R"({ "objects": [ { "name": "Link", "children": [ )";
+    for (int k = 0; k < kLeaves; ++k) link += R"({ "name": "Leaf" }, )";
+    link += i + 1 < kLinks ? R"({ "template": "link)" + std::to_string(i + 1) + R"(.json" } ] } ] })"
+                           : R"({ "name": "End" } ] } ] })";
+    Write("link" + std::to_string(i) + ".json", link);
+  }
+  size_t before = engine::LoaderBookkeeping();
+  ASSERT_TRUE(e.LoadObjects("link0.json"));
+  size_t objects = kLinks * (kLeaves + 1) + 1;
+  EXPECT_EQ(e.objectCount(), objects);
+  EXPECT_EQ(engine::LoaderBookkeeping() - before, objects);
+  GameObject* g = e.Find("Link");
+  for (int i = 1; i < kLinks && g; ++i) g = g->child(kLeaves);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->child(kLeaves)->name, "End");
 }
 
 TEST_F(Content, PlacedTemplateTakesOverridesAndReferencesReachInsideIt) {

@@ -38,7 +38,7 @@ class BikeTest : public ::testing::Test {
     ground = e.CreateObject("Ground");
     ground->layer = 9;  // Road
     ground->SetPosition({0, -0.5f, 0});
-    ground->AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
+    ground->AddComponent<engine::BoxCollider>()->SetSize({400, 1, 400});
   }
   ~BikeTest() override { engine::Log::SetEcho(true); }
 

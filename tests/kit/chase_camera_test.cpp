@@ -39,7 +39,7 @@ TEST_F(Chase, StopsShortOfAWall) {
   GameObject* wall = e.CreateObject("Wall");
   wall->layer = Layers::NameToLayer("Buildings");
   wall->SetPosition({0, 2, -3});
-  wall->AddComponent<BoxCollider>()->size = {20, 6, 0.5f};
+  wall->AddComponent<BoxCollider>()->SetSize({20, 6, 0.5f});
   Run(0.5f);
   EXPECT_GT(cam->gameObject()->position().z, -2.75f) << "on the target's side of the wall";
 }

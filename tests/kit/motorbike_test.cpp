@@ -147,8 +147,8 @@ TEST_F(BikeTest, WaterTriggerCallsTheHandler) {
   water->tag = "Water";
   water->SetPosition({0, 0.5f, 12});
   auto* box = water->AddComponent<BoxCollider>();
-  box->size = {10, 1, 4};
-  box->isTrigger = true;
+  box->SetSize({10, 1, 4});
+  box->SetIsTrigger(true);
   int calls = 0;
   b->onDroppedIntoWater = [&] { ++calls; };
   b->throttleInput = 1;

@@ -72,7 +72,7 @@ TEST_F(Course, TrafficVehicleLeavesAPointAlone) {
   car->tag = "Traffic";
   car->layer = Layers::NameToLayer("Traffic");
   car->AddComponent<Rigidbody>()->SetUseGravity(false);
-  car->AddComponent<BoxCollider>()->size = Vec3(1.8f, 1.4f, 4);
+  car->AddComponent<BoxCollider>()->SetSize(Vec3(1.8f, 1.4f, 4));
   car->SetPosition(point->position() + Vec3(0, 1, 0));
   Sim(0.2f);
   EXPECT_TRUE(point->activeSelf());

@@ -77,7 +77,7 @@ TEST_F(Clock, ResumeGivesThreeMinutes) {
 
 TEST_F(Clock, RiderEnteringStartsASecondSeries) {
   game::Timer* t = Place(65);
-  t->gameObject()->AddComponent<BoxCollider>()->isTrigger = true;
+  t->gameObject()->AddComponent<BoxCollider>()->SetIsTrigger(true);
   Sim(1.02f);
   t->OnTriggerEnter(*rider());
   Sim(1);

@@ -35,7 +35,7 @@ TEST_P(RestsOnGround, FallsAndComesToRestAtItsHalfHeight) {
   if (c.shape == 1) g->AddComponent<SphereCollider>();
   if (c.shape == 2) {
     auto* cap = g->AddComponent<CapsuleCollider>();
-    cap->direction = 0;
+    cap->SetDirection(0);
   }
   auto* rb = g->AddComponent<Rigidbody>();
   Run(0.3f);
@@ -199,10 +199,10 @@ TEST_F(PhysicsTest, RigidbodyAddedLaterGathersTheObjectsColliders) {
   Ground();
   auto* car = e.CreateObject("Car");
   car->SetPosition({0, 5, 0});
-  car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+  car->AddComponent<BoxCollider>()->SetSize({2, 1, 4});
   auto* roof = e.CreateObject("Roof", car);
   roof->SetLocalPosition({0, 1, 0});
-  roof->AddComponent<BoxCollider>()->size = {2, 1, 2};
+  roof->AddComponent<BoxCollider>()->SetSize({2, 1, 2});
   Run(0.1f);
   int statics = world().bulletObjectCount();
   EXPECT_EQ(statics, 3);

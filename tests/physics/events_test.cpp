@@ -28,14 +28,14 @@ TEST_P(TriggerPass, EnterAndExitFireOnceEachOnBothSides) {
   zone->tag = "Zone";
   zone->SetPosition({0, 0, 0});
   auto* zoneBox = zone->AddComponent<BoxCollider>();
-  zoneBox->size = {2, 2, 2};
-  zoneBox->isTrigger = !c.triggerOnMover;
+  zoneBox->SetSize({2, 2, 2});
+  zoneBox->SetIsTrigger(!c.triggerOnMover);
   zone->AddComponent<PhysicsProbe>()->label = "zone";
 
   auto* mover = e.CreateObject("Ball");
   mover->tag = "Ball";
   mover->SetPosition({-5, 0, 0});
-  mover->AddComponent<SphereCollider>()->isTrigger = c.triggerOnMover;
+  mover->AddComponent<SphereCollider>()->SetIsTrigger(c.triggerOnMover);
   auto* rb = mover->AddComponent<Rigidbody>();
   rb->SetUseGravity(false);
   rb->SetIsKinematic(c.kinematicMover);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Movers, TriggerPass,
 
 TEST_F(PhysicsTest, StaticAgainstStaticNeverTriggers) {
   auto* a = e.CreateObject("A");
-  a->AddComponent<BoxCollider>()->isTrigger = true;
+  a->AddComponent<BoxCollider>()->SetIsTrigger(true);
   a->AddComponent<PhysicsProbe>();
   e.CreateObject("B")->AddComponent<BoxCollider>();
   Run(0.5f);
@@ -158,7 +158,7 @@ LS_DEFINE_COMPONENT(SelfDestruct)
 
 TEST_F(PhysicsTest, DestroyedObjectLeavesTheWorldAndHearsNothingMore) {
   auto* zone = e.CreateObject("Zone");
-  zone->AddComponent<BoxCollider>()->isTrigger = true;
+  zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
   zone->AddComponent<PhysicsProbe>()->label = "zone";
   auto* ball = e.CreateObject("Ball");
   ball->tag = "Ball";
@@ -185,8 +185,8 @@ TEST_F(PhysicsTest, CallbacksMayDestroyTheirObjects) {
   auto* zone = e.CreateObject("Zone");
   zone->SetPosition({3, 3, 0});
   auto* zoneBox = zone->AddComponent<BoxCollider>();
-  zoneBox->size = {20, 0.5f, 2};
-  zoneBox->isTrigger = true;
+  zoneBox->SetSize({20, 0.5f, 2});
+  zoneBox->SetIsTrigger(true);
   for (int i = 0; i < 4; ++i) {
     auto* g = Box("Falling" + std::to_string(i), {i * 2.f, 5 + i * 0.01f, 0});
     g->AddComponent<SelfDestruct>()->label = "crate";
@@ -203,7 +203,7 @@ TEST_F(PhysicsTest, CallbacksMayDestroyTheirObjects) {
 TEST_F(PhysicsTest, DisablingAColliderInsideATriggerExits) {
   auto* zone = e.CreateObject("Zone");
   zone->tag = "Zone";
-  zone->AddComponent<BoxCollider>()->isTrigger = true;
+  zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
   zone->AddComponent<PhysicsProbe>()->label = "zone";
   auto* ball = e.CreateObject("Ball");
   ball->tag = "Ball";

@@ -55,13 +55,13 @@ class PhysicsTest : public ::testing::Test {
     auto* g = e.CreateObject("Ground");
     g->tag = std::move(tag);
     g->SetPosition({0, y - 0.5f, 0});
-    g->AddComponent<engine::BoxCollider>()->size = {200, 1, 200};
+    g->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
     return g;
   }
   engine::GameObject* Box(std::string name, engine::Vec3 pos, engine::Vec3 size = engine::Vec3(1), bool body = true) {
     auto* g = e.CreateObject(std::move(name));
     g->SetPosition(pos);
-    g->AddComponent<engine::BoxCollider>()->size = size;
+    g->AddComponent<engine::BoxCollider>()->SetSize(size);
     if (body) g->AddComponent<engine::Rigidbody>();
     return g;
   }

@@ -21,7 +21,7 @@ class Queries : public PhysicsTest {
     crate->layer = Layers::NameToLayer("Props");
     auto* zone = e.CreateObject("Zone");
     zone->SetPosition({0, 5, 0});
-    zone->AddComponent<BoxCollider>()->isTrigger = true;
+    zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
     trigger = zone;
     auto* slab = Box("Slab", {0, 7, 0}, {1, 0.2f, 1}, false);
     slab->layer = 2;  // Ignore Raycast
@@ -131,7 +131,7 @@ TEST_F(Queries, HitsOnABodyNameTheChildCollider) {
   auto* car = e.CreateObject("Car");
   car->SetPosition({40, 3, 0});
   car->AddComponent<Rigidbody>()->SetIsKinematic(true);
-  car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+  car->AddComponent<BoxCollider>()->SetSize({2, 1, 4});
   auto* mirror = e.CreateObject("Mirror", car);
   mirror->layer = Layers::NameToLayer("Traffic");
   mirror->SetLocalPosition({3, 0, 0});

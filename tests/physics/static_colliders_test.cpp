@@ -24,7 +24,7 @@ TEST_F(PhysicsTest, StaticCollidersAddedLaterMeetRestingAndSleepingBodies) {
   auto* ball = e.CreateObject("Ball");
   ball->tag = "Ball";
   ball->SetPosition({0, 0.5f, 0});
-  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
   auto* rb = ball->AddComponent<Rigidbody>();
   Run(1);
   rb->Sleep();
@@ -33,8 +33,8 @@ TEST_F(PhysicsTest, StaticCollidersAddedLaterMeetRestingAndSleepingBodies) {
   auto* zone = e.CreateObject("Zone");
   zone->SetPosition({0, 1, 0});
   auto* trigger = zone->AddComponent<BoxCollider>();
-  trigger->size = Vec3(4);
-  trigger->isTrigger = true;
+  trigger->SetSize(Vec3(4));
+  trigger->SetIsTrigger(true);
   zone->AddComponent<PhysicsProbe>()->label = "zone";
   auto* wall = Box("Wall", {3, 1, 0}, {1, 2, 4}, false);
   Run(0.1f);

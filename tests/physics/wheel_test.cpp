@@ -15,8 +15,8 @@ class Car : public PhysicsTest {
     car = e.CreateObject("Car");
     car->SetPosition({0, 0.7f, 0});
     auto* body = car->AddComponent<BoxCollider>();
-    body->size = {1.8f, 0.5f, 4};
-    body->center = {0, 0.45f, 0};
+    body->SetSize({1.8f, 0.5f, 4});
+    body->SetCenter({0, 0.45f, 0});
     rb = car->AddComponent<Rigidbody>();
     rb->SetMass(1000);
     const char* names[] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight"};

@@ -179,7 +179,7 @@ TEST_F(Detached, TheFanProbesOneDirectionAStepAndSkipsTheCarItself) {
   auto* post = e.CreateObject("Post");
   post->layer = engine::Layers::NameToLayer("Buildings");
   post->SetPosition(car->position() + car->rotation() * At(20, 8));
-  post->AddComponent<engine::BoxCollider>()->size = {0.4f, 3, 0.4f};
+  post->AddComponent<engine::BoxCollider>()->SetSize({0.4f, 3, 0.4f});
   h->RaycastHitDistance.clear();
   h->CurRaycastId = 0;
   e.Frame(kDt);  // the post is in the physics world

@@ -21,11 +21,11 @@ class RejoinPath : public TrafficTest {
     auto* deck = e.CreateObject("Road Deck");
     deck->layer = engine::Layers::NameToLayer("Road");
     deck->SetPosition({0, -0.1f, 0});
-    deck->AddComponent<engine::BoxCollider>()->size = {10, 0.2f, 200};
+    deck->AddComponent<engine::BoxCollider>()->SetSize({10, 0.2f, 200});
     if (grass) {
       auto* g = e.CreateObject("Grass");
       g->SetPosition({0, -0.12f, 0});
-      g->AddComponent<engine::BoxCollider>()->size = {200, 0.2f, 400};
+      g->AddComponent<engine::BoxCollider>()->SetSize({200, 0.2f, 400});
     }
     engine::Navigation::Get(e).Rebuild(e);
     ASSERT_TRUE(engine::Navigation::Get(e).mesh().IsBaked());

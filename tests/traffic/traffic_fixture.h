@@ -125,7 +125,7 @@ class TrafficTest : public ::testing::Test {
     auto* g = e.CreateObject("Ground");
     g->layer = 9;
     g->SetPosition({0, y - 0.5f, 0});
-    g->AddComponent<engine::BoxCollider>()->size = {2000, 1, 2000};
+    g->AddComponent<engine::BoxCollider>()->SetSize({2000, 1, 2000});
     return g;
   }
 

@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -128,14 +129,26 @@ void GameObject::RebuildWorld() const {
 void GameObject::Moved() {
   if (worldDirty_) return;
   worldDirty_ = true;
-  if (watchMoves_) engine_->NoteMoved(this);
+  if (watchMoves_) engine_->NoteMoved(this, watchMoves_);
   for (auto* ch : children_) ch->Moved();
 }
 
 Mat4 GameObject::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 Vec3 GameObject::eulerAngles() const { return Quaternion::EulerAngles(rotation()); }
 
-void GameObject::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void GameObject::SetPosition(Vec3 p) {
+  if (!parent_) return SetLocalPosition(p);
+  Vec3 local = parent_->InverseTransformPoint(p);
+  if (!std::isfinite(local.x) || !std::isfinite(local.y) || !std::isfinite(local.z)) {
+    // A parent scaled to nothing on some axis has no inverse: keep the last local position.
+    if (!warnedSingular_)
+      Log::Warning("'" + name + "' cannot be placed at a world position under '" + parent_->name +
+                   "', whose scale is zero on some axis: it keeps its local position");
+    warnedSingular_ = true;
+    return;
+  }
+  SetLocalPosition(local);
+}
 void GameObject::SetRotation(Quat q) {
   q = glm::normalize(q);
   SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);

@@ -94,14 +94,23 @@ struct PendingFields {
 // The most objects one scene or template build may create, nested templates included.
 constexpr size_t kMaxObjects = 200000;
 
+size_t g_bookkeeping = 0;  // see LoaderBookkeeping
+
+// The objects one build has created, shared by the builders of its nested templates: each object
+// is listed once, however deep its template sits, so a long chain of templates loads in linear time.
+struct Created {
+  std::vector<Handle> handles;
+  std::unordered_set<GameObject*> set;  // the handles as a set, so finishing a big tree stays linear
+};
+
 class Builder {
  public:
   // `expanding` lists the template files being built around this one, to refuse cycles.
-  Builder(Engine& e, std::string file, std::vector<std::string> expanding = {}, size_t* objectCount = nullptr)
+  Builder(Engine& e, std::string file, std::vector<std::string> expanding = {}, Created* created = nullptr)
       : engine_(e),
         file_(std::move(file)),
         expanding_(std::move(expanding)),
-        objectCount_(objectCount ? objectCount : &ownCount_) {
+        created_(created ? created : &own_) {
     expanding_.push_back(file_);
   }
 
@@ -116,26 +125,23 @@ class Builder {
       if (std::find(expanding_.begin(), expanding_.end(), tpl.path()) != expanding_.end())
         Fail(where + ".template", "template " + tpl.path() + " includes itself");
       // Counted before building, so a template that fans out is refused without building any of it.
-      if (*objectCount_ + CountObjects(*tpl.data, depth + 1) > kMaxObjects)
+      if (created_->handles.size() + CountObjects(*tpl.data, depth + 1) > kMaxObjects)
         Fail(where + ".template", "template " + tpl.path() + " makes more than " +
                                       std::to_string(kMaxObjects) + " objects in one build");
-      Builder nested(engine_, tpl.path(), expanding_, objectCount_);
-      try {
-        g = nested.BuildObject(tpl.data->root, parent, "objects[0]", depth + 1);
-        nested.ResolveFields();
-      } catch (...) {
-        Adopt(nested);  // so the caller's clean-up takes what the template built
-        throw;
-      }
-      Adopt(nested);
+      // What the template builds is listed in created_ as it goes, so on an error the caller's
+      // clean-up takes it too.
+      Builder nested(engine_, tpl.path(), expanding_, created_);
+      g = nested.BuildObject(tpl.data->root, parent, "objects[0]", depth + 1);
+      nested.ResolveFields();
     } else {
       if (j.contains("overrides")) Fail(where + ".overrides", "overrides apply to a placed template");
-      if (++*objectCount_ > kMaxObjects)
+      if (created_->handles.size() >= kMaxObjects)
         Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one build");
       g = engine_.CreateObject(j.value("name", std::string("GameObject")), parent);
       LoaderAccess::SetBuilding(g, true);
-      created_.push_back(g->handle());
-      createdSet_.insert(g);
+      created_->handles.push_back(g->handle());
+      created_->set.insert(g);
+      ++g_bookkeeping;
     }
     Properties(j, g, where);
     Register(j, g, where);
@@ -171,32 +177,24 @@ class Builder {
   }
 
   void Finish() {
-    for (Handle h : created_)
+    for (Handle h : created_->handles)
       if (auto g = static_cast<GameObject*>(Object::Resolve(h))) LoaderAccess::SetBuilding(g, false);
-    for (Handle h : created_)
+    for (Handle h : created_->handles)
       if (auto g = static_cast<GameObject*>(Object::Resolve(h)); g && (!g->parent() || !IsCreated(g->parent())))
         LoaderAccess::Refresh(engine_, g);
   }
 
   void Abandon() {
-    for (Handle h : created_)
+    for (Handle h : created_->handles)
       if (auto g = static_cast<GameObject*>(Object::Resolve(h)); g && (!g->parent() || !IsCreated(g->parent())))
         engine_.DestroyImmediate(g);
   }
-
-  std::vector<Handle> created_;
 
  private:
   [[noreturn]] void Fail(const std::string& where, const std::string& what) {
     throw LoadError{file_ + ": " + where + ": " + what};
   }
-  bool IsCreated(GameObject* g) const { return createdSet_.count(g) > 0; }
-  void Adopt(Builder& nested) {
-    created_.insert(created_.end(), nested.created_.begin(), nested.created_.end());
-    createdSet_.insert(nested.createdSet_.begin(), nested.createdSet_.end());
-    nested.created_.clear();
-    nested.createdSet_.clear();
-  }
+  bool IsCreated(GameObject* g) const { return created_->set.count(g) > 0; }
 
   Template LoadTemplateOrFail(const std::string& path, const std::string& where) {
     std::string error;
@@ -348,9 +346,8 @@ class Builder {
   std::unordered_map<std::string, engine::Object*> ids_;
   std::unordered_map<std::string, engine::Object*> names_;
   std::vector<PendingFields> pending_;
-  std::unordered_set<GameObject*> createdSet_;  // created_ as a set, so finishing a big tree stays linear
-  size_t ownCount_ = 0;
-  size_t* objectCount_;  // shared with nested template builds
+  Created own_;
+  Created* created_;  // own_, or the enclosing build's
 };
 
 // Builds every object of `objects` under `parent`; the roots built, or throws. `place` runs before
@@ -468,6 +465,8 @@ bool Engine::BuildObjects(const std::filesystem::path& file, std::string* error,
     return false;
   }
 }
+
+size_t LoaderBookkeeping() { return g_bookkeeping; }
 
 bool LoadObjectsFromJson(Engine& engine, const std::string& name, const Json& doc, GameObject* parent,
                          std::string* error) {

@@ -2,6 +2,7 @@
 // that makes its objects as data. Includes nlohmann-json: keep it out of widely used headers.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
@@ -15,5 +16,9 @@ class GameObject;
 // behind then.
 bool LoadObjectsFromJson(Engine& engine, const std::string& name, const nlohmann::json& doc,
                          GameObject* parent, std::string* error = nullptr);
+
+// How many times builds have written a created object into their bookkeeping, since start-up: once
+// per object however deeply its templates nest (a test watches this for work that grows with depth).
+size_t LoaderBookkeeping();
 
 }  // namespace engine

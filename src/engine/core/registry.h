@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -304,12 +305,14 @@ class TypeBuilder {
     info_.fields.push_back(RecordBuilder<T>::MakeField(std::move(name), member));
     return *this;
   }
-  // A computed field: getter, and optionally a setter.
+  // A computed field: getter, and optionally a setter (callables or member functions).
   template <class G>
   TypeBuilder& property(std::string name, G getter) {
     FieldInfo f;
     f.name = std::move(name);
-    f.get = [getter](const void* self) { return detail::ResultOf(getter(*static_cast<const T*>(self))); };
+    f.get = [getter](const void* self) {
+      return detail::ResultOf(std::invoke(getter, *static_cast<const T*>(self)));
+    };
     f.set = [n = f.name](void*, const Value&, std::string& error) {
       error = "field '" + n + "' is read-only";
       return false;
@@ -320,11 +323,11 @@ class TypeBuilder {
   template <class G, class S>
   TypeBuilder& property(std::string name, G getter, S setter) {
     property(name, getter);
-    using V = std::decay_t<decltype(getter(std::declval<const T&>()))>;
+    using V = std::decay_t<std::invoke_result_t<G, const T&>>;
     info_.fields.back().set = [setter](void* self, const Value& v, std::string& error) {
       V value{};
       if (!FieldTraits<V>::From(v, value, error)) return false;
-      setter(*static_cast<T*>(self), value);
+      std::invoke(setter, *static_cast<T*>(self), value);
       return true;
     };
     return *this;

@@ -27,6 +27,12 @@ Collider::~Collider() {
   }
 }
 
+void Collider::ShapeChanged() {
+  if (!world_ || changed_) return;
+  changed_ = true;
+  world_->impl().fresh.push_back(handle());
+}
+
 void Collider::OnEnable() { PhysicsWorld::Get(gameObject()->engine()).AddCollider(this); }
 
 void Collider::OnDisable() {

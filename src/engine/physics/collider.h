@@ -32,7 +32,9 @@ class Collider : public Component {
  public:
   ~Collider() override;
 
-  bool isTrigger = false;  // overlaps only: trigger callbacks, no contact response
+  // Overlaps only: trigger callbacks, no contact response.
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool on) { SetShapeField(isTrigger_, on); }
 
   // The body this collider belongs to, or nullptr for a static collider.
   Rigidbody* attachedRigidbody() const;
@@ -41,7 +43,9 @@ class Collider : public Component {
   // The centre of the shape in the object's local space (scaled by the object's scale).
   virtual Vec3 shapeCenter() const { return Vec3(0); }
 
-  static void Describe(TypeBuilder<Collider>& b) { b.field("isTrigger", &Collider::isTrigger); }
+  static void Describe(TypeBuilder<Collider>& b) {
+    b.property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
+  }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -53,6 +57,14 @@ class Collider : public Component {
   // Volume in m³ for the given scale; weights the centre of mass of a body.
   virtual float Volume(Vec3 scale) const = 0;
   virtual bool hasShape() const { return true; }
+  // Setters of the fields the Bullet object is built from go through here, so the physics world
+  // redoes the object at its next sync instead of finding the change by its slow sweep.
+  template <class F>
+  void SetShapeField(F& field, const F& value) {
+    field = value;
+    ShapeChanged();
+  }
+  void ShapeChanged();
 
  private:
   friend struct PhysicsWorldImpl;
@@ -71,6 +83,8 @@ class Collider : public Component {
   Vec3 childPos_{0};                // as a body child: pose relative to the body
   Quat childRot_{1, 0, 0, 0};
   int layer_ = -1;
+  bool isTrigger_ = false;
+  bool changed_ = false;  // a shape field changed since the last sync
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ Mesh MeshCollider::sharedMesh() const {
 
 ShapeKey MeshCollider::Key(Vec3 scale) const {
   Mesh m = sharedMesh();
-  return {4, {convex ? 1.f : 0.f, scale.x, scale.y, scale.z, 0, 0, 0}, m.get()};
+  return {4, {convex_ ? 1.f : 0.f, scale.x, scale.y, scale.z, 0, 0, 0}, m.get()};
 }
 
 float MeshCollider::Volume(Vec3 scale) const {
@@ -70,8 +70,8 @@ std::shared_ptr<btCollisionShape> MeshCollider::BuildShape(Vec3 scale, PhysicsWo
       return nullptr;
     }
   bool moving = attachedRigidbody() && !attachedRigidbody()->isKinematic();
-  if (convex || moving) {
-    if (!convex)
+  if (convex_ || moving) {
+    if (!convex_)
       Log::Warning("MeshCollider on '" + who + "' moves with a dynamic body: using its convex hull");
     auto hull = std::make_shared<btConvexHullShape>();
     for (const Vec3& v : m->vertices) hull->addPoint(ToBt(v * scale), false);

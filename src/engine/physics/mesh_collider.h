@@ -11,13 +11,16 @@ namespace engine {
 class MeshCollider : public Collider {
   LS_COMPONENT(MeshCollider)
  public:
-  bool convex = false;
+  bool convex() const { return convex_; }
+  void SetConvex(bool on) { SetShapeField(convex_, on); }
 
   // The mesh in use: the one set by code, else the object's MeshFilter mesh (nullptr if none).
   Mesh sharedMesh() const;
-  void SetMesh(Mesh mesh) { mesh_ = std::move(mesh); }
+  void SetMesh(Mesh mesh) { SetShapeField(mesh_, mesh); }
 
-  static void Describe(TypeBuilder<MeshCollider>& b) { b.base<Collider>().field("convex", &MeshCollider::convex); }
+  static void Describe(TypeBuilder<MeshCollider>& b) {
+    b.base<Collider>().property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
+  }
 
  protected:
   std::shared_ptr<btCollisionShape> BuildShape(Vec3 scale, PhysicsWorld& world) override;
@@ -26,6 +29,7 @@ class MeshCollider : public Collider {
 
  private:
   Mesh mesh_;
+  bool convex_ = false;
 };
 
 }  // namespace engine

@@ -158,7 +158,7 @@ Rigidbody* PhysicsWorldImpl::FindBody(GameObject* g) const {
 void PhysicsWorldImpl::Bind(Collider* c) {
   Rigidbody* rb = FindBody(c->gameObject());
   c->attached_ = rb;
-  c->builtTrigger_ = c->isTrigger;
+  c->builtTrigger_ = c->isTrigger();
   c->layer_ = c->gameObject()->layer;
   if (auto* w = dynamic_cast<WheelCollider*>(c)) {
     if (rb)
@@ -167,7 +167,7 @@ void PhysicsWorldImpl::Bind(Collider* c) {
       Log::Warning("WheelCollider on '" + c->gameObject()->name + "' has no Rigidbody to carry it");
     return;
   }
-  if (rb && !c->isTrigger) {
+  if (rb && !c->isTrigger()) {
     rb->solids_.push_back(c);
     rb->shapeDirty_ = true;
     return;
@@ -216,12 +216,12 @@ void PhysicsWorldImpl::BuildStandalone(Collider* c) {
   info.owner = c->handle();
   info.layer = c->gameObject()->layer;
   info.queryLayers = 1u << (info.layer & 31);
-  info.trigger = c->isTrigger;
+  info.trigger = c->isTrigger();
   info.detect = rb ? rb->detectCollisions_ : true;
   using K = PhysicsEntry::Kind;
   info.kind = !rb ? K::Static : rb->isKinematic_ ? K::Kinematic : K::Dynamic;
   int flags = 0;
-  if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   if (rb) {
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;  // moved by us, following its body
     o->setActivationState(DISABLE_DEACTIVATION);

@@ -110,7 +110,7 @@ struct PhysicsWorldImpl {
   std::vector<int> freeEntries;
   std::vector<Collider*> colliders;
   std::vector<Rigidbody*> bodies;
-  std::vector<Handle> fresh;  // colliders and bodies added since the last step
+  std::vector<Handle> fresh;  // colliders and bodies added or changed since the last sync
   std::vector<Handle> moved;  // scratch: objects the engine reports as moved
   size_t sweepNext = 0;       // where the next step's sweep over the colliders starts
   std::unordered_map<PairKey, PairState, PairKeyHash> pairs;

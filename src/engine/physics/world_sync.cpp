@@ -3,6 +3,7 @@
 // compound shapes); after it dynamic bodies' poses come back into their objects.
 #include <cstring>
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 
 #include "engine/physics/world_impl.h"
 
@@ -29,7 +30,7 @@ bool PhysicsWorldImpl::Standalone(const Collider* c) const {
 // A static solid never needs Bullet's per-step box refresh: it sleeps, and we place it when it moves.
 // Triggers stay awake so overlaps with resting bodies keep being tested.
 static void Rest(Collider* c, btCollisionObject* o) {
-  if (o && !c->attachedRigidbody() && !c->isTrigger && o->getActivationState() != ISLAND_SLEEPING)
+  if (o && !c->attachedRigidbody() && !c->isTrigger() && o->getActivationState() != ISLAND_SLEEPING)
     o->setActivationState(ISLAND_SLEEPING);
 }
 
@@ -40,7 +41,8 @@ bool PhysicsWorldImpl::SyncCollider(Collider* c) {
 }
 
 bool PhysicsWorldImpl::SyncColliderPose(Collider* c) {
-  if (c->isTrigger != c->builtTrigger_) {
+  bool changed = std::exchange(c->changed_, false);
+  if (c->isTrigger() != c->builtTrigger_) {
     Unbind(c);
     Bind(c);
     return true;
@@ -49,7 +51,8 @@ bool PhysicsWorldImpl::SyncColliderPose(Collider* c) {
   int layer = c->gameObject()->layer;
   c->layer_ = layer;
   const Mat4& m = c->gameObject()->localToWorldMatrix();
-  bool moved = std::memcmp(c->matrix_.data(), &m[0][0], sizeof(float) * 16) != 0;
+  // A changed centre is placed like a move.
+  bool moved = changed || std::memcmp(c->matrix_.data(), &m[0][0], sizeof(float) * 16) != 0;
   ObjectPose pose;
   if (moved) pose = PoseOf(m);
   Vec3 scale = moved ? pose.scale : c->scale_;
@@ -91,7 +94,7 @@ void PhysicsWorldImpl::SyncBody(Rigidbody* rb) {
   GameObject* g = rb->gameObject();
   // Children whose trigger flag flipped move between the compound and their own object.
   for (size_t i = 0; i < rb->solids_.size(); ++i)
-    if (rb->solids_[i]->isTrigger != rb->solids_[i]->builtTrigger_) {
+    if (rb->solids_[i]->isTrigger() != rb->solids_[i]->builtTrigger_) {
       Collider* c = rb->solids_[i];
       Unbind(c);
       Bind(c);
@@ -235,8 +238,9 @@ void PhysicsWorldImpl::PurgeDestroyed() {
 }
 
 // Static colliders reach Bullet when they move: the engine lists watched objects whose transform
-// changed, so a city of standing buildings costs nothing per step. Changes that are not moves
-// (size, layer, trigger flag) are found by a sweep over a slice of the colliders each step.
+// changed, so a city of standing buildings costs nothing per step. A collider's own fields (size,
+// centre, trigger flag) list it through their setters. What changes elsewhere (the object's layer,
+// a MeshFilter's mesh) is found by a sweep over a slice of the colliders each step.
 constexpr size_t kSweepPerStep = 256;
 
 void PhysicsWorldImpl::Sync(bool everything) {
@@ -251,8 +255,14 @@ void PhysicsWorldImpl::Sync(bool everything) {
       Object* o = Object::Resolve(h);
       if (auto* rb = dynamic_cast<Rigidbody*>(o); rb && rb->world_ == &self)
         SyncBody(rb);
-      else if (auto* c = dynamic_cast<Collider*>(o); c && c->world_ == &self && Standalone(c))
-        SyncCollider(c);
+      else if (auto* c = dynamic_cast<Collider*>(o); c && c->world_ == &self) {
+        if (Standalone(c)) {
+          SyncCollider(c);
+        } else {
+          c->changed_ = false;
+          if (c->attached_) SyncBody(c->attached_);
+        }
+      }
     }
   }
   if (everything)

@@ -19,8 +19,6 @@ struct Bad {
 
 class Reader {
  public:
-  explicit Reader(const Json& root) : root_(root) {}
-
   const Json* Find(const Json& obj, const char* key) const {
     auto it = obj.find(key);
     return it == obj.end() ? nullptr : &*it;
@@ -98,9 +96,6 @@ class Reader {
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
   }
-
- private:
-  const Json& root_;
 };
 
 const char* kKeys[] = {"name",         "seed",          "style",     "layout",
@@ -152,7 +147,7 @@ RoadPoint Point(const Reader& r, const Json& v, const std::string& at, const Cit
 }
 
 CityDescription Parse(const std::string& file, const Json& root) {
-  Reader r(root);
+  Reader r;
   if (!root.is_object()) throw Bad{"", "a city description is a JSON object"};
   for (auto& [k, v] : root.items()) {
     bool known = false;

@@ -21,14 +21,14 @@ void Collect(const GameObject* g, int roadLayer, std::vector<RoadBox>& out) {
   if (g->layer == roadLayer)
     if (auto* box = g->GetComponent<BoxCollider>()) {
       // Streets along x are slabs turned about y: the footprint comes from the turned corners.
-      const Vec3 h = box->size * 0.5f;
+      const Vec3 h = box->size() * 0.5f;
       Vec2 lo(1e30f), hi(-1e30f);
       for (float sx : {-1.f, 1.f})
         for (float sz : {-1.f, 1.f}) {
-          const Vec3 w = g->TransformPoint(box->center + Vec3(sx * h.x, 0, sz * h.z));
+          const Vec3 w = g->TransformPoint(box->center() + Vec3(sx * h.x, 0, sz * h.z));
           lo = glm::min(lo, Vec2(w.x, w.z)), hi = glm::max(hi, Vec2(w.x, w.z));
         }
-      out.push_back({lo, hi, g->TransformPoint(box->center + Vec3(0, h.y, 0)).y});
+      out.push_back({lo, hi, g->TransformPoint(box->center() + Vec3(0, h.y, 0)).y});
     }
   for (const GameObject* ch : g->children()) Collect(ch, roadLayer, out);
 }
