@@ -2,7 +2,7 @@
 """Draws the city textures into content/textures/city/ (RGBA PNG).
 
 Standard library only, and seeded, so running it again gives the same bytes:
-    python3 tools/make_city_textures.py [output folder]
+    python3 tools/make_city_textures.py [CONTENT_FOLDER]   (writes CONTENT_FOLDER/textures/city/)
 Facades are drawn for an exact number of floors (the generator snaps building heights to
 them) and are mostly light grey, so each building's colour tints them. Road textures run
 along the street from left to right and across it from top to bottom.

@@ -4,6 +4,7 @@
 The banners advertise imaginary games of our studio; every pixel is drawn here
 (gradient, stripes, a block-letter title), so nothing third-party is shipped.
 Python standard library only: PNGs are written with zlib and struct.
+    python3 tools/make_crosspromo.py [CONTENT_FOLDER]   (writes CONTENT_FOLDER/crosspromo/)
 """
 import json
 import struct

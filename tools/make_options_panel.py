@@ -2,7 +2,9 @@
 """Writes the options screen template (content/ui/options_panel.json): one root object with a
 Canvas above the game's panels and the OptionsPanel component, whose first child "Panel" is the
 screen itself, hidden until OptionsPanel.Open. Captions come from content/texts/ by key.
-Python standard library only; run it again after a change."""
+Python standard library only; run it again after a change:
+    python3 tools/make_options_panel.py [CONTENT_FOLDER]
+"""
 from scene_builders import obj, out_folder, write_json
 
 C = [0.5, 0.5]

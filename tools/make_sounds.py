@@ -2,7 +2,7 @@
 """Synthesises the game's sound effects into content/sounds/ (mono, 16-bit, 22 050 Hz).
 
 Standard library only, and seeded, so running it again gives the same bytes:
-    python3 tools/make_sounds.py [output folder]
+    python3 tools/make_sounds.py [CONTENT_FOLDER]   (writes CONTENT_FOLDER/sounds/)
 The loops (engine, fire) hold a whole number of cycles of every tone so they
 repeat without a click.
 """

@@ -3,7 +3,7 @@
 smoke, fire and explosion effects, and the traffic test scene with its hand-made map (a loop with
 one intersection and a dead end). Standard library only; the output is stable, so running it
 again changes nothing:
-    python3 tools/make_traffic_content.py
+    python3 tools/make_traffic_content.py [CONTENT_FOLDER]
 """
 import json
 import math
