@@ -75,7 +75,7 @@ std::string Show(const Value& v, const GameObject* holder) {
 class SceneTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::RegisterAllTypes();
+    game::RegisterAllTypes();
     e.SetContentRoot(test::ContentFolder());
     scratch = e.CreateObject("Scratch");
     e.SetObjectActive(scratch, false);
