@@ -2,7 +2,7 @@
 """Draws the city textures into content/textures/city/ (RGBA PNG).
 
 Standard library only, and seeded, so running it again gives the same bytes:
-    python3 tools/make_city_textures.py [output folder]
+    python3 tools/make_city_textures.py [CONTENT_FOLDER]   (writes CONTENT_FOLDER/textures/city/)
 Facades are drawn for an exact number of floors (the generator snaps building heights to
 them) and are mostly light grey, so each building's colour tints them. Road textures run
 along the street from left to right and across it from top to bottom.
@@ -10,8 +10,9 @@ along the street from left to right and across it from top to bottom.
 import os
 import random
 import struct
-import sys
 import zlib
+
+from scene_builders import out_folder
 
 
 def png(path, width, height, pixel):
@@ -196,7 +197,7 @@ def water():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "textures", "city")
+    out = os.path.join(out_folder(), "textures", "city")
     os.makedirs(out, exist_ok=True)
     images = {f"mega_f{f}.png": tower(f, seed=f) for f in (4, 8, 16, 32)}
     images.update({f"office_f{f}.png": office(f, seed=10 + f) for f in (4, 8, 16)})

@@ -4,13 +4,15 @@
 The banners advertise imaginary games of our studio; every pixel is drawn here
 (gradient, stripes, a block-letter title), so nothing third-party is shipped.
 Python standard library only: PNGs are written with zlib and struct.
+    python3 tools/make_crosspromo.py [CONTENT_FOLDER]   (writes CONTENT_FOLDER/crosspromo/)
 """
 import json
 import struct
 import zlib
 from pathlib import Path
 
-OUT = Path(__file__).resolve().parent.parent / "content" / "crosspromo"
+from scene_builders import out_folder
+
 STORE = "https://play.google.com/store/apps/details?id="
 W, H = 512, 128
 
@@ -109,6 +111,7 @@ def banner(title, top, bottom, stripe):
 
 
 def main():
+    OUT = Path(out_folder()) / "crosspromo"
     OUT.mkdir(parents=True, exist_ok=True)
     games = {g[0]: g for g in GAMES}
     for stem, title, _, top, bottom, stripe in GAMES:

@@ -1,39 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the twelve mission templates (content/missions/mission0.json .. mission11.json) and
-gives make_ride_content.py what the gameplay scene needs for missions: the descriptions, the win
-messages, the controller's mission fields, the clock, checkpoint counter and chase displays, the
-three chase routes and the level objects (coin pickups, stunt ramps, a moving platform).
+"""Writes the twelve mission templates (content/missions/mission0.json .. mission11.json).
 
 Every point is authored as an offset from the city's spawn point (x east, z north, y above the
 road) and lands on the active city's streets when placed (RoadPoint / RoadPlacement): on the
-nearest road's centre line, or at the nearest crossing for route corners. All cities have streets
-along z at 0, 50, 100 and 150 m east of their spawn point, so those offsets are exact everywhere.
-Python standard library only; run make_ride_content.py, which runs this too.
+nearest road's centre line, or at the nearest crossing for route corners. The streets every city
+has at fixed offsets east of its spawn are data (content/missions/street_grid.json, which the game
+reads too); a point off them is refused here. The chase routes whose ends the chase templates
+finish at are read from the ride scene (ChaseRoutes in content/scenes/ride.json). Python standard library only; make_ride_content.py runs this too:
+    python3 tools/make_mission_content.py [CONTENT_FOLDER]
 """
 import json
 import os
 
-from scene_builders import obj, ref
-
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
-
-DESCRIPTIONS = [
-    "Collect the ten coins along the streets before the clock runs out.",
-    "Grab the ten stars around the blocks before time is up.",
-    "Keep up with the red car. Fall 150 m behind and it is gone.",
-    "Ride through the ten stars of the east side in time.",
-    "Pick up the parcel, then drop it at the marked corner before time runs out.",
-    "Star hunt: ten stars across town against the clock.",
-    "The getaway car is on the move. Stay on its tail to the end.",
-    "Ride the ten checkpoints of the city course in time.",
-    "Take the racer down: stay close to it until its health runs out.",
-    "The long course: ten checkpoints around the whole district.",
-    "Follow the courier to its drop. Do not let it out of sight.",
-    "Coin run: ten coins in a hurry.",
-]
-
-WIN_MESSAGES = ["Great riding!", "Well done!", "Superb!", "Nice moves!", "You nailed it!",
-                "Fantastic!", "Smooth ride!", "Impressive!", "Top rider!", "Outstanding!"]
+from scene_builders import CONTENT, obj, out_folder, ref, write_json
 
 # the ten points of each checkpoint course: mission -> (limit in seconds, points, look)
 COURSES = {
@@ -46,12 +25,20 @@ COURSES = {
     11: (120, [(0, 25), (0, 55), (50, 45), (50, 5), (50, -35), (100, -35), (100, 5), (100, 45), (150, 45), (150, 5)], "coin"),
 }
 
-# chase routes in the scene (GameManager.waypointCircuits): corners at crossings, the end on a road
-ROUTES = [
-    [(50, 60, True), (150, 60, True), (150, -60, True), (50, -60, True), (50, -15, False)],
-    [(100, 60, True), (0, 60, True), (0, -60, True), (150, -60, True), (150, -15, False)],
-    [(150, 60, True), (50, 60, True), (50, -60, True), (100, -60, True), (100, 40, False)],
-]
+# the chase routes of the ride scene (GameManager.waypointCircuits): corners at crossings, the end on a road
+def chase_routes():
+    """The ride scene's chase routes (ChaseRoutes/RouteN/Pk), as (x, z, crossing) offsets."""
+    with open(os.path.join(CONTENT, "scenes", "ride.json")) as f:
+        scene = json.load(f)
+    routes = next(o for o in scene["objects"] if o["name"] == "ChaseRoutes")["children"]
+
+    def corner(p):
+        point = next(c for c in p["components"] if c["type"] == "RoadPoint")
+        return point["offset"][0], point["offset"][2], point.get("crossing", False)
+    return [[corner(p) for p in r["children"]] for r in routes]
+
+
+ROUTES = chase_routes()
 # mission -> (kind, target start, route index or None for the template's own route)
 CHASES = {
     2: ("keepup", (50, 10), 0),
@@ -203,94 +190,23 @@ def mission(n):
     return pickup(n)
 
 
-# ---------------------------------------------------------------------------------------------
-# what the gameplay scene adds for missions
+def check_streets():
+    """Every authored point lies on one of the grid's streets along z."""
+    with open(os.path.join(CONTENT, "missions", "street_grid.json")) as f:
+        streets = json.load(f)["streetsEast"]
+    points = [p[:2] for _, pts, _ in COURSES.values() for p in pts]
+    points += [p[:2] for pts in ROUTES for p in pts] + [start for _, start, _ in CHASES.values()] + OWN_ROUTE
+    points += [p for _, pick, drop in PICKUP.values() for p in (pick, drop)]
+    off = sorted({p for p in points if p[0] not in streets})
+    if off:
+        raise SystemExit(f"points off the streets east of the spawn ({streets}): {off}")
 
 
-def gm_fields():
-    return {
-        "Mission_description_string": DESCRIPTIONS,
-        "mission_Prefabs": [{"template": f"missions/mission{n}.json"} for n in range(12)],
-        "timerString": WIN_MESSAGES,
-        "Timer_text_obj": ref("clock"),
-        "CP_counter": ref("cpCounter"),
-        "dist_bar_enemy": ref("distBar"),
-        "distText": ref("distText"),
-        "enemyHealthImage": ref("healthEnemy"),
-        "waypointCircuits": [ref(f"route{i}") for i in range(3)],
-    }
-
-
-def riding_displays(rect, image, label):
-    """The mission read-outs of the riding display, hidden until a mission shows them."""
-    TC = [0.5, 1]
-    return [
-        obj("Clock", [rect(TC, [-200, -40], [130, 44]), image([0.05, 0.05, 0.07, 0.7])], [
-            label("Time", "00", [0.5, 0.5], [0, 0], [120, 40], 26)], id="clock", active=False),
-        obj("CP_counter", [rect(TC, [200, -40], [300, 44]), image([0.05, 0.05, 0.07, 0.7])], [
-            label("Count", " 0/10", [1, 0.5], [-50, 0], [100, 40], 24),
-            label("Caption", "", [0, 0.5], [90, 0], [180, 40], 20)], id="cpCounter", active=False),
-        obj("DistBarEnemy", [rect(TC, [0, -130], [220, 36]), image([0.05, 0.05, 0.07, 0.7])], [
-            label("Label", "GAP", [0, 0.5], [35, 0], [60, 30], 16),
-            label("Dist", "0", [0.5, 0.5], [30, 0], [120, 30], 22, "distText")], id="distBar", active=False),
-    ]
-
-
-def with_text_animation(description):
-    """The offer's description label types itself in."""
-    description["components"].append({"type": "TextAnimation", "charactersPerSecond": 45})
-    return description
-
-
-def route_objects():
-    out = []
-    for i, pts in enumerate(ROUTES):
-        kids = [obj(f"P{k}", [road_point(x, z, 0, c)], id=f"route{i}p{k}") for k, (x, z, c) in enumerate(pts)]
-        out.append(obj(f"Route{i}", [{"type": "WaypointCircuit", "closed": False,
-                                      "waypoints": [ref(f"route{i}p{k}") for k in range(len(pts))]}], kids, id=f"route{i}"))
-    return [obj("ChaseRoutes", children=out)]
-
-
-def level_objects():
-    coins = []
-    for k, (x, z) in enumerate([(0, 20), (50, -10), (50, 45), (100, 15), (100, -50), (150, 30), (150, -30), (0, -45)]):
-        coins.append(obj(f"CoinPickup{k}", [road_point(x, z), trigger([3, 3, 3], [0, 1.5, 0]), {"type": "cash_pickers"}], [
-            visual("Coin", [0, 1.2, 0], [1.2, 0.2, 1.2], GOLD, "cylinder", [0, 0, 90], [{"type": "Rotater", "Value": 3}]),
-            visual("Rest", [0, 0.1, 0], [1, 0.1, 1], [1, 0.9, 0.5, 1], "cylinder"),
-        ], layer="Trigger"))
-    # stunt objects keep to the east lane of streets along z, so through traffic passes them
-    lane = 3.2
-    ramps = [obj(f"RampSpot{k}", [road_point(x, z)], [
-        obj("Ramp", [{"type": "BoxCollider"}] + mesh("box", [0.85, 0.4, 0.1, 1]),
-            position=[lane, 0.6, 0], scale=[3, 0.3, 6], rotation=[-12, 0, 0])])
-             for k, (x, z) in enumerate([(0, 55), (100, -20)])]
-    platform = obj("PlatformSpot", [road_point(150, 0)], [
-        obj("Platform", [
-            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-            {"type": "BoxCollider", "size": [1, 1, 1]},
-            trigger([1, 6, 1], [0, 3, 0]),
-            {"type": "Waypoints", "waypoints": [ref("pfA"), ref("pfB")], "speed": 3},
-        ] + mesh("box", [0.5, 0.5, 0.55, 1]), position=[lane, 0.3, 0], scale=[3, 0.3, 6], id="platform"),
-        obj("PlatformA", id="pfA", position=[lane, 0.3, -12]),
-        obj("PlatformB", id="pfB", position=[lane, 0.3, 12]),
-        obj("TurnLast", [trigger([2, 2, 2])], tag="last", layer="Trigger", position=[lane, 1, 15.5]),
-        obj("TurnFirst", [trigger([2, 2, 2])], tag="first", layer="Trigger", position=[lane, 1, -15.5]),
-    ])
-    return [obj("LevelObjects", [{"type": "RoadPlacement", "followCity": True},
-                                 {"type": "OffObjects", "pickUps": ref("coins"), "stuntsObj": ref("stunts")}], [
-        obj("Coins", children=coins, id="coins"),
-        obj("Stunts", children=ramps + [platform], id="stunts"),
-    ])]
-
-
-def write_templates():
+def write_templates(out):
+    check_streets()
     for n in range(12):
-        path = os.path.join(ROOT, "missions", f"mission{n}.json")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as f:
-            json.dump({"objects": [mission(n)]}, f, indent=1)
-            f.write("\n")
+        write_json(out, f"missions/mission{n}.json", {"objects": [mission(n)]})
 
 
 if __name__ == "__main__":
-    write_templates()
+    write_templates(out_folder())

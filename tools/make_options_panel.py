@@ -2,13 +2,11 @@
 """Writes the options screen template (content/ui/options_panel.json): one root object with a
 Canvas above the game's panels and the OptionsPanel component, whose first child "Panel" is the
 screen itself, hidden until OptionsPanel.Open. Captions come from content/texts/ by key.
-Python standard library only; run it again after a change."""
-import json
-import os
+Python standard library only; run it again after a change:
+    python3 tools/make_options_panel.py [CONTENT_FOLDER]
+"""
+from scene_builders import obj, out_folder, write_json
 
-from scene_builders import obj
-
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "ui", "options_panel.json")
 C = [0.5, 0.5]
 CONTROLS = ["Throttle", "Brake", "SteerLeft", "SteerRight", "HandBrake", "Boost", "Camera", "Reset"]
 
@@ -96,10 +94,7 @@ def main():
                  "KeyTexts": [{"ref": f"key{i}"} for i in range(2 * len(CONTROLS))],
                  "MessageText": {"ref": "message"}}
     root = obj("Options", [{"type": "Canvas", "sortOrder": 50}, component], [panel], id="options")
-    os.makedirs(os.path.dirname(OUT), exist_ok=True)
-    with open(OUT, "w") as f:
-        json.dump({"objects": [root]}, f, indent=1)
-        f.write("\n")
+    write_json(out_folder(), "ui/options_panel.json", {"objects": [root]})
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 """Synthesises the game's sound effects into content/sounds/ (mono, 16-bit, 22 050 Hz).
 
 Standard library only, and seeded, so running it again gives the same bytes:
-    python3 tools/make_sounds.py [output folder]
+    python3 tools/make_sounds.py [CONTENT_FOLDER]   (writes CONTENT_FOLDER/sounds/)
 The loops (engine, fire) hold a whole number of cycles of every tone so they
 repeat without a click.
 """
@@ -10,8 +10,9 @@ import math
 import os
 import random
 import struct
-import sys
 import wave
+
+from scene_builders import out_folder
 
 RATE = 22050
 TAU = 2 * math.pi
@@ -154,8 +155,7 @@ def write(path, samples):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(os.path.join(here, "..", "content", "sounds"))
+    folder = os.path.join(out_folder(), "sounds")
     os.makedirs(folder, exist_ok=True)
     for name, make in SOUNDS.items():
         path = os.path.join(folder, name)

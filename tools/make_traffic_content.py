@@ -3,14 +3,13 @@
 smoke, fire and explosion effects, and the traffic test scene with its hand-made map (a loop with
 one intersection and a dead end). Standard library only; the output is stable, so running it
 again changes nothing:
-    python3 tools/make_traffic_content.py
+    python3 tools/make_traffic_content.py [CONTENT_FOLDER]
 """
 import json
 import math
 import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.normpath(os.path.join(HERE, "..", "content"))
+from scene_builders import out_folder
 
 ROAD_LAYER = ["Road"]
 PLAYER_LAYER = ["Player"]
@@ -292,10 +291,11 @@ def write(path, data):
 
 
 def main():
+    out = out_folder()
     for name, data in list(VEHICLES.items()) + list(EFFECTS.items()):
-        write(os.path.join(CONTENT, "traffic", name), data)
-    write(os.path.join(CONTENT, "traffic", "traffic_manager.json"), manager_template())
-    write(os.path.join(CONTENT, "scenes", "traffic_test.json"), traffic_scene())
+        write(os.path.join(out, "traffic", name), data)
+    write(os.path.join(out, "traffic", "traffic_manager.json"), manager_template())
+    write(os.path.join(out, "scenes", "traffic_test.json"), traffic_scene())
 
 
 if __name__ == "__main__":

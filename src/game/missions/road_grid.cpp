@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/content_file.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
 #include "game/missions/mission_access.h"
 
@@ -71,7 +75,7 @@ std::vector<const RoadBox*> RunOfStreets(const std::vector<RoadBox>& roads, Vec2
 }
 
 // The most common gap between neighbouring crossings along x: the city's block plus street.
-float StreetPitch(const std::vector<RoadBox>& roads) {
+float StreetPitch(const std::vector<RoadBox>& roads, float authored) {
   std::vector<float> xs;
   for (const RoadBox& r : roads)
     if (IsCrossing(r)) xs.push_back(std::round((r.min.x + r.max.x) * 5.f) / 10.f);  // 0.1 m
@@ -80,7 +84,7 @@ float StreetPitch(const std::vector<RoadBox>& roads) {
   std::vector<float> gaps;
   for (size_t i = 1; i < xs.size(); ++i) gaps.push_back(std::round(xs[i] - xs[i - 1]));
   std::sort(gaps.begin(), gaps.end());
-  float best = RoadGrid::kAuthoredPitch;
+  float best = authored;
   size_t bestRun = 0;
   for (size_t i = 0; i < gaps.size();) {
     size_t j = i;
@@ -92,11 +96,27 @@ float StreetPitch(const std::vector<RoadBox>& roads) {
 }
 }  // namespace
 
+float RoadGrid::AuthoredPitch(const std::filesystem::path& contentRoot) {
+  std::filesystem::path file;
+  std::string text, error;
+  if (ContentPath(contentRoot, kGridFile, file, error) && ReadRegularFile(file, text, error)) {
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    const auto pitch = doc.is_object() ? doc.find("pitch") : doc.end();
+    if (pitch != doc.end() && pitch->is_number() && pitch->get<double>() >= 1 && pitch->get<double>() <= 1000)
+      return pitch->get<float>();
+    error = std::string(kGridFile) + ": expected { \"pitch\": metres between streets (1..1000) }";
+  }
+  Log::Error(error + "; mission content is placed on a " + std::to_string(int(kDefaultPitch)) + " m grid");
+  return kDefaultPitch;
+}
+
 RoadGrid RoadGrid::Of(const GameObject* city, Vec3 origin) {
   RoadGrid grid;
   grid.origin = origin;
-  if (city) Collect(city, Layers::NameToLayer("Road"), grid.roads);
-  grid.stretch = StreetPitch(grid.roads) / kAuthoredPitch;
+  if (!city) return grid;
+  Collect(city, Layers::NameToLayer("Road"), grid.roads);
+  const float authored = AuthoredPitch(city->engine().contentRoot());
+  grid.stretch = StreetPitch(grid.roads, authored) / authored;
   return grid;
 }
 

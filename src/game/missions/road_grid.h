@@ -1,10 +1,12 @@
 // The streets of the city being ridden, as a level object sees them: the road boxes (layer
 // "Road") of the active city, and where a point meant for "a road near here" lands on them.
 // Mission content is authored as offsets from the city's spawn point and lands on whichever
-// city is active, so one template plays in every city. Offsets are drawn on a street grid of
-// kAuthoredPitch metres and stretched to the active city's own street spacing.
+// city is active, so one template plays in every city. Offsets are drawn on the street grid of
+// content/missions/street_grid.json (the content tools check against the same file) and
+// stretched to the active city's own street spacing.
 #pragma once
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -22,14 +24,18 @@ struct RoadBox {
 };
 
 struct RoadGrid {
-  static constexpr float kAuthoredPitch = 50;
+  static constexpr const char* kGridFile = "missions/street_grid.json";
+  static constexpr float kDefaultPitch = 50;  // when the grid file cannot be read
   std::vector<RoadBox> roads;
   engine::Vec3 origin{0};  // the city's spawn point
-  float stretch = 1;       // the city's street spacing over kAuthoredPitch
+  float stretch = 1;       // the city's street spacing over the authored pitch
 
   // The active city's roads and spawn point; empty when there is no ride.
   static RoadGrid Active();
   static RoadGrid Of(const engine::GameObject* city, engine::Vec3 origin);
+  // The street spacing content is authored on, from kGridFile under `contentRoot`; kDefaultPitch
+  // with a logged error when the file is missing or wrong.
+  static float AuthoredPitch(const std::filesystem::path& contentRoot);
   // The centre line of the nearest road, `height` above its surface.
   engine::Vec3 OnRoad(engine::Vec3 offset) const;
   // The nearest crossing: a square slab where streets meet.
