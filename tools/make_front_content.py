@@ -257,7 +257,8 @@ def main_menu_panel():
          "overrides": {"": {"UiRect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                                        "anchoredPosition": [20, 70], "sizeDelta": [384, 96]}}},
          "components": [{"type": "Vexil_Handler", "bannerID": 1}]},
-        btn("Options", "OPTIONS", [0, -282], [300, 56], [{"target": ride.ref("options"), "op": "Open"}]),
+        btn("Options", "OPTIONS", [-170, -282], [300, 56], [{"target": ride.ref("options"), "op": "Open"}]),
+        btn("Records", "RECORDS", [170, -282], [300, 56], [{"target": ride.ref("records"), "op": "Open"}]),
         ride.label("Hint", "Arrows / d-pad move, Enter / A choose, Escape / B back", [0.5, 0], [0, 30],
                    [1000, 30], 16, bold=False),
     ], color=(0.02, 0.03, 0.06, 0.55), active=True)
@@ -428,6 +429,7 @@ def menu_scene():
         ride.obj("MainMenu", [mm, {"type": "AudioSource", "playOnAwake": False}], id="menu"),
         {"name": "Vexil", "template": "crosspromo/vexil_manager.json"},
         {"name": "Options", "id": "options", "template": "ui/options_panel.json"},
+        {"name": "Records", "id": "records", "template": "ui/records_screen.json"},
         ride.obj("Canvas", [{"type": "Canvas"}, {"type": "MenuFocus"}], canvas_children),
     ]
     return {"objects": objects}

@@ -532,6 +532,7 @@ def scene():
             loading("LoadingPanel", "loadingPanel", "Loading...", True),
         ]),
         obj("Options", id="options", template="ui/options_panel.json"),  # the options screen, above the panels
+        obj("Records", template="ui/records_labels.json"),  # the best times and the record run's ghost
     ]
     return {"objects": objects}
 

@@ -5,8 +5,9 @@
 #include "game/crosspromo/crosspromo_types.h"
 #include "game/frontend/frontend_types.h"
 #include "game/gameplay/gameplay_types.h"
-#include "game/traffic/lane_manager.h"
 #include "game/options/options_types.h"
+#include "game/records/records_types.h"
+#include "game/traffic/lane_manager.h"
 #include "kit/kit_types.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   RegisterTrafficTypes();
   RegisterFrontendTypes();
   RegisterOptionsTypes();
+  RegisterRecordsTypes();
 }
 
 }  // namespace game

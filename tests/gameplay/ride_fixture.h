@@ -27,10 +27,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
-#include "game/gameplay/game_manager.h"
-#include "headless_game.h"
 #include "game/game_types.h"
+#include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_links.h"
+#include "headless_game.h"
 #include "kit/motorbike_controller.h"
 
 namespace test {
@@ -102,6 +102,22 @@ class Ride : public ::testing::Test {
       if (r->name == rootName && !r->destroyed()) ++n;
     return n;
   }
+
+  // A new run on the same data folder: the engine and the store closed and opened again.
+  void Restart() {
+    e.reset();
+    engine::Prefs::Bind(nullptr);
+    store_.reset();
+    store_ = engine::Store::Open(dir_ / "prefs.db");
+    engine::Prefs::Bind(store_.get());
+    e = std::make_unique<engine::Engine>();
+    e->SetContentRoot(ContentFolder());
+    AddHeadlessPresentation(*e);
+    e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+    gm = nullptr;
+  }
+  const std::filesystem::path& dir() const { return dir_; }
+  engine::Store& store() { return *store_; }
 
   RecordingLinks links;
   std::unique_ptr<engine::Engine> e;
