@@ -12,7 +12,7 @@ from scene_builders import obj, ref
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 C = [0.5, 0.5]
 GOLD = [1, 0.82, 0.25, 1]
-GHOST = [0.55, 0.85, 1, 0.38]
+GHOST = [0.6, 0.9, 1, 0.5]
 
 
 def rect(pos, size, anchor=C):
