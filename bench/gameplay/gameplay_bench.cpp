@@ -1,4 +1,4 @@
-// The ride in the mega city (city 1), set up as the executable sets it up: the gameplay scene
+// The ride in the mega city (city 1), set up by the executable's own set-up (game::Game): the gameplay scene
 // with its generated city, the lane traffic (15 vehicles), the ads and analytics, a data folder
 // for the navigation cache. Loading the scene up to the bike standing in the built city (cold
 // and warm navigation cache), one headless frame with the bike riding on the autopilot, the
@@ -19,27 +19,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
 #include "engine/nav/navigation.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
-#include "engine/store/store_commit.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/ads_config.h"
-#include "game/ads/ads_services.h"
-#include "game/game_types.h"
+#include "game/game_setup.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "game/traffic/lane_manager.h"
@@ -63,7 +55,7 @@ struct RideBench {
   std::unique_ptr<engine::DesktopHost> host;
   std::unique_ptr<engine::Store> store;
   std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<game::AdsServices> ads;
+  std::unique_ptr<game::Game> setup;
   engine::RenderSystem* render = nullptr;
 
   // Everything up to the ride scene's load; Load() then loads it. Drawn into `window` when given.
@@ -77,27 +69,19 @@ struct RideBench {
     store = engine::Store::Open(DataFolder() / "prefs.db");
     engine::Prefs::Bind(store.get());
     engine::Prefs::SetInt("CityNo", city);
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAudioTypes();
-    game::RegisterGameTypes();
     e = std::make_unique<engine::Engine>();
     e->SetContentRoot(content);
-    e->AddSystem<engine::StoreCommit>(*store);
-    e->AddSystem<engine::InputSystem>();
-    auto* ui = e->AddSystem<engine::UiSystem>(1280, 720);
-    e->AddSystem<engine::AudioSystem>(false);
-    render = e->AddSystem<engine::RenderSystem>(*e, window);
-    render->AddOverlay([ui, r = render](int w, int h) { r->AddDrawCalls(ui->DrawOverlay(w, h)); });
-    engine::Navigation::Get(*e);
-    game::AdsConfig ads_config = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
-    ads_config.network = "scripted";
-    ads = std::make_unique<game::AdsServices>(*e, ads_config, DataFolder());
-    e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+    game::GameBackends backends;
+    backends.window = window;
+    backends.store = store.get();
+    backends.dataFolder = DataFolder();
+    backends.ads = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
+    backends.ads.network = "scripted";
+    setup = std::make_unique<game::Game>(*e, std::move(backends));
+    render = &setup->render();
   }
   ~RideBench() {
-    ads.reset();
+    setup.reset();
     e.reset();
     game::AdmobManager::ResetStatics();
     engine::Prefs::Bind(nullptr);
@@ -161,6 +145,12 @@ void BM_RideLoadMegaCityWarmNavCache(benchmark::State& state) { LoadRide(state, 
 BENCHMARK(BM_RideLoadMegaCityColdNavCache)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RideLoadMegaCityWarmNavCache)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// One ride frame, kept out of line so callgrind can count just these:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*OneRideFrame*'
+//     bench_gameplay --benchmark_filter=BM_RideFrameMegaCity
+// then instructions per frame = the total Ir / the calls of OneRideFrame (callgrind_annotate).
+[[gnu::noinline]] void OneRideFrame(engine::Engine& e) { e.Frame(1.f / 60); }
+
 void BM_RideFrameMegaCity(benchmark::State& state) {
   std::filesystem::remove_all(DataFolder());
   {
@@ -172,7 +162,7 @@ void BM_RideFrameMegaCity(benchmark::State& state) {
       state.SkipWithError("the lane traffic did not fill");
       return;
     }
-    for (auto _ : state) ride.e->Frame(1.f / 60);
+    for (auto _ : state) OneRideFrame(*ride.e);
     state.counters["speed_kmh"] = game::GameManager::Instance->bikeScript->speed;
     state.counters["traffic"] = ride.Traffic();
     state.counters["objects"] = static_cast<double>(ride.e->objectCount());
@@ -225,8 +215,9 @@ void BM_SixtySecondRidePeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SixtySecondRidePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One frame of the ride drawn at 1280x720 (bike, traffic, city, riding display); run under
-// xvfb-run -a, else SDL's offscreen driver; skipped without a GL 3.3 context.
+// One frame of the ride drawn at 1280x720 (bike, traffic, city, riding display) in each city
+// (the argument: 0 ring town, 1 mega city, 2 harbour, 3 hill town); run under xvfb-run -a, else
+// SDL's offscreen driver; skipped without a GL 3.3 context. LP_NUM_THREADS=2 for two cores.
 void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   if (const char* d = std::getenv("DISPLAY"); !d || !*d) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::WindowOptions o;
@@ -241,15 +232,20 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   (void)said;
   std::filesystem::remove_all(DataFolder());
   {
-    RideBench ride(1, window.get());
+    RideBench ride(static_cast<int>(state.range(0)), window.get());
     ride.Load();
     ride.StartRiding();
     ride.Run(5);
+    ride.render->TimeShadowPass(true);
+    double shadowMs = 0;
     for (auto _ : state) {
       ride.e->Frame(1.f / 60);
       glFinish();
+      shadowMs += ride.render->stats().shadowMilliseconds;
     }
     const auto& s = ride.render->stats();
+    state.counters["shadow_ms"] = shadowMs / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["shadow_casters"] = s.shadowCasters;
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["visible"] = s.visibleRenderers;
@@ -259,7 +255,11 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   }
   std::filesystem::remove_all(DataFolder());
 }
-BENCHMARK(BM_RideFrameDrawn1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_RideFrameDrawn1280x720)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
-#include "game/gameplay/show.h"
+#include "game/common/show.h"
 #include "game/records/record_book.h"
 #include "game/texts/texts.h"
 

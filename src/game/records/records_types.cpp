@@ -1,14 +1,12 @@
 #include "game/records/records_types.h"
 
 #include "game/records/ghost_rider.h"
-#include "game/records/record_keeper.h"
 #include "game/records/records_screen.h"
 
 namespace game {
 
 void RegisterRecordsTypes() {
   GhostRider::StaticType();
-  RecordKeeper::StaticType();
   RecordsScreen::StaticType();
 }
 

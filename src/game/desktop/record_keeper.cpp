@@ -1,4 +1,4 @@
-#include "game/records/record_keeper.h"
+#include "game/desktop/record_keeper.h"
 
 #include <cmath>
 
@@ -9,8 +9,8 @@
 #include "engine/core/time.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/show.h"
 #include "game/missions/timer.h"
 #include "game/options/option_values.h"
 #include "game/records/ghost_file.h"
