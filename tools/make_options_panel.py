@@ -46,7 +46,7 @@ def button(name, pos, size, op, arg=None, label=None, key=None, label_id=None, f
 
 
 def setting_row(i, name, key, op, oid, toggle=False):
-    y = 215 - 58 * i
+    y = 215 - 52 * i  # nine rows above the hint
     row = [caption(name + "Label", key, [-470, y], [250, 50])]
     if toggle:
         row.append(button(name + "Toggle", [-190, y], [240, 50], op, label="", label_id=oid))
@@ -66,7 +66,8 @@ def main():
                 ("Display", "options.display", "Display", "display", True),
                 ("Resolution", "options.resolution", "Resolution", "resolution", False),
                 ("UiScale", "options.uiScale", "UiScale", "uiScale", False),
-                ("Steering", "options.steering", "SteeringMode", "steering", True)]
+                ("Steering", "options.steering", "SteeringMode", "steering", True),
+                ("Ghost", "options.ghost", "Ghost", "ghost", True)]
     for i, (name, key, op, oid, toggle) in enumerate(settings):
         rows += setting_row(i, name, key, op, oid, toggle)
     keys = [caption("ControlsTitle", "options.controls", [330, 250], [500, 40], 24, "MiddleCenter", True)]
@@ -91,6 +92,7 @@ def main():
                  "MusicVolumeText": {"ref": "music"}, "EffectsVolumeText": {"ref": "effects"},
                  "DisplayText": {"ref": "display"}, "ResolutionText": {"ref": "resolution"},
                  "UiScaleText": {"ref": "uiScale"}, "SteeringText": {"ref": "steering"},
+                 "GhostText": {"ref": "ghost"},
                  "KeyTexts": [{"ref": f"key{i}"} for i in range(2 * len(CONTROLS))],
                  "MessageText": {"ref": "message"}}
     root = obj("Options", [{"type": "Canvas", "sortOrder": 50}, component], [panel], id="options")

@@ -3,10 +3,12 @@
 #include "game/ads/ads_services.h"
 #include "game/city/city_generator.h"
 #include "game/crosspromo/crosspromo_types.h"
+#include "game/desktop/desktop_types.h"
 #include "game/frontend/frontend_types.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/missions/mission_types.h"
 #include "game/options/options_types.h"
+#include "game/records/records_types.h"
 #include "game/scene/scene_types.h"
 #include "game/traffic/lane_manager.h"
 #include "kit/kit_types.h"
@@ -25,6 +27,8 @@ void RegisterGameTypes() {
   RegisterTrafficTypes();
   RegisterFrontendTypes();
   RegisterOptionsTypes();
+  RegisterRecordsTypes();
+  RegisterDesktopTypes();
 }
 
 }  // namespace game

@@ -74,6 +74,23 @@ class Ride : public ::testing::Test {
     return n;
   }
 
+  // A new run on the same data folder: the game, the engine and the store closed and opened again.
+  void Restart() {
+    setup.reset();
+    e.reset();
+    engine::Prefs::Bind(nullptr);
+    store_.reset();
+    store_ = engine::Store::Open(dir_ / "prefs.db");
+    engine::Prefs::Bind(store_.get());
+    game::AdmobManager::ResetStatics();
+    e = std::make_unique<engine::Engine>();
+    e->SetContentRoot(ContentFolder());
+    setup = std::make_unique<game::Game>(*e, TestBackends(dir_, store_.get(), &services));
+    gm = nullptr;
+  }
+  const std::filesystem::path& dir() const { return dir_; }
+  engine::Store& store() { return *store_; }
+
   game::RecordingServices links;  // what the ride asked of traffic, ads, analytics, cross-promotion
   game::Services services = links.services();
   std::unique_ptr<engine::Engine> e;

@@ -3,6 +3,7 @@
 #include "game/desktop/focus_pause.h"
 #include "game/desktop/photo_key.h"
 #include "game/options/options_system.h"
+#include "game/records/ghost_file.h"
 
 namespace game::desktop {
 
@@ -20,6 +21,7 @@ void AddDesktopSystems(engine::Engine& engine, engine::RenderSystem* render,
   engine.AddSystem<options::OptionsSystem>(engine);
   engine.AddSystem<FocusPause>(engine);
   engine.AddSystem<PhotoKey>(engine, render, dataFolder);
+  records::SetGhostFolder(dataFolder / "replays");  // beside the rides they came from
 }
 
 }  // namespace game::desktop

@@ -14,6 +14,7 @@
 #include "game/options/options_panel.h"
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
+#include "game/records/records_screen.h"
 #include "game/services/services.h"
 
 namespace game {
@@ -56,7 +57,7 @@ void MainMenu::Update() {
   // The Back key; a gamepad's B or Back button does the same.
   if ((Input::BackDown() || Input::GetButtonDown(GamepadButton::B) ||
        Input::GetButtonDown(GamepadButton::Back)) &&
-      !OptionsPanel::BackTaken()) {
+      !OptionsPanel::BackTaken() && !RecordsScreen::BackTaken()) {
     if (Active(MainMenuPanel))
       Quit();
     else if (Active(GaragePanel))

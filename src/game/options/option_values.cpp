@@ -58,6 +58,7 @@ OptionValues Load() {
   o.resolution = IntIn(OptionKeys::Resolution, 0, int(kResolutions.size()) - 1, 1);
   o.uiScale = FloatIn(OptionKeys::UiScale, kMinUiScale, kMaxUiScale, 1);
   o.steering = Steering(IntIn(OptionKeys::Steering, 0, 1, 0));
+  o.ghost = IntIn(OptionKeys::Ghost, 0, 1, 1) == 1;
   if (Prefs::HasKey(OptionKeys::Bindings)) {
     std::string error;
     if (auto b = Bindings::Parse(Prefs::GetString(OptionKeys::Bindings), error))
@@ -88,6 +89,7 @@ void Save(const OptionValues& now, const OptionValues& before) {
   putInt(OptionKeys::Resolution, now.resolution, before.resolution);
   putFloat(OptionKeys::UiScale, now.uiScale, before.uiScale);
   putInt(OptionKeys::Steering, int(now.steering), int(before.steering));
+  putInt(OptionKeys::Ghost, now.ghost ? 1 : 0, before.ghost ? 1 : 0);
   if (!(now.bindings == before.bindings) || !Prefs::HasKey(OptionKeys::Bindings)) {
     Prefs::SetString(OptionKeys::Bindings, now.bindings.Serialize());
     changed = true;

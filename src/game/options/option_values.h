@@ -24,6 +24,7 @@ inline constexpr const char* Resolution = "options.resolution";  // index into k
 inline constexpr const char* UiScale = "options.uiScale";        // 0.75..1.5
 inline constexpr const char* Steering = "options.steering";      // 0 keys, 1 mouse tilt
 inline constexpr const char* Bindings = "options.bindings";      // Bindings::Serialize()
+inline constexpr const char* Ghost = "options.ghost";  // 1 the record run's ghost rides along, 0 not
 }  // namespace OptionKeys
 
 struct Resolution {
@@ -43,6 +44,7 @@ struct OptionValues {
   float uiScale = 1;
   Steering steering = Steering::Keys;
   Bindings bindings = Bindings::Defaults();
+  bool ghost = true;
   bool operator==(const OptionValues&) const = default;
 };
 

@@ -28,6 +28,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .field("ResolutionText", &OptionsPanel::ResolutionText)
       .field("UiScaleText", &OptionsPanel::UiScaleText)
       .field("SteeringText", &OptionsPanel::SteeringText)
+      .field("GhostText", &OptionsPanel::GhostText)
       .field("KeyTexts", &OptionsPanel::KeyTexts)
       .field("MessageText", &OptionsPanel::MessageText)
       .op("Open", &OptionsPanel::Open)
@@ -40,6 +41,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .op("Resolution", &OptionsPanel::Resolution)
       .op("UiScale", &OptionsPanel::UiScale)
       .op("SteeringMode", &OptionsPanel::SteeringMode)
+      .op("Ghost", &OptionsPanel::Ghost)
       .op("Remap", &OptionsPanel::Remap)
       .op("ClearKey", &OptionsPanel::ClearKey)
       .op("DefaultKeys", &OptionsPanel::DefaultKeys);
@@ -123,6 +125,10 @@ void OptionsPanel::SteeringMode() {
   });
 }
 
+void OptionsPanel::Ghost() {
+  Change_([](OptionValues& o) { o.ghost = !o.ghost; });
+}
+
 void OptionsPanel::Remap(int index) {
   if (!ValidIndex(index)) return;
   waiting_ = index;
@@ -188,6 +194,7 @@ void OptionsPanel::Refresh() {
   SetText(UiScaleText, Percent(o.uiScale));
   SetText(SteeringText,
           texts::Get(o.steering == options::Steering::Keys ? "options.steerKeys" : "options.steerMouse"));
+  SetText(GhostText, texts::Get(o.ghost ? "options.ghostOn" : "options.ghostOff"));
   for (size_t i = 0; i < KeyTexts.size() && ValidIndex(int(i)); ++i) {
     const auto c = options::RideControl(int(i) / options::kKeysPerControl);
     const int slot = int(i) % options::kKeysPerControl;
