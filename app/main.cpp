@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "console.h"
+#include "content_dir.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_types.h"
@@ -50,17 +51,6 @@
 #include "scenes.h"
 
 namespace {
-
-std::filesystem::path FindContent(const app::Options& o, const char* argv0) {
-  namespace fs = std::filesystem;
-  if (!o.contentDir.empty()) return o.contentDir;
-  std::error_code ec;
-  fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-  for (fs::path p = exe.parent_path(); !p.empty() && p != p.parent_path(); p = p.parent_path())
-    if (fs::exists(p / "content" / "scenes", ec)) return p / "content";
-  if (fs::exists("content/scenes", ec)) return "content";
-  return LANESPLIT_SOURCE_DIR "/content";
-}
 
 int RunConsole(app::Console& console) {
   std::string line;
@@ -225,7 +215,14 @@ int main(int argc, char** argv) {
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::InitState(seed);
 
-  const std::filesystem::path content = FindContent(options, argv[0]);
+  const std::optional<std::filesystem::path> found =
+      app::FindContent(options.contentDir, app::ExecutablePath(argv[0]), LANESPLIT_SOURCE_DIR, error);
+  if (!found) {
+    std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
+    return 1;
+  }
+  const std::filesystem::path& content = *found;
+  engine::Log::Info("Content: " + content.string());
   std::optional<engine::Settings> settings =
       engine::Settings::Load(content / "settings.json", options.sets, error);
   if (!settings) {
