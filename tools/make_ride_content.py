@@ -273,6 +273,12 @@ def city_chooser():
     return panel("CitySelectionPanel", "cityPanel", "Choose a city", kids)
 
 
+def photo_button(anchor):
+    b = button("Photo", "PHOTO", anchor, [0, -300], [280, 60], [{"target": ref("photo"), "op": "Open"}])
+    b["children"][0]["components"].append({"type": "LocalizedText", "key": "photo.mode"})
+    return b
+
+
 def later_panels():
     C = [0.5, 0.5]
     out = []
@@ -284,6 +290,7 @@ def later_panels():
         button("Sound", "SOUND", C, [0, -160], [280, 60], [call("SoundSet")], children=[
             obj("SoundOff", [rect([1, 0.5], [-25, 0], [30, 30]), image([1, 0.2, 0.2, 1])], id="soundOff", active=False)]),
         button("Options", "OPTIONS", C, [0, -230], [280, 60], [{"target": ref("options"), "op": "Open"}]),
+        photo_button(C),
         # the cross-promotion banner of the pause screen, in the corner out of the buttons' way
         {"name": "PauseBanner", "template": "crosspromo/banner.json",
          "overrides": {"": {"UiRect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
@@ -532,6 +539,7 @@ def scene():
             loading("LoadingPanel", "loadingPanel", "Loading...", True),
         ]),
         obj("Options", id="options", template="ui/options_panel.json"),  # the options screen, above the panels
+        obj("PhotoMode", id="photo", template="ui/photo_mode.json"),  # the free camera of the pause panel
     ]
     return {"objects": objects}
 

@@ -3,10 +3,11 @@
 #include "game/ads/ads_services.h"
 #include "game/city/city_generator.h"
 #include "game/crosspromo/crosspromo_types.h"
+#include "game/desktop/desktop_types.h"
 #include "game/frontend/frontend_types.h"
 #include "game/gameplay/gameplay_types.h"
-#include "game/traffic/lane_manager.h"
 #include "game/options/options_types.h"
+#include "game/traffic/lane_manager.h"
 #include "kit/kit_types.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   RegisterTrafficTypes();
   RegisterFrontendTypes();
   RegisterOptionsTypes();
+  RegisterDesktopTypes();
 }
 
 }  // namespace game
