@@ -51,6 +51,7 @@ void PutVec2(std::string& out, engine::Vec2 v) {
   PutRaw(out, v.y);
 }
 
+
 // Reads with bounds and range checks; the first failure sticks.
 struct Reader {
   std::string_view s;
