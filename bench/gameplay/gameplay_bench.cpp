@@ -161,6 +161,12 @@ void BM_RideLoadMegaCityWarmNavCache(benchmark::State& state) { LoadRide(state, 
 BENCHMARK(BM_RideLoadMegaCityColdNavCache)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RideLoadMegaCityWarmNavCache)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// One ride frame, kept out of line so callgrind can count just these:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*OneRideFrame*'
+//     bench_gameplay --benchmark_filter=BM_RideFrameMegaCity
+// then instructions per frame = the total Ir / the calls of OneRideFrame (callgrind_annotate).
+[[gnu::noinline]] void OneRideFrame(engine::Engine& e) { e.Frame(1.f / 60); }
+
 void BM_RideFrameMegaCity(benchmark::State& state) {
   std::filesystem::remove_all(DataFolder());
   {
@@ -172,7 +178,7 @@ void BM_RideFrameMegaCity(benchmark::State& state) {
       state.SkipWithError("the lane traffic did not fill");
       return;
     }
-    for (auto _ : state) ride.e->Frame(1.f / 60);
+    for (auto _ : state) OneRideFrame(*ride.e);
     state.counters["speed_kmh"] = game::GameManager::Instance->bikeScript->speed;
     state.counters["traffic"] = ride.Traffic();
     state.counters["objects"] = static_cast<double>(ride.e->objectCount());
@@ -225,8 +231,9 @@ void BM_SixtySecondRidePeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_SixtySecondRidePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One frame of the ride drawn at 1280x720 (bike, traffic, city, riding display); run under
-// xvfb-run -a, else SDL's offscreen driver; skipped without a GL 3.3 context.
+// One frame of the ride drawn at 1280x720 (bike, traffic, city, riding display) in each city
+// (the argument: 0 ring town, 1 mega city, 2 harbour, 3 hill town); run under xvfb-run -a, else
+// SDL's offscreen driver; skipped without a GL 3.3 context. LP_NUM_THREADS=2 for two cores.
 void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   if (const char* d = std::getenv("DISPLAY"); !d || !*d) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::WindowOptions o;
@@ -241,15 +248,20 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   (void)said;
   std::filesystem::remove_all(DataFolder());
   {
-    RideBench ride(1, window.get());
+    RideBench ride(static_cast<int>(state.range(0)), window.get());
     ride.Load();
     ride.StartRiding();
     ride.Run(5);
+    ride.render->TimeShadowPass(true);
+    double shadowMs = 0;
     for (auto _ : state) {
       ride.e->Frame(1.f / 60);
       glFinish();
+      shadowMs += ride.render->stats().shadowMilliseconds;
     }
     const auto& s = ride.render->stats();
+    state.counters["shadow_ms"] = shadowMs / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["shadow_casters"] = s.shadowCasters;
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["visible"] = s.visibleRenderers;
@@ -259,7 +271,11 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   }
   std::filesystem::remove_all(DataFolder());
 }
-BENCHMARK(BM_RideFrameDrawn1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_RideFrameDrawn1280x720)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -132,6 +133,7 @@ void ReportStats(benchmark::State& state, const RenderStats& s) {
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["visible"] = s.visibleRenderers;
   state.counters["triangles"] = s.triangles;
+  state.counters["indexed"] = s.indexedRenderers;
 }
 
 void BM_CityFrame1280x720(benchmark::State& state) {
@@ -143,11 +145,16 @@ void BM_CityFrame1280x720(benchmark::State& state) {
   Log::SetEcho(false);
   City city(window);
   for (int i = 0; i < 10; ++i) city.Step();  // uploads and caches settle
+  city.render->TimeShadowPass(true);
+  double shadowMs = 0;
   for (auto _ : state) {
     city.Step();
     glFinish();  // count the rasteriser's work, not just its queue
+    shadowMs += city.render->stats().shadowMilliseconds;
   }
   ReportStats(state, city.render->stats());
+  state.counters["shadow_ms"] = shadowMs / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["shadow_casters"] = city.render->stats().shadowCasters;
 }
 BENCHMARK(BM_CityFrame1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 

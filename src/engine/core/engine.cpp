@@ -410,22 +410,26 @@ std::vector<GameObject*> Engine::roots() const {
 size_t Engine::objectCount() const { return impl_->objects.size() - impl_->objectHoles; }
 bool Engine::destructionPending() const { return !impl_->destroyObjects.empty(); }
 
-void Engine::NoteMoved(GameObject* g) {
-  auto& moved = impl_->moved;
-  if (impl_->movedOverflow) return;
+void Engine::NoteMoved(GameObject* g, uint8_t watchers) {
   // A list longer than the objects themselves is cheaper to replace by one look at all of them.
-  if (moved.size() >= std::max<size_t>(4096, impl_->objects.size())) {
-    impl_->movedOverflow = true;
-    moved.clear();
-    return;
+  const size_t cap = std::max<size_t>(4096, impl_->objects.size());
+  for (int w = 0; w < kMoveWatcherCount; ++w) {
+    auto& moved = impl_->moved[w];
+    if (!(watchers >> w & 1u) || impl_->movedOverflow[w]) continue;
+    if (moved.size() >= cap) {
+      impl_->movedOverflow[w] = true;
+      moved.clear();
+      continue;
+    }
+    moved.push_back(g->handle());
   }
-  moved.push_back(g->handle());
 }
 
-bool Engine::TakeMoved(std::vector<Handle>& out) {
-  bool complete = !std::exchange(impl_->movedOverflow, false);
-  out.insert(out.end(), impl_->moved.begin(), impl_->moved.end());
-  impl_->moved.clear();
+bool Engine::TakeMoved(std::vector<Handle>& out, MoveWatcher watcher) {
+  const int w = int(watcher);
+  bool complete = !std::exchange(impl_->movedOverflow[w], false);
+  out.insert(out.end(), impl_->moved[w].begin(), impl_->moved[w].end());
+  impl_->moved[w].clear();
   return complete;
 }
 

@@ -130,11 +130,11 @@ class Engine {
   size_t objectCount() const;
   // True while some object's destruction is asked for and has not run yet (this frame's end).
   bool destructionPending() const;
-  // Objects that asked for it (GameObject::WatchMoves) and whose world transform changed since
-  // the last call, each at least once, appended to `out`. False when more piled up than are
+  // Objects that asked `watcher` for it (GameObject::WatchMoves) and whose world transform changed
+  // since its last call, each at least once, appended to `out`. False when more piled up than are
   // worth listing: then the caller checks every object it keeps.
-  bool TakeMoved(std::vector<Handle>& out);
-  void NoteMoved(GameObject* g);  // GameObject only
+  bool TakeMoved(std::vector<Handle>& out, MoveWatcher watcher = MoveWatcher::Physics);
+  void NoteMoved(GameObject* g, uint8_t watchers);  // GameObject only
   // Visits live (not yet destroyed) components; stop by returning false.
   void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const;
 

@@ -58,8 +58,9 @@ struct Engine::Impl {
   std::vector<Handle> pendingStart;  // handles: a Start may destroy the others
   std::vector<Handle> destroyObjects;
   std::vector<Handle> destroyComponents;
-  std::vector<Handle> moved;  // watched objects that moved (GameObject::WatchMoves)
-  bool movedOverflow = false;
+  // Watched objects that moved (GameObject::WatchMoves), a list per MoveWatcher.
+  std::vector<Handle> moved[kMoveWatcherCount];
+  bool movedOverflow[kMoveWatcherCount] = {};
 
   std::vector<InvokeSlot> invokeSlots{1};  // slot 0 unused
   std::vector<unsigned> freeInvokeSlots;

@@ -129,7 +129,7 @@ void GameObject::RebuildWorld() const {
 void GameObject::Moved() {
   if (worldDirty_) return;
   worldDirty_ = true;
-  if (watchMoves_) engine_->NoteMoved(this);
+  if (watchMoves_) engine_->NoteMoved(this, watchMoves_);
   for (auto* ch : children_) ch->Moved();
 }
 

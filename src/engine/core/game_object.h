@@ -4,6 +4,7 @@
 // of the frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ class Engine;
 struct TypeInfo;
 
 enum class Space { World, Self };
+
+// Who keeps a list of moved objects (Engine::TakeMoved): each has a list of its own.
+enum class MoveWatcher : uint8_t { Physics, Render };
+inline constexpr int kMoveWatcherCount = 2;
 
 class GameObject final : public Object {
  public:
@@ -94,8 +99,9 @@ class GameObject final : public Object {
   // Changes whenever the world transform does (this object's or an ancestor's move): a cache
   // built from the world pose stays good while this reads the same.
   uint64_t transformVersion() const { return World().version; }
-  // Asks the engine to list this object when its world transform changes (Engine::TakeMoved).
-  void WatchMoves() { watchMoves_ = true; }
+  // Asks the engine to list this object for `watcher` when its world transform changes
+  // (Engine::TakeMoved).
+  void WatchMoves(MoveWatcher watcher = MoveWatcher::Physics) { watchMoves_ |= uint8_t(1u << int(watcher)); }
   Vec3 TransformPoint(Vec3 p) const;
   Vec3 InverseTransformPoint(Vec3 p) const;
   Vec3 TransformDirection(Vec3 d) const;  // rotation only
@@ -183,7 +189,7 @@ class GameObject final : public Object {
   Vec3 localScale_{1};
   mutable WorldPose world_;
   mutable bool worldDirty_ = true;
-  bool watchMoves_ = false;
+  uint8_t watchMoves_ = 0;  // a bit per MoveWatcher
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool building_ = false;  // being assembled by the loader: no callbacks yet

@@ -13,4 +13,9 @@ const Mesh& MeshFilter::sharedMesh() const {
   }
   return builtin_;
 }
+
+void MeshFilter::SetMesh(Mesh m) {
+  custom_ = std::move(m);
+  Announce();
+}
 }  // namespace engine

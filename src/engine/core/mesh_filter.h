@@ -18,7 +18,15 @@ class MeshFilter : public Component {
   // The mesh in use: the one given by code, else the built-in named by `mesh` (nullptr if unknown).
   // The reference stays good until the filter changes or goes.
   const Mesh& sharedMesh() const;
-  void SetMesh(Mesh m) { custom_ = std::move(m); }
+  void SetMesh(Mesh m);
+  // Called with the filter's object when the mesh it offers may have changed: a filter switched
+  // on, off or destroyed, or a mesh handed over by code (renderers keep what they draw between
+  // frames). A new name written to `mesh` is not announced; renderers look again in turn.
+  static inline void (*onMeshChanged)(GameObject& object) = nullptr;
+
+  void OnEnable() override { Announce(); }
+  void OnDisable() override { Announce(); }
+  void OnDestroy() override { Announce(); }
   // Drivable surfaces go into the navigation mesh baked when a scene loads.
   bool navigationDrivable = false;
 
@@ -27,6 +35,9 @@ class MeshFilter : public Component {
   }
 
  private:
+  void Announce() {
+    if (onMeshChanged && gameObject()) onMeshChanged(*gameObject());
+  }
   Mesh custom_;
   mutable std::string builtinName_;  // `mesh` as last looked up, and what it named
   mutable Mesh builtin_;

@@ -41,4 +41,18 @@ bool Frustum::Intersects(const Aabb& box) const {
   return true;
 }
 
+Frustum::Side Frustum::Classify(const Aabb& box) const {
+  Side side = kInside;
+  for (const Vec4& p : planes) {
+    const Vec3 n(p);
+    const Vec3 far(n.x >= 0 ? box.max.x : box.min.x, n.y >= 0 ? box.max.y : box.min.y,
+                   n.z >= 0 ? box.max.z : box.min.z);
+    if (glm::dot(n, far) + p.w < 0) return kOutside;
+    const Vec3 near(n.x >= 0 ? box.min.x : box.max.x, n.y >= 0 ? box.min.y : box.max.y,
+                    n.z >= 0 ? box.min.z : box.max.z);
+    if (glm::dot(n, near) + p.w < 0) side = kCrossing;
+  }
+  return side;
+}
+
 }  // namespace engine

@@ -22,6 +22,8 @@ struct Frustum {
   std::array<Vec4, 6> planes;
   static Frustum FromViewProjection(const Mat4& viewProjection);  // OpenGL clip space
   bool Intersects(const Aabb& box) const;                         // conservative: true when possibly inside
+  enum Side { kOutside, kCrossing, kInside };
+  Side Classify(const Aabb& box) const;  // conservative like Intersects; kInside = wholly inside
 };
 
 }  // namespace engine

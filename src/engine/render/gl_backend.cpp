@@ -46,7 +46,7 @@ GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
   mu_ = {u("uViewProjection"), u("uTexture"),   u("uUseTexture"),     u("uLightDirection"),
          u("uLightColor"),     u("uAmbient"),   u("uCameraPosition"), u("uFogMode"),
          u("uFogColor"),       u("uFogParams"), u("uShadowMatrix"),   u("uShadowBias"),
-         u("uShadowMap"),      u("uShadows"),   u("uShadowTexel")};
+         u("uShadowMap"),      u("uShadows"),   u("uShadowTexel"),    u("uShadowTaps")};
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProjection"),
          glGetUniformLocation(particleProgram_, "uCameraRight"),
          glGetUniformLocation(particleProgram_, "uCameraUp")};
@@ -228,52 +228,22 @@ bool GlBackend::EnsureShadowTarget(int size) {
   return true;
 }
 
-void GlBackend::DrawShadowMap(const std::vector<CameraView>& views, const std::vector<DrawItem>& items,
-                              RenderStats& stats) {
+void GlBackend::DrawShadowMap(const ShadowView& shadow, const std::vector<DrawItem>& items,
+                              const std::vector<uint32_t>& casters, RenderStats& stats) {
   shadowsOn_ = false;
-  const QualityLevel& quality = QualitySettings::current();
-  const Light* light = Light::Active();
-  if (!ok_ || !shadowProgram_ || !quality.shadows || quality.shadowMapSize <= 0 || !light ||
-      light->intensity <= 0 || views.empty())
-    return;
-  const Vec3 toward = glm::normalize(light->direction());
-  if (!(toward.y < -0.02f)) return;  // a sun on or under the horizon lights nothing from above
-  const CameraView* main = &views.front();
-  for (const CameraView& v : views)
-    if (!v.camera->targetTexture) {
-      main = &v;
-      break;
-    }
-  const int size = quality.shadowMapSize;
-  if (!EnsureShadowTarget(size)) return;
-
-  // The box around the camera, pushed half its size ahead where the rider looks. The
-  // light's orientation never changes with the camera and its centre moves by whole
-  // texels, so shadow edges stay still while the camera moves.
-  const float half = quality.shadowDistance;
-  const float texel = 2 * half / float(size);
-  const float depth = half + 150;  // metres before and behind the centre along the light
-  Vec3 ahead = main->camera->gameObject() ? main->camera->gameObject()->forward() : Vec3(0);
-  ahead.y = 0;
-  ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) * (half * 0.5f) : Vec3(0);
-  const Vec3 up = std::abs(toward.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  const Mat4 lightView = glm::lookAt(Vec3(0), toward, up);
-  Vec3 c = Vec3(lightView * Vec4(main->position + ahead, 1));
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  const Mat4 lightViewProjection =
-      glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth) * lightView;
-  const Frustum box = Frustum::FromViewProjection(lightViewProjection);
+  if (!ok_ || !shadowProgram_ || !shadow.on || !EnsureShadowTarget(shadow.size)) return;
+  const int size = shadow.size;
+  const float texel = shadow.texel, depth = shadow.depth;
+  const Mat4& lightViewProjection = shadow.lightViewProjection;
 
   // The casters in the box grouped by mesh: one instanced call per mesh.
   for (Group& g : groups_) g.instances.clear();
   shadowIndex_.clear();
   size_t used = 0;
-  const uint32_t mask = main->camera->cullingMask;
-  for (const DrawItem& it : items) {
-    if (!it.mesh || !(mask >> (it.layer & 31) & 1u) || it.material->transparent()) continue;
+  for (uint32_t idx : casters) {
+    const DrawItem& it = items[idx];
+    if (it.material->transparent()) continue;
     if (it.box.max.y - it.box.min.y < 0.01f) continue;  // flat ground casts only on itself
-    if (!box.Intersects(it.box)) continue;
     const MeshGpu* mesh = MeshFor(*it.mesh);
     if (!mesh) continue;
     auto [pos, fresh] = shadowIndex_.try_emplace(mesh, used);
@@ -342,6 +312,7 @@ void GlBackend::DrawShadowMap(const std::vector<CameraView>& views, const std::v
   const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
   shadowMatrix_ = toTexture * lightViewProjection;
   shadowBias_ = {1.5f * texel, texel / (2 * depth)};
+  shadowTaps_ = shadow.taps;
   shadowsOn_ = true;
 }
 
@@ -434,6 +405,7 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
     glUniformMatrix4fv(mu_.shadowMatrix, 1, GL_FALSE, &shadowMatrix_[0][0]);
     glUniform2f(mu_.shadowBias, shadowBias_.x, shadowBias_.y);
     glUniform2f(mu_.shadowTexel, 1.f / float(shadowSize_), 1.f / float(shadowSize_));
+    glUniform1i(mu_.shadowTaps, shadowTaps_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
   }
@@ -517,6 +489,8 @@ void GlBackend::DrawParticles(const Engine& engine, const CameraView& view, Rend
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
+
+void GlBackend::Finish() { glFinish(); }
 
 void GlBackend::ClearScreen(int screenW, int screenH) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -10,6 +10,7 @@
 
 #include "engine/render/render_frame.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/shadow_view.h"
 
 namespace engine {
 
@@ -30,10 +31,11 @@ class GlBackend {
   // Draws one camera's view into its target (the screen of `screenW` x `screenH` pixels or its texture).
   void DrawView(const Engine& engine, const CameraView& view, const std::vector<DrawItem>& items, int screenW,
                 int screenH, RenderStats& stats);
-  // Draws the sun's shadow map for this frame around the first camera that draws to the
-  // screen; every view drawn after it samples the map. Off when the quality level says so.
-  void DrawShadowMap(const std::vector<CameraView>& views, const std::vector<DrawItem>& items,
-                     RenderStats& stats);
+  // Draws the sun's shadow map of this frame from `casters` (indices into `items`, culled with
+  // the shadow box); every view drawn after it samples the map. Off when `shadow` is.
+  void DrawShadowMap(const ShadowView& shadow, const std::vector<DrawItem>& items,
+                     const std::vector<uint32_t>& casters, RenderStats& stats);
+  void Finish();  // waits until the GL has done all it was given
   // Binds the screen and sets the state the overlays start from.
   void BeginOverlay(int screenW, int screenH);
   // Clears the screen when no camera draws to it.
@@ -85,13 +87,14 @@ class GlBackend {
   unsigned instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   struct MeshUniforms {
     int viewProjection, texture, useTexture, lightDirection, lightColor, ambient, cameraPosition, fogMode,
-        fogColor, fogParams, shadowMatrix, shadowBias, shadowMap, shadows, shadowTexel;
+        fogColor, fogParams, shadowMatrix, shadowBias, shadowMap, shadows, shadowTexel, shadowTaps;
   } mu_{};
   int shadowLightViewProjection_ = -1;
   // The shadow map of this frame: its texture space matrix and biases, or off.
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   bool shadowsOn_ = false;
+  int shadowTaps_ = 4;
   Mat4 shadowMatrix_{1};
   Vec2 shadowBias_{0};
   std::unordered_map<const MeshGpu*, size_t> shadowIndex_;

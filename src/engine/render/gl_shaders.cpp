@@ -108,6 +108,7 @@ in vec3 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform bool uShadows;
+uniform int uShadowTaps;       // 1 or 4
 uniform vec2 uShadowTexel;     // one texel of the shadow map
 uniform bool uUseTexture;
 uniform vec3 uCameraPosition;
@@ -123,9 +124,11 @@ float FogFactor(float d) {
   return 1.0;
 }
 
-// Share of the light reaching this point: four filtered taps, each already a 2x2 comparison.
+// Share of the light reaching this point: four filtered taps (or one), each already a 2x2
+// comparison.
 float Lit() {
   if (!uShadows || dot(vDirect, vDirect) == 0.0) return 1.0;
+  if (uShadowTaps == 1) return texture(uShadowMap, vShadow);
   vec2 d = uShadowTexel * 0.5;
   float sum = texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z)) +
               texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z)) +

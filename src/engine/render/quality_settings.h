@@ -11,6 +11,7 @@ struct QualityLevel {
   float particleDensity = 1;   // multiplies particle emission (rate and bursts)
   int shadowMapSize = 2048;    // texels along each side of the sun's shadow map
   float shadowDistance = 100;  // half the side of the shadowed box around the camera, metres
+  int shadowTaps = 4;          // filtered shadow-map taps per pixel: 4 (soft edges) or 1
 };
 
 namespace QualitySettings {

@@ -6,11 +6,13 @@ namespace engine {
 struct RenderStats {
   int drawCalls = 0;  // GL draw calls of the 3D pass (overlays add theirs via AddDrawCalls)
   int triangles = 0;
-  int cameras = 0;           // cameras evaluated
-  int renderers = 0;         // renderers of the engine considered
-  int visibleRenderers = 0;  // seen by at least one camera
-  int particles = 0;         // particles drawn
-  int shadowCasters = 0;     // renderers drawn into the shadow map (their calls count in drawCalls)
+  int cameras = 0;                // cameras evaluated
+  int renderers = 0;              // renderers of the engine considered
+  int visibleRenderers = 0;       // seen by at least one camera
+  int indexedRenderers = 0;       // of them all, those standing still in the culling tree
+  int particles = 0;              // particles drawn
+  int shadowCasters = 0;          // renderers drawn into the shadow map (their calls count in drawCalls)
+  double shadowMilliseconds = 0;  // the shadow pass alone, when RenderSystem::TimeShadowPass is on
 };
 
 }  // namespace engine

@@ -2,12 +2,18 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <limits>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/material.h"
+#include "engine/render/render_scene.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/window.h"
@@ -21,7 +27,8 @@ const Material& DefaultMaterial() {
 }
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine, Window* window) : engine_(engine), window_(window) {
+RenderSystem::RenderSystem(Engine& engine, Window* window)
+    : engine_(engine), window_(window), scene_(std::make_unique<RenderScene>(engine)) {
   if (!window_) return;
   window_->MakeCurrent();
   backend_ = std::make_unique<GlBackend>(textures_);
@@ -42,25 +49,10 @@ void RenderSystem::RemoveOverlay(int id) {
   std::erase_if(overlays_, [id](const auto& o) { return o.first == id; });
 }
 
-void RenderSystem::BuildItems() {
-  items_.clear();
-  for (Renderer* r : Renderer::All()) {
-    GameObject* g = r->gameObject();
-    if (!g || &g->engine() != &engine_) continue;
-    // Filled field by field: a fresh DrawItem per renderer costs more than the work below.
-    const Mesh* mesh = r->isActiveAndEnabled() ? &r->mesh() : nullptr;
-    items_.push_back(DrawItem{r, mesh && *mesh ? mesh : nullptr});
-    DrawItem& it = items_.back();
-    if (!it.mesh) continue;
-    it.model = g->localToWorldMatrix();
-    r->WorldBox(**it.mesh, it.box.min, it.box.max);
-    it.layer = g->layer;
-    it.material = r->sharedMaterials.empty() ? &DefaultMaterial() : &r->sharedMaterials.front();
-  }
-}
-
 void RenderSystem::CullCameras() {
   views_.clear();
+  seen_.clear();
+  ++cullStamp_;
   for (Camera* cam : Camera::allCameras()) {
     if (!cam->gameObject() || &cam->gameObject()->engine() != &engine_) continue;
     CameraView& v = views_.emplace_back();
@@ -72,17 +64,40 @@ void RenderSystem::CullCameras() {
     v.position = cam->gameObject()->position();
     float cull[32];
     for (int l = 0; l < 32; ++l) cull[l] = cam->CullDistanceFor(l);
-    for (uint32_t i = 0; i < items_.size(); ++i) {
-      DrawItem& it = items_[i];
-      if (!it.mesh) continue;
-      const int layer = it.layer & 31;
-      if (!(cam->cullingMask >> layer & 1u)) continue;
-      if (DistanceToAabb(it.box, v.position) > cull[layer]) continue;
-      if (!v.frustum.Intersects(it.box)) continue;
-      it.visible = true;
-      v.visible.push_back(i);
-    }
+    scene_->Cull(v.frustum, v.position, cam->cullingMask, cull, [&](uint32_t slot) {
+      v.visible.push_back(slot);
+      RenderScene::Record& r = scene_->record(slot);
+      if (r.seenFrame == cullStamp_) return;
+      r.seenFrame = cullStamp_;
+      seen_.push_back(slot);
+    });
   }
+}
+
+uint32_t RenderSystem::ItemFor(uint32_t slot) {
+  RenderScene::Record& r = scene_->record(slot);
+  if (r.itemFrame == cullStamp_) return r.item;
+  r.itemFrame = cullStamp_;
+  r.item = uint32_t(items_.size());
+  // Materials are read as they are now: they are values a game edits in place.
+  const auto& materials = r.renderer->sharedMaterials;
+  items_.push_back(DrawItem{r.renderer, &r.mesh, materials.empty() ? &DefaultMaterial() : &materials.front(),
+                            r.model, r.box, r.object->layer, r.seenFrame == cullStamp_});
+  return r.item;
+}
+
+void RenderSystem::BuildItems() {
+  items_.clear();
+  for (CameraView& v : views_)
+    for (uint32_t& i : v.visible) i = ItemFor(i);
+  casters_.clear();
+  shadow_ = PlanShadows(views_);
+  if (!shadow_.on) return;
+  float unlimited[32];
+  std::fill(std::begin(unlimited), std::end(unlimited), std::numeric_limits<float>::infinity());
+  scene_->Cull(shadow_.box, shadow_.center, shadow_.cullingMask, unlimited,
+               [&](uint32_t slot) { casters_.push_back(slot); });
+  for (uint32_t& i : casters_) i = ItemFor(i);
 }
 
 void RenderSystem::Draw() {
@@ -91,7 +106,16 @@ void RenderSystem::Draw() {
   window_->DrawableSize(w, h);
   Screen::SetSize(w, h);
   bool screenDrawn = false;
-  backend_->DrawShadowMap(views_, items_, stats_);
+  if (timeShadowPass_) {
+    backend_->Finish();
+    const auto start = std::chrono::steady_clock::now();
+    backend_->DrawShadowMap(shadow_, items_, casters_, stats_);
+    backend_->Finish();
+    stats_.shadowMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  } else {
+    backend_->DrawShadowMap(shadow_, items_, casters_, stats_);
+  }
   for (const CameraView& v : views_) {
     backend_->DrawView(engine_, v, items_, w, h, stats_);
     screenDrawn = screenDrawn || !v.camera->targetTexture;
@@ -108,11 +132,20 @@ void RenderSystem::Draw() {
 void RenderSystem::DispatchVisibility() {
   // Callbacks may switch objects off or destroy them: collect first, then call through handles.
   std::vector<std::pair<Ref<Renderer>, bool>> changed;
-  for (const DrawItem& it : items_) {
-    if (it.renderer->visible_ == it.visible) continue;
-    it.renderer->visible_ = it.visible;
-    changed.emplace_back(it.renderer, it.visible);
+  for (uint32_t slot : wasSeen_) {
+    const RenderScene::Record& r = scene_->record(slot);
+    if (!r.renderer || r.seenFrame == cullStamp_ || !r.renderer->visible_) continue;
+    r.renderer->visible_ = false;
+    changed.emplace_back(r.renderer, false);
   }
+  for (uint32_t slot : seen_) {
+    Renderer* r = scene_->record(slot).renderer;
+    if (r->visible_) continue;
+    r->visible_ = true;
+    changed.emplace_back(r, true);
+  }
+  wasSeen_.swap(seen_);
+  if (changed.empty()) return;
   std::vector<Ref<Component>> targets;
   for (auto& [ref, visible] : changed) {
     Renderer* r = ref.get();
@@ -132,12 +165,14 @@ void RenderSystem::DispatchVisibility() {
 
 void RenderSystem::Render() {
   stats_ = RenderStats{};
-  BuildItems();
+  scene_->Update(++frame_);
   CullCameras();
   stats_.cameras = int(views_.size());
-  stats_.renderers = int(items_.size());
-  for (const DrawItem& it : items_) stats_.visibleRenderers += it.visible;
+  stats_.renderers = int(scene_->size());
+  stats_.visibleRenderers = int(seen_.size());
+  stats_.indexedRenderers = int(scene_->treeSize());
   if (backend_) {
+    BuildItems();
     Draw();
     if (autoSwap_) window_->Swap();
   }
@@ -161,8 +196,9 @@ bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& heigh
     return false;
   }
   RenderStats saved = stats_;
-  BuildItems();
+  scene_->Update(frame_);
   CullCameras();
+  BuildItems();
   Draw();
   window_->DrawableSize(width, height);
   backend_->ReadScreen(width, height, rgba);

@@ -1,11 +1,14 @@
 // RenderSystem: the 3D pass of each frame (engine phase "systems' Render").
-//   1. every renderer of the engine gets its world pose and box;
-//   2. each enabled camera culls them by culling mask, per-layer distance and frustum;
-//   3. with a window: each camera draws its renderers (instanced by mesh and texture)
-//      and the particles, then the overlays (the UI) draw, then the window swaps;
+//   1. the records of the engine's renderers catch up with what changed (render_scene.h):
+//      only renderers that moved, switched or changed mesh are looked at again;
+//   2. each enabled camera culls them by frustum, culling mask and per-layer distance,
+//      walking the tree of still records and testing the moving ones;
+//   3. with a window: draw items are made for what the cameras see and for the shadow
+//      casters, the shadow map is drawn, each camera draws its renderers (instanced by mesh
+//      and texture) and the particles, then the overlays (the UI), then the window swaps;
 //   4. renderers whose visibility changed tell their object's components
 //      (OnBecameVisible / OnBecameInvisible), once per frame, window or not.
-// Without a window (headless) steps 1, 2 and 4 run the same and nothing is drawn.
+// Without a window (headless) steps 1, 2 and 4 run the same and no draw item is made.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +20,13 @@
 #include "engine/core/engine.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/shadow_view.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
 
 class GlBackend;
+class RenderScene;
 class Window;
 
 class RenderSystem : public System {
@@ -46,6 +51,10 @@ class RenderSystem : public System {
   int AddOverlay(Overlay overlay);
   void RemoveOverlay(int id);
 
+  // Benchmarks: waits for the GL before and after the shadow pass to time it alone
+  // (stats().shadowMilliseconds). Off by default: the waits cost frame time.
+  void TimeShadowPass(bool on) { timeShadowPass_ = on; }
+
   // Swap after each frame (default). Off: the caller swaps (Window::Swap).
   void SetAutoSwap(bool on) { autoSwap_ = on; }
 
@@ -59,8 +68,9 @@ class RenderSystem : public System {
   TextureCache& textures() { return textures_; }
 
  private:
-  void BuildItems();
   void CullCameras();
+  uint32_t ItemFor(uint32_t slot);
+  void BuildItems();
   void Draw();
   void DispatchVisibility();
 
@@ -68,11 +78,19 @@ class RenderSystem : public System {
   Window* window_;
   TextureCache textures_;
   std::unique_ptr<GlBackend> backend_;
-  std::vector<DrawItem> items_;
-  std::vector<CameraView> views_;
+  std::unique_ptr<RenderScene> scene_;
+  uint64_t frame_ = 0;
+  uint32_t cullStamp_ = 0;         // one per culling pass: marks the records it saw
+  std::vector<uint32_t> seen_;     // records seen by this pass, once each
+  std::vector<uint32_t> wasSeen_;  // records seen in the last frame's visibility dispatch
+  std::vector<DrawItem> items_;    // drawn frames only: what the views and the shadow map use
+  std::vector<CameraView> views_;  // their lists hold records while culling, items once built
+  ShadowView shadow_;
+  std::vector<uint32_t> casters_;
   std::vector<std::pair<int, Overlay>> overlays_;
   int nextOverlay_ = 1;
   bool autoSwap_ = true;
+  bool timeShadowPass_ = false;
   int sweepCountdown_ = 0;
   RenderStats stats_;
 };

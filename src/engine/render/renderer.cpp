@@ -16,9 +16,11 @@ constexpr std::string_view kInstanceSuffix = " (Instance)";
 Renderer::Renderer() {
   registryIndex_ = AllRenderers().size();
   AllRenderers().push_back(this);
+  ListUnadopted();
 }
 
 Renderer::~Renderer() {
+  Unlink();
   auto& all = AllRenderers();
   all[registryIndex_] = all.back();
   all[registryIndex_]->registryIndex_ = registryIndex_;

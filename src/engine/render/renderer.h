@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class RenderScene;
+
 class Renderer : public Component {
   LS_COMPONENT(Renderer)
  public:
@@ -46,8 +48,15 @@ class Renderer : public Component {
 
   static void Describe(TypeBuilder<Renderer>& b);
 
+  // The render system keeps what it draws between frames: tell it when the renderer goes on or off.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   friend class RenderSystem;
+  friend class RenderScene;
+  void ListUnadopted();  // waits for the render system of its engine
+  void Unlink();         // leaves its render system (or the waiting list)
   // The world box of `m` on this object, recomputed only when the object moved or the mesh's box changed.
   void WorldBox(const MeshData& m, Vec3& min, Vec3& max) const;
   struct BoxCache {
@@ -58,6 +67,9 @@ class Renderer : public Component {
   mutable BoxCache box_;
   bool visible_ = false;
   size_t registryIndex_ = 0;
+  RenderScene* scene_ = nullptr;  // the render system's records that hold this one
+  uint32_t sceneSlot_ = 0;
+  int32_t pendingIndex_ = -1;  // place in the waiting list, or -1
 };
 
 }  // namespace engine

@@ -1,0 +1,120 @@
+// RenderScene: what the render system keeps of the renderers of one engine between frames
+// (internal to the render module). Each renderer has a record with its mesh, world matrix and
+// world box, refreshed only when told that something changed:
+//   - the object moved (the engine's move list for rendering), was switched on or off, or the
+//     renderer was (Renderer::OnEnable / OnDisable), or the object's MeshFilter changed;
+//   - a renderer was made (adopted on the next frame) or destroyed (dropped at once);
+//   - a few records a frame are looked at again in turn, which catches a new name written
+//     straight into MeshFilter::mesh.
+// Records that stood still a while live in a BoxTree built in one go; the others (moving ones,
+// new ones) are tested one by one until enough of them stand still to be worth a rebuild.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/mesh.h"
+#include "engine/core/object.h"
+#include "engine/render/box_tree.h"
+#include "engine/render/culling.h"
+
+namespace engine {
+
+class Engine;
+class Renderer;
+
+class RenderScene {
+ public:
+  struct Record {
+    Renderer* renderer = nullptr;  // null for a free slot
+    GameObject* object = nullptr;
+    Mesh mesh;  // null while the renderer draws nothing (off, or no mesh)
+    Mat4 model{1};
+    Aabb box;
+    Vec3 meshMin{0}, meshMax{0};       // the mesh's box the world box was made from
+    Aabb treeBox;                      // the box its leaf was built with (hasLeaf)
+    uint64_t changedFrame = 0;         // last frame its box changed
+    int32_t dynamicIndex = -1;         // place in the list tested one by one, or -1
+    uint32_t seenFrame = 0;            // the last frame a camera saw it
+    uint32_t itemFrame = 0, item = 0;  // this frame's draw item (drawn frames only)
+    bool inTree = false;               // its leaf is valid: drawn, with the box the tree holds
+    bool hasLeaf = false;              // the current tree has a leaf for it
+    bool dirty = false;                // waiting in the list of records to refresh
+  };
+
+  explicit RenderScene(Engine& engine);
+  ~RenderScene();
+  RenderScene(const RenderScene&) = delete;
+  RenderScene& operator=(const RenderScene&) = delete;
+
+  // Brings every record up to date for frame `frame`: adoptions, moves, changes, the turn of
+  // looks, and a rebuild of the tree when enough records stood still.
+  void Update(uint64_t frame);
+
+  // Calls `visit(slot)` for each drawn record that is in `frustum`, on a layer of `mask` and
+  // within `cull[layer]` of `eye` (the distance to the nearest point of its box).
+  template <class Visit>
+  void Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32], Visit&& visit) const;
+
+  Record& record(uint32_t slot) { return records_[slot]; }
+  const Record& record(uint32_t slot) const { return records_[slot]; }
+  size_t size() const { return live_; }  // renderers of the engine
+  size_t treeSize() const { return tree_.size(); }
+  size_t loose() const { return dynamic_.size(); }
+
+  // Used by Renderer.
+  void MarkDirty(uint32_t slot);
+  void Remove(uint32_t slot);
+
+ private:
+  void Adopt(Renderer* r);
+  void Refresh(uint32_t slot);
+  void EnterDynamic(uint32_t slot);
+  void LeaveDynamic(uint32_t slot);
+  void Look(uint32_t slot);  // the turn of looks: refresh when the mesh is not the one kept
+  void RebuildIfWorth();
+  static void MarkObject(GameObject& object);  // every record of its renderers
+
+  Engine& engine_;
+  uint64_t frame_ = 0;
+  std::vector<Record> records_;
+  std::vector<uint32_t> free_;
+  size_t live_ = 0;
+  std::vector<uint32_t> dirty_;
+  std::vector<uint32_t> dynamic_;
+  std::vector<Handle> moved_;
+  std::vector<BoxTree::Entry> entries_;
+  BoxTree tree_;
+  uint32_t lookNext_ = 0;
+};
+
+template <class Visit>
+void RenderScene::Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32],
+                       Visit&& visit) const {
+  float reach = 0;
+  for (int l = 0; l < 32; ++l)
+    if (mask >> l & 1u) reach = std::max(reach, cull[l]);
+  auto accept = [&](const Record& r) {
+    const int layer = r.object->layer & 31;
+    return (mask >> layer & 1u) && DistanceToAabb(r.box, eye) <= cull[layer];
+  };
+  tree_.Walk(
+      [&](const Aabb& box) {
+        if (DistanceToAabb(box, eye) > reach) return 0;
+        const Frustum::Side side = frustum.Classify(box);
+        return side == Frustum::kOutside ? 0 : (side == Frustum::kInside ? 2 : 1);
+      },
+      [&](uint32_t slot, bool tested) {
+        const Record& r = records_[slot];
+        if (!r.inTree || (tested && !frustum.Intersects(r.box)) || !accept(r)) return;
+        visit(slot);
+      });
+  for (uint32_t slot : dynamic_) {
+    const Record& r = records_[slot];
+    if (frustum.Intersects(r.box) && accept(r)) visit(slot);
+  }
+}
+
+}  // namespace engine
