@@ -85,18 +85,18 @@ class Photo : public test::Desktop {
 TEST_F(Photo, EnteredAndLeftByEveryWayThePauseStaysAsItWas) {
   struct Way {
     const char* name;
-    std::function<void(Photo&)> leave;
+    std::function<void()> leave;
   };
   const Way ways[] = {
-      {"Escape", [](Photo& t) { test::PressKey(*t.e, "Escape"); }},
-      {"the BACK button", [](Photo& t) { t.Click("Bar/Back", "PhotoMode"); }},
+      {"Escape", [this] { test::PressKey(*e, "Escape"); }},
+      {"the BACK button", [this] { Click("Bar/Back", "PhotoMode"); }},
       {"the pad's B",
-       [](Photo& t) {
+       [this] {
          Pad(SDL_CONTROLLERDEVICEADDED);
          Button(SDL_CONTROLLER_BUTTON_B, true);
-         t.Run(1.f / 60);
+         Run(1.f / 60);
          Button(SDL_CONTROLLER_BUTTON_B, false);
-         t.Run(1.f / 60);
+         Run(1.f / 60);
        }},
   };
   for (const Way& way : ways) {
@@ -123,7 +123,7 @@ TEST_F(Photo, EnteredAndLeftByEveryWayThePauseStaysAsItWas) {
     EXPECT_EQ(focus->focused() ? focus->focused()->gameObject() : nullptr, before.focused)
         << "keys moved the focus";
 
-    way.leave(*this);
+    way.leave();
     EXPECT_FALSE(photo->isOpen()) << way.name;
     EXPECT_TRUE(canvas->enabled()) << way.name;
     EXPECT_FALSE(Shown(photo->Bar)) << way.name;

@@ -63,8 +63,8 @@ void PhotoMode::Open() {
   GameManager* gm = GameManager::Instance.get();
   GameObject* camera = gm ? gm->mainCamera.get() : nullptr;
   GameObject* bike = gm ? gm->Player.get() : nullptr;
-  if (!camera || !bike) {
-    Log::Warning("Photo mode: no bike or camera to take a photo of yet");
+  if (!camera || !bike || !Showing(gm->PausePanel)) {
+    Log::Warning("Photo mode: opens from the pause panel of a ride with a bike");
     return;
   }
   camera_ = camera;
