@@ -12,7 +12,7 @@
 #include "game/desktop/photo_key.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_keys.h"
-#include "game/gameplay/show.h"
+#include "game/common/show.h"
 #include "kit/chase_camera.h"
 
 namespace game::desktop {
