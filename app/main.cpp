@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "console.h"
+#include "content_dir.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -40,17 +41,6 @@
 #include "options.h"
 
 namespace {
-
-std::filesystem::path FindContent(const app::Options& o, const char* argv0) {
-  namespace fs = std::filesystem;
-  if (!o.contentDir.empty()) return o.contentDir;
-  std::error_code ec;
-  fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-  for (fs::path p = exe.parent_path(); !p.empty() && p != p.parent_path(); p = p.parent_path())
-    if (fs::exists(p / "content" / "scenes", ec)) return p / "content";
-  if (fs::exists("content/scenes", ec)) return "content";
-  return LANESPLIT_SOURCE_DIR "/content";
-}
 
 // Whether a console command changes the game between frames (and so belongs to a recorded ride).
 // Frames, key presses (input), ad outcomes (the ad network tells the recorder) and reads do not.
@@ -191,7 +181,14 @@ int main(int argc, char** argv) {
   engine::Log::Info("Random seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
                     " repeats it)");
 
-  const std::filesystem::path content = FindContent(options, argv[0]);
+  const std::optional<std::filesystem::path> found =
+      app::FindContent(options.contentDir, app::ExecutablePath(argv[0]), LANESPLIT_SOURCE_DIR, error);
+  if (!found) {
+    std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
+    return 1;
+  }
+  const std::filesystem::path& content = *found;
+  engine::Log::Info("Content: " + content.string());
   std::optional<engine::Settings> settings =
       engine::Settings::Load(content / "settings.json", options.sets, error);
   if (!settings) {

@@ -9,8 +9,20 @@ namespace app {
 std::string Usage() {
   return "usage: lanesplit [--headless] [--console] [--demo [SECONDS]] [--data-dir DIR] [--content DIR]\n"
          "                 [--seed N] [--scene N] [--screenshot FILE --after SECONDS] [--set KEY=VALUE]...\n"
-         "                 [--ads desktop|scripted]\n"
-         "                 [--export-city N FILE] [--replay FILE]\n";
+         "                 [--ads desktop|scripted] [--replay FILE] [--export-city N FILE] [--help]\n"
+         "  --headless            no window and no audio device\n"
+         "  --console             with --headless: one command a line on standard input\n"
+         "  --demo [SECONDS]      ride on its own for a while (default 20 s), then exit\n"
+         "  --data-dir DIR        where the store and other per-user files live\n"
+         "  --content DIR         the game's content folder (default: the installed one)\n"
+         "  --seed N              fix the random stream\n"
+         "  --scene N             start scene by build index (0 start, 1 menu, 2 ride)\n"
+         "  --screenshot FILE     render --after SECONDS of game time, write one PNG, exit\n"
+         "  --set KEY=VALUE       override one build setting for this run\n"
+         "  --ads desktop|scripted  the simulated ad network, or the console-driven one\n"
+         "  --replay FILE         ride a recorded ride again and compare how it ends\n"
+         "  --export-city N FILE  write city N in the scene format, then exit\n"
+         "  --help, -h            this list\n";
 }
 
 namespace {

@@ -2,9 +2,17 @@
 #include "options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "content_dir.h"
+#include "source_folder.h"
 
 namespace {
 
@@ -89,6 +97,69 @@ TEST(Options, BadNumbersLeaveDefaultsAndSayWhy) {
     EXPECT_EQ(o.scene, 0);
     EXPECT_FLOAT_EQ(o.after, 1);
   }
+}
+
+// The flags a text names: every "--word" in it.
+std::set<std::string> Flags(const std::string& text) {
+  std::set<std::string> out;
+  const std::regex flag("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), flag); it != std::sregex_iterator(); ++it)
+    out.insert(it->str());
+  return out;
+}
+
+// --help lists every flag the parser takes, and the README's usage the same ones.
+TEST(Options, HelpListsEveryFlagAndTheReadmeTheSame) {
+  const std::set<std::string> help = Flags(app::Usage());
+  for (const std::string& flag : help) {
+    app::Options o;
+    std::string error;
+    Parse({flag.c_str()}, o, error);
+    EXPECT_EQ(error.find("unknown option"), std::string::npos) << flag;
+  }
+  for (const char* flag : {"--help", "--content", "--export-city", "--replay", "--after"})
+    EXPECT_TRUE(help.count(flag)) << flag << " missing from --help";
+
+  std::ifstream in(test::SourceFolder() / "README.md");
+  ASSERT_TRUE(in);
+  std::string line, usage;
+  bool inBlock = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("build/release/app/lanesplit [", 0) == 0) inBlock = true;
+    if (inBlock && line == "```") break;
+    if (inBlock) usage += line + "\n";
+  }
+  EXPECT_EQ(Flags(usage), help) << usage;
+}
+
+// The content folder: the flag alone when given, else the installed share folder beside the
+// executable, else the source tree; an error naming the places when none holds settings.json.
+TEST(ContentFolder, FlagThenInstalledThenSourceTree) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("lanesplit_content_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path exe = root / "usr" / "bin" / "lanesplit";
+  const fs::path installed = root / "usr" / "share" / "lanesplit" / "content";
+  const fs::path source = root / "src";
+  const fs::path mine = root / "mine";
+  auto makeContent = [](const fs::path& dir) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "settings.json") << "{}";
+  };
+  std::string error;
+  EXPECT_FALSE(app::FindContent({}, exe, source, error));
+  EXPECT_NE(error.find(installed.string()), std::string::npos) << error;
+  EXPECT_NE(error.find((source / "content").string()), std::string::npos) << error;
+
+  makeContent(source / "content");
+  EXPECT_EQ(app::FindContent({}, exe, source, error), source / "content");
+  makeContent(installed);
+  EXPECT_EQ(app::FindContent({}, exe, source, error), installed);
+  EXPECT_FALSE(app::FindContent(mine, exe, source, error)) << "a named folder is not passed over";
+  EXPECT_NE(error.find(mine.string()), std::string::npos) << error;
+  makeContent(mine);
+  EXPECT_EQ(app::FindContent(mine, exe, source, error), mine);
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -79,17 +79,37 @@ class Desktop : public ::testing::Test {
     ev.key.keysym.sym = key;
     engine::Input::HandleEvent(ev);
   }
+  // A gamepad plugged in or out, a button, a stick or trigger, as SDL reports them.
+  static void Pad(Uint32 type, int which = 0) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.cdevice.which = which;
+    engine::Input::HandleEvent(ev);
+  }
+  static void Button(SDL_GameControllerButton b, bool down) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    ev.cbutton.button = static_cast<Uint8>(b);
+    engine::Input::HandleEvent(ev);
+  }
+  static void Axis(SDL_GameControllerAxis a, Sint16 v) {
+    SDL_Event ev{};
+    ev.type = SDL_CONTROLLERAXISMOTION;
+    ev.caxis.axis = static_cast<Uint8>(a);
+    ev.caxis.value = v;
+    engine::Input::HandleEvent(ev);
+  }
   static void WindowEvent(Uint8 what) {
     SDL_Event ev{};
     ev.type = SDL_WINDOWEVENT;
     ev.window.event = what;
     engine::Input::HandleEvent(ev);
   }
-  // A mouse click on the middle of a UI object, found by path from the Canvas.
-  void Click(std::string_view path) {
+  // A mouse click on the middle of a UI object, found by path from a root with a Canvas.
+  void Click(std::string_view path, std::string_view root = "Canvas") {
     engine::GameObject* canvas = nullptr;
     for (auto* r : e->roots())
-      if (r->name == "Canvas" && !r->destroyed()) canvas = r;
+      if (r->name == root && !r->destroyed()) canvas = r;
     ASSERT_NE(canvas, nullptr);
     engine::GameObject* target = canvas->Find(path);
     ASSERT_NE(target, nullptr) << path;

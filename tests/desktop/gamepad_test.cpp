@@ -4,28 +4,7 @@
 
 namespace {
 
-class Gamepad : public test::Desktop {
- protected:
-  static void Pad(Uint32 type, int which = 0) {
-    SDL_Event ev{};
-    ev.type = type;
-    ev.cdevice.which = which;
-    engine::Input::HandleEvent(ev);
-  }
-  static void Button(SDL_GameControllerButton b, bool down) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    ev.cbutton.button = static_cast<Uint8>(b);
-    engine::Input::HandleEvent(ev);
-  }
-  static void Axis(SDL_GameControllerAxis a, Sint16 v) {
-    SDL_Event ev{};
-    ev.type = SDL_CONTROLLERAXISMOTION;
-    ev.caxis.axis = static_cast<Uint8>(a);
-    ev.caxis.value = v;
-    engine::Input::HandleEvent(ev);
-  }
-};
+class Gamepad : public test::Desktop {};
 
 TEST_F(Gamepad, PluggedInMidRideItDrivesTheBikeAndUnpluggedItLetsGo) {
   Open();

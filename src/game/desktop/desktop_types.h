@@ -1,5 +1,8 @@
+// The desktop extras' components that scene files name.
 #pragma once
 
 namespace game {
+
 void RegisterDesktopTypes();
-}
+
+}  // namespace game

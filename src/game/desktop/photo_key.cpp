@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "game/desktop/photo_mode.h"
 #include "game/texts/texts.h"
 
 namespace game::desktop {
@@ -28,7 +29,11 @@ void PhotoKey::EndFrame() {
     engine::Destroy(toast_.get());
     toast_ = {};
   }
-  if (Input::GetKeyDown(Key::F12)) TakePhoto();
+  if (!Input::GetKeyDown(Key::F12)) return;
+  if (PhotoMode* mode = PhotoMode::Current())
+    mode->SavePhoto();  // without its bar of hints
+  else
+    TakePhoto();
 }
 
 std::filesystem::path PhotoKey::NextFile() const {

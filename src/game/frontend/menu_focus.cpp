@@ -121,6 +121,8 @@ void MenuFocus::Press() {
 }
 
 void MenuFocus::Update() {
+  // A menu whose canvas is switched off (hidden for a photo) keeps its focus and takes no keys.
+  if (Canvas* canvas = gameObject()->GetComponentInParent<Canvas>(); canvas && !canvas->enabled()) return;
   std::vector<Button*> list = Candidates();
   Button* f = focused_.get();
   bool inList = false;

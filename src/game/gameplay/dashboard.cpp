@@ -9,6 +9,7 @@
 #include "game/common/show.h"
 #include "game/gameplay/dashboard_readout.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/ride_keys.h"
 #include "game/options/options_panel.h"
 #include "game/progress/keys.h"
 #include "kit/chase_camera.h"
@@ -30,7 +31,7 @@ void GameManager::BackKey() {
 }
 
 void GameManager::Update() {
-  if (Input::BackDown() && !OptionsPanel::BackTaken()) BackKey();
+  if (Input::BackDown() && !OptionsPanel::BackTaken() && !RideKeys::Held()) BackKey();
   if (!Player) return;
   kit::MotorbikeController* bike = bikeScript.get();
   if (!bike) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "game/common/show.h"
@@ -31,7 +32,15 @@ void RideKeys::ShowHelp(bool on) {
   Show(helpPanel, on);
 }
 
+void RideKeys::Hold(bool on) {
+  if (held_ && !on) releasedFrame_ = Time::frameCount();
+  held_ = on;
+}
+
+bool RideKeys::Held() { return held_ || releasedFrame_ == Time::frameCount(); }
+
 void RideKeys::Update() {
+  if (Held()) return;
   if (Input::GetKeyDown(Key::F1)) ShowHelp(!Showing(helpPanel));
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;

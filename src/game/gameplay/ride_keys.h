@@ -22,10 +22,16 @@ class RideKeys : public engine::Component {
   void Update() override;
   static void Describe(engine::TypeBuilder<RideKeys>& b);
   void ShowHelp(bool on);
+  // A screen over the paused ride that reads the keys itself (photo mode) holds them: while it
+  // is open, and in the frame it closed, the ride's keys and the Back key leave the ride alone.
+  static void Hold(bool on);
+  static bool Held();
 
  private:
   float throttle_ = 0, brake_ = 0, steer_ = 0;
   bool hand_ = false, boost_ = false;
+  static inline bool held_ = false;
+  static inline long long releasedFrame_ = -1;
 };
 
 }  // namespace game
