@@ -4,10 +4,17 @@
 // through GameManager's controls, as a player would.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 
 namespace game {
+
+struct HeadingChoice {
+  float offset = 0;  // degrees from straight ahead
+  float clear = 0;   // metres of road clear along it
+};
 
 class RideAutopilot : public engine::Component {
   LS_COMPONENT(RideAutopilot)
@@ -17,6 +24,11 @@ class RideAutopilot : public engine::Component {
 
   void Update() override;
   static void Describe(engine::TypeBuilder<RideAutopilot>& b);
+
+  // The best of the headings -90..90 degrees in steps of 15 from straight ahead: the most clear
+  // road, less a little for turning away and for leaving the heading followed (`choice`); ties go
+  // to the leftmost. `clearRoad(offset)` measures a heading: a multiple of 3 m up to `reach`.
+  static HeadingChoice ChooseHeading(float choice, float reach, const std::function<float(float)>& clearRoad);
 
  private:
   float stuckFor_ = 0;

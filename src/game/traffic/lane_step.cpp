@@ -57,6 +57,7 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
   TrafficRoadData& road = ActiveMapTrafficData->RoadData[CurRoad];
   for (int li = 0; li < road.LaneCount; ++li) {
     TrafficLaneData& lane = road.Lanes[li];
+    if (lane.TotalActiveAIVehicles <= 0) continue;  // most lanes of a big city are empty
     LaneBezierHandler* curve = lane.Bezier.get();
     if (!curve) continue;  // its object was destroyed after the map was checked
     const float length = curve->GetLength(10, false);
