@@ -12,42 +12,31 @@
 
 #include "console.h"
 #include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
-#include "engine/nav/navigation.h"
 #include "engine/net/http.h"
-#include "engine/net/http_system.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
 #include "engine/render/system_info.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
-#include "engine/store/store_commit.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "frame_pacer.h"
-#include "game/ads/ads_services.h"
 #include "game/city/city_export.h"
 #include "game/crosspromo/crosspromo_settings.h"
-#include "game/desktop/desktop_systems.h"
 #include "game/desktop/replay_folder.h"
-#include "game/game_types.h"
+#include "game/desktop/ride_recorder.h"
+#include "game/game_setup.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
-#include "game/gameplay/ride_links.h"
+#include "game/services/services.h"
 #include "game/texts/texts.h"
 #include "kit/motorbike_controller.h"
 #include "options.h"
-#include "scenes.h"
 
 namespace {
 
@@ -84,32 +73,6 @@ std::unique_ptr<engine::Window> OpenWindow(const app::Options& o) {
   return window;
 }
 
-// The types scene files name: the engine's modules, then the game's.
-void RegisterTypes() {
-  engine::RegisterPhysicsTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterAudioTypes();
-  game::RegisterGameTypes();
-}
-
-// The presentation services in frame order.
-engine::RenderSystem* AddPresentation(engine::Engine& engine, engine::Window* window, const app::Options& o) {
-  // Input first: the UI reads this frame's pointer events in its own FrameStart.
-  engine.AddSystem<engine::InputSystem>();
-  auto* ui =
-      engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
-  // No sound for screenshots: they may run where no audio device exists.
-  engine.AddSystem<engine::AudioSystem>(/*openDevice=*/!o.headless && o.screenshot.empty());
-  auto* render = engine.AddSystem<engine::RenderSystem>(engine, window);
-  render->AddOverlay([ui, render](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });
-  if (window) {
-    engine::Input::SetScreenSize(window->width(), window->height());
-    engine::Input::EnableGamepads(true);
-  }
-  return render;
-}
-
 int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host) {
   auto last = std::chrono::steady_clock::now();
   // Without vsync a swap returns at once and the loop would spin: it sleeps to the display's rate instead.
@@ -144,26 +107,13 @@ int RunScreenshot(engine::Engine& engine, engine::RenderSystem& render, const ap
   return 0;
 }
 
-// Keeps the chosen quality level in the store as soon as it changes, so the next run starts with it.
-class QualityKeeper : public engine::System {
- public:
-  void EndFrame() override {
-    int level = engine::QualitySettings::GetQualityLevel();
-    if (level == saved_) return;
-    saved_ = level;
-    engine::Prefs::SetInt("QualityLevel", level);
-  }
-
- private:
-  int saved_ = engine::QualitySettings::GetQualityLevel();
-};
-
 // One line of the demo ride: game time, the bike's speed and gear, vehicles on the roads.
 void PrintRideStatus(engine::Engine& engine) {
   game::GameManager* gm = game::GameManager::Instance.get();
   kit::MotorbikeController* bike = gm ? gm->bikeScript.get() : nullptr;
   std::printf("lanesplit: t=%.0f s speed=%.0f km/h gear=%d traffic=%d\n", engine.time().time,
-              bike ? bike->speed : 0.f, bike ? bike->currentGear : 0, game::links::TrafficCount(engine));
+              bike ? bike->speed : 0.f, bike ? bike->currentGear : 0,
+              game::ServicesOf(engine).traffic.Count());
   std::fflush(stdout);
 }
 
@@ -234,7 +184,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& w : settings->Warnings()) engine::Log::Warning(w);
   game::ConfigureCrossPromo(*settings);
-  RegisterTypes();
+  game::RegisterAllTypes();
   if (options.exportCity >= 0) {
     if (!game::city::ExportCity(content, options.exportCity, options.exportFile, error)) {
       std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
@@ -263,12 +213,9 @@ int main(int argc, char** argv) {
   engine::DesktopHost host(
       engine::DesktopHostConfig::FromSettings(*settings, ride ? replayFolder.path() : options.dataDir));
   engine::Host::SetCurrent(&host);
-  engine.AddSystem<engine::HttpSystem>();
 
   std::unique_ptr<engine::Store> store = engine::Store::Open(host.DataFolder() / "prefs.db");
   engine::Prefs::Bind(store.get());
-  engine.AddSystem<QualityKeeper>();
-  engine.AddSystem<engine::StoreCommit>(*store);
 
   engine::SystemInfo::SetSystemMemorySize(host.SystemMemoryMB());
   // The quality level chosen on the first run stays chosen.
@@ -279,15 +226,19 @@ int main(int argc, char** argv) {
     if (!window) engine::Log::Warning("No window could be opened: running headless");
   }
   game::texts::Load(content);
-  // Before the input and UI: recording and replay seed each frame's random draws first.
-  game::desktop::RideReplay* replay = ride ? game::desktop::AddRideReplay(engine, std::move(*ride)) : nullptr;
-  if (!replay) game::desktop::AddRideRecorder(engine, host.DataFolder(), seed);
-  engine::RenderSystem* render = AddPresentation(engine, window.get(), options);
-  game::desktop::AddDesktopSystems(engine, render, host.DataFolder());
-  engine::Navigation::Get(engine);
-  game::AdsServices ads(engine, game::AdsConfig::FromSettings(*settings), host.DataFolder());
+  game::GameBackends backends;
+  backends.window = window.get();
+  // No sound for screenshots: they may run where no audio device exists.
+  backends.audioDevice = !options.headless && options.screenshot.empty();
+  backends.store = store.get();
+  backends.dataFolder = host.DataFolder();
+  backends.seed = seed;
+  backends.replay = std::move(ride);
+  backends.ads = game::AdsConfig::FromSettings(*settings);
+  game::Game game(engine, std::move(backends));
+  engine::RenderSystem* render = &game.render();
+  game::desktop::RideReplay* replay = game.replay();
 
-  app::RegisterScenes(engine);
   if (replay ? !replay->Start(error) : !engine.LoadScene(options.scene, &error)) {
     std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
     return 1;

@@ -5,21 +5,15 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/host/settings.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
-#include "game/desktop/desktop_systems.h"
-#include "game/game_types.h"
+#include "game/game_setup.h"
 #include "game/gameplay/game_manager.h"
 #include "game/options/options_panel.h"
 #include "game/texts/texts.h"
@@ -36,24 +30,20 @@ int main(int argc, char** argv) {
   }
   auto store = engine::Store::Open(data / "prefs.db");
   engine::Prefs::Bind(store.get());
-  engine::RegisterPhysicsTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterAudioTypes();
-  game::RegisterGameTypes();
   const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
   game::texts::Load(content);
   {
     engine::Engine e;
     e.SetContentRoot(content);
-    game::desktop::AddRideRecorder(e, data, 1);
-    e.AddSystem<engine::InputSystem>();
-    auto* ui = e.AddSystem<engine::UiSystem>(window->width(), window->height());
-    e.AddSystem<engine::AudioSystem>(false);
-    auto* render = e.AddSystem<engine::RenderSystem>(e, window.get());
-    render->AddOverlay([ui, render](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });
-    game::desktop::AddDesktopSystems(e, render, data);
-    e.RegisterScene({2, "ride", "scenes/ride.json", {}});
+    game::GameBackends backends;
+    backends.window = window.get();
+    backends.store = store.get();
+    backends.dataFolder = data;
+    backends.seed = 1;
+    backends.ads = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
+    backends.ads.network = "scripted";
+    game::Game setup(e, std::move(backends));
+    engine::RenderSystem* render = &setup.render();
     std::string error;
     if (!e.LoadScene(2, &error)) {
       std::fprintf(stderr, "options_shots: %s\n", error.c_str());

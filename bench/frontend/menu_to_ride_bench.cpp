@@ -10,25 +10,17 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/ads_config.h"
-#include "game/ads/ads_services.h"
 #include "game/frontend/main_menu.h"
-#include "game/game_types.h"
+#include "game/game_setup.h"
 #include "game/gameplay/game_manager.h"
 #include "game/traffic/lane_manager.h"
 
@@ -45,23 +37,15 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
   engine::Host::SetCurrent(&host);
   auto store = engine::Store::Open(dir / "prefs.db");
   engine::Prefs::Bind(store.get());
-  engine::RegisterPhysicsTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterAudioTypes();
-  game::RegisterGameTypes();
   const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
   auto e = std::make_unique<engine::Engine>();
   e->SetContentRoot(content);
-  e->AddSystem<engine::InputSystem>();
-  e->AddSystem<engine::UiSystem>(1280, 720);
-  e->AddSystem<engine::AudioSystem>(false);
-  e->AddSystem<engine::RenderSystem>(*e, nullptr);
-  game::AdsConfig config = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
-  config.network = "scripted";
-  auto ads = std::make_unique<game::AdsServices>(*e, config, dir);
-  e->RegisterScene({1, "menu", "scenes/menu.json", {}});
-  e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+  game::GameBackends backends;
+  backends.store = store.get();
+  backends.dataFolder = dir;
+  backends.ads = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
+  backends.ads.network = "scripted";
+  auto setup = std::make_unique<game::Game>(*e, std::move(backends));
   if (state.range(0) == 2) {  // fill the navigation cache once
     e->LoadScene(2);
     while (!game::GameManager::Instance || !game::GameManager::Instance->Player) e->Frame(1.f / 60);
@@ -97,7 +81,7 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
   }
   state.counters["frames"] = frames;
   if (state.range(0) >= 1) state.counters["traffic"] = traffic;
-  ads.reset();
+  setup.reset();
   e.reset();
   game::AdmobManager::ResetStatics();
   engine::Prefs::Bind(nullptr);

@@ -1,4 +1,4 @@
-// The ride in the mega city (city 1), set up as the executable sets it up: the gameplay scene
+// The ride in the mega city (city 1), set up by the executable's own set-up (game::Game): the gameplay scene
 // with its generated city, the lane traffic (15 vehicles), the ads and analytics, a data folder
 // for the navigation cache. Loading the scene up to the bike standing in the built city (cold
 // and warm navigation cache), one headless frame with the bike riding on the autopilot, the
@@ -19,27 +19,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
 #include "engine/nav/navigation.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
-#include "engine/store/store_commit.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/ads_config.h"
-#include "game/ads/ads_services.h"
-#include "game/game_types.h"
+#include "game/game_setup.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "game/traffic/lane_manager.h"
@@ -63,7 +55,7 @@ struct RideBench {
   std::unique_ptr<engine::DesktopHost> host;
   std::unique_ptr<engine::Store> store;
   std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<game::AdsServices> ads;
+  std::unique_ptr<game::Game> setup;
   engine::RenderSystem* render = nullptr;
 
   // Everything up to the ride scene's load; Load() then loads it. Drawn into `window` when given.
@@ -77,27 +69,19 @@ struct RideBench {
     store = engine::Store::Open(DataFolder() / "prefs.db");
     engine::Prefs::Bind(store.get());
     engine::Prefs::SetInt("CityNo", city);
-    engine::RegisterPhysicsTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAudioTypes();
-    game::RegisterGameTypes();
     e = std::make_unique<engine::Engine>();
     e->SetContentRoot(content);
-    e->AddSystem<engine::StoreCommit>(*store);
-    e->AddSystem<engine::InputSystem>();
-    auto* ui = e->AddSystem<engine::UiSystem>(1280, 720);
-    e->AddSystem<engine::AudioSystem>(false);
-    render = e->AddSystem<engine::RenderSystem>(*e, window);
-    render->AddOverlay([ui, r = render](int w, int h) { r->AddDrawCalls(ui->DrawOverlay(w, h)); });
-    engine::Navigation::Get(*e);
-    game::AdsConfig ads_config = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
-    ads_config.network = "scripted";
-    ads = std::make_unique<game::AdsServices>(*e, ads_config, DataFolder());
-    e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+    game::GameBackends backends;
+    backends.window = window;
+    backends.store = store.get();
+    backends.dataFolder = DataFolder();
+    backends.ads = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
+    backends.ads.network = "scripted";
+    setup = std::make_unique<game::Game>(*e, std::move(backends));
+    render = &setup->render();
   }
   ~RideBench() {
-    ads.reset();
+    setup.reset();
     e.reset();
     game::AdmobManager::ResetStatics();
     engine::Prefs::Bind(nullptr);

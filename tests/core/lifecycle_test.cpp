@@ -180,6 +180,25 @@ TEST_F(Lifecycle, ScenesReplaceObjectsExceptPersistentOnes) {
 }
 }  // namespace
 
+// Every object and component gives its handle back: a destroyed subtree at once, whatever is
+// still alive when the engine goes.
+TEST(ObjectTable, DestroyedObjectsAndAClosedEngineLeaveNothingLive) {
+  const uint32_t before = engine::Object::LiveCount();
+  {
+    Engine e;
+    GameObject* a = e.CreateObject("a");
+    a->AddComponent<Recorder>();
+    e.CreateObject("child", a)->AddComponent<Recorder>();
+    e.CreateObject("b")->AddComponent<Recorder>();
+    EXPECT_EQ(engine::Object::LiveCount(), before + 6);
+    e.Frame(1.f / 60);
+    engine::Destroy(a);
+    e.Frame(1.f / 60);
+    EXPECT_EQ(engine::Object::LiveCount(), before + 2);
+  }
+  EXPECT_EQ(engine::Object::LiveCount(), before);
+}
+
 namespace {
 struct Clock : engine::System {};
 struct Radio : engine::System {};

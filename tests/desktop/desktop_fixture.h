@@ -1,6 +1,6 @@
-// The gameplay scene in a headless engine set up as the game sets it up: ride recording (or a
-// replay) first, then input, UI, audio and rendering on null back ends, then the focus pause and
-// the photo key. A fresh store and data folder per test.
+// The gameplay scene in a headless engine set up as the game sets it up (ride recording or a
+// replay, the presentation on null back ends or a test window, the focus pause and the photo key),
+// with recording services. A fresh store and data folder per test.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -13,10 +13,12 @@
 #include <string>
 
 #include "../gameplay/ride_fixture.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
-#include "game/desktop/desktop_systems.h"
+#include "engine/ui/ui_system.h"
+#include "game/desktop/ride_recorder.h"
 
 namespace test {
 
@@ -26,12 +28,9 @@ class Desktop : public ::testing::Test {
     dir_ = FreshTempFolder("lanesplit_desktop");
     engine::Log::Clear();
     engine::Log::SetEcho(false);
-    game::links::Install(&links);
-    RegisterAllTypes();
   }
   ~Desktop() override {
     Close();
-    game::links::Install(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
     engine::Log::SetEcho(true);
@@ -44,22 +43,20 @@ class Desktop : public ::testing::Test {
     engine::Prefs::Bind(store_.get());
     engine::Input::Reset();
     engine::AudioListener::SetVolume(1);
+    game::AdmobManager::ResetStatics();
     e = std::make_unique<engine::Engine>();
     e->SetContentRoot(ContentFolder());
-    if (replayed)
-      replay = game::desktop::AddRideReplay(*e, std::move(*replayed));
-    else
-      recorder = game::desktop::AddRideRecorder(*e, dir_, 1234);
-    e->AddSystem<engine::InputSystem>();
-    auto* ui = e->AddSystem<engine::UiSystem>(1280, 720);
-    e->AddSystem<engine::AudioSystem>(false);
-    render = e->AddSystem<engine::RenderSystem>(*e, window);
-    if (window) render->AddOverlay([ui, this](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });
-    game::desktop::AddDesktopSystems(*e, render, dir_);
-    e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+    game::GameBackends backends = TestBackends(dir_, store_.get(), &services, window);
+    if (replayed) backends.replay = std::move(*replayed);
+    setup = std::make_unique<game::Game>(*e, std::move(backends));
+    recorder = setup->recorder();
+    replay = setup->replay();
+    render = &setup->render();
   }
   void Close() {
+    setup.reset();
     e.reset();
+    game::AdmobManager::ResetStatics();
     recorder = nullptr;
     replay = nullptr;
     engine::Prefs::Bind(nullptr);
@@ -106,8 +103,10 @@ class Desktop : public ::testing::Test {
   bool Shown(const engine::Ref<engine::GameObject>& g) const { return g && g->activeSelf(); }
   const std::filesystem::path& dir() const { return dir_; }
 
-  RecordingLinks links;
+  game::RecordingServices links;
+  game::Services services = links.services();
   std::unique_ptr<engine::Engine> e;
+  std::unique_ptr<game::Game> setup;
   game::desktop::RideRecorder* recorder = nullptr;
   game::desktop::RideReplay* replay = nullptr;
   engine::RenderSystem* render = nullptr;

@@ -1,6 +1,6 @@
-// The game's three scenes in a headless engine: a fresh store per test, the scripted ad network,
-// recording analytics, a host that records the links it is asked to open and quit requests,
-// and the presentation services on their null back ends.
+// The game's three scenes in a headless engine set up as the game sets it up, on the real
+// subsystems: a fresh store per test, the scripted ad network, recording analytics, and a host
+// that records the links it is asked to open and quit requests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,27 +13,19 @@
 #include <vector>
 
 #include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/host/host.h"
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/ads_config.h"
 #include "game/ads/ads_services.h"
-#include "game/game_types.h"
 #include "headless_game.h"
 #include "sdk/analytics/analytics.h"
 
@@ -75,21 +67,14 @@ class Game : public ::testing::Test {
     engine::AudioListener::SetVolume(1);
     host = std::make_unique<RecordingHost>(dir_);
     engine::Host::SetCurrent(host.get());
-    test::RegisterAllTypes();
     game::AdmobManager::ResetStatics();
-    const std::filesystem::path content = test::ContentFolder();
     e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(content);
-    test::AddHeadlessPresentation(*e);
-    game::AdsConfig config = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
-    config.network = "scripted";
-    ads = std::make_unique<game::AdsServices>(*e, config, dir_);
-    e->RegisterScene({0, "start", "scenes/start.json", {}});
-    e->RegisterScene({1, "menu", "scenes/menu.json", {}});
-    e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+    e->SetContentRoot(test::ContentFolder());
+    setup = std::make_unique<game::Game>(*e, test::TestBackends(dir_, store_.get()));
+    ads = &setup->ads();
   }
   ~Game() override {
-    ads.reset();  // as in the game: the services go before the engine
+    setup.reset();  // as in the game: the set-up goes before the engine
     e.reset();
     game::AdmobManager::ResetStatics();
     engine::Host::SetCurrent(nullptr);
@@ -124,7 +109,8 @@ class Game : public ::testing::Test {
 
   std::unique_ptr<RecordingHost> host;
   std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<game::AdsServices> ads;
+  std::unique_ptr<game::Game> setup;
+  game::AdsServices* ads = nullptr;
 
  private:
   std::filesystem::path dir_;

@@ -10,19 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "game/gameplay/game_manager.h"
-#include "game/game_types.h"
-#include "game/gameplay/ride_links.h"
+#include "game/services/recording_services.h"
+#include "headless_game.h"
 #include "test_window.h"
 #include "source_folder.h"
 
@@ -43,25 +37,17 @@ TEST(RidePanelsScreenshot, BikePictureAndLitFocus) {
   engine::Window* window = test::TestWindow(kW, kH);
   if (!window) GTEST_SKIP() << "no display or GL 3.3 context here";
   engine::Log::SetEcho(false);
-  game::links::Hooks quietLinks;
-  game::links::Install(&quietLinks);
-  engine::RegisterPhysicsTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterAudioTypes();
-  game::RegisterGameTypes();
+  game::RecordingServices quiet;
+  const game::Services services = quiet.services();
+  const std::filesystem::path dir = test::FreshTempFolder("lanesplit_panels");
   engine::Input::Reset();
   Shot bikes, pause;
   {
     engine::Engine e;
     e.SetContentRoot(test::ContentFolder());
-    e.AddSystem<engine::InputSystem>();
-    auto* ui = e.AddSystem<engine::UiSystem>(kW, kH);
-    e.AddSystem<engine::AudioSystem>(false);
-    auto* render = e.AddSystem<engine::RenderSystem>(e, window);
+    game::Game setup(e, test::TestBackends(dir, nullptr, &services, window));
+    engine::RenderSystem* render = &setup.render();
     render->SetAutoSwap(false);
-    render->AddOverlay([ui, render](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });
-    e.RegisterScene({2, "ride", "scenes/ride.json", {}});
     test::DriverAllocations quiet;
     ASSERT_TRUE(e.LoadScene(2));
     for (int i = 0; i < 200; ++i) e.Frame(1.f / 60);
@@ -79,7 +65,8 @@ TEST(RidePanelsScreenshot, BikePictureAndLitFocus) {
     ASSERT_TRUE(render->ReadPixels(pause.rgba, pause.w, pause.h));
     if (prefix) render->Screenshot(std::string(prefix) + "_pause.png");
   }
-  game::links::Install(nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   engine::Log::SetEcho(true);
 
   // The picture: many colours where the bike is drawn (a flat panel would have a few).

@@ -61,7 +61,7 @@ TEST_F(Fuel, WholeTankTimeline) {
   ASSERT_FALSE(links.events.empty());
   EXPECT_EQ(links.events.back().first, "OutOfFuel");
   EXPECT_EQ(links.events.back().second,
-            (game::links::Params{{"Mode", "FuelEnd"}, {"Mode", "You're out of fuel"}}));
+            (game::AnalyticsService::Params{{"Mode", "FuelEnd"}, {"Mode", "You're out of fuel"}}));
   EXPECT_NEAR(fill(), 0.1f, 0.02f) << "half a second of the five-second refill";
 
   Sim(4.3f);  // 4.8 s into the refill

@@ -6,7 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "game/gameplay/show.h"
+#include "game/common/show.h"
 #include "game/missions/road_grid.h"
 #include "game/missions/road_point.h"
 #include "kit/route_follower.h"
@@ -136,7 +136,7 @@ TEST_F(Missions, CompleteOncePaysAndCounts) {
   EXPECT_EQ(links.interstitialShows, shows + 1);
   EXPECT_EQ(count("MissionComplete"), 1);
   EXPECT_EQ(links.events.back().second,
-            (game::links::Params{{"Mode", "MissionCompleted"}, {"LevelNo", "8"}}));
+            (game::AnalyticsService::Params{{"Mode", "MissionCompleted"}, {"LevelNo", "8"}}));
   const auto& msgs = gm->timerString;
   EXPECT_NE(std::find(msgs.begin(), msgs.end(), gm->timerText->text), msgs.end());
   gm->MissionFailed();
@@ -149,7 +149,8 @@ TEST_F(Missions, FailThenContinueRestoresTrafficAndFuel) {
   EXPECT_TRUE(Shown(gm->MF_Panel));
   EXPECT_EQ(Prefs::GetInt("GameScore", -1), 100) << "no coins beyond the opening balance";
   EXPECT_EQ(Prefs::GetInt("MissionPlayed"), 0);
-  EXPECT_EQ(links.events.back().second, (game::links::Params{{"Mode", "TimeEnd"}, {"LevelNo", "1"}}));
+  EXPECT_EQ(links.events.back().second,
+            (game::AnalyticsService::Params{{"Mode", "TimeEnd"}, {"LevelNo", "1"}}));
   game::Show(gm->MC_Panel, false);
   gm->Player->GetComponent<Rigidbody>()->SetDrag(10);
   gm->Continue();

@@ -1,5 +1,6 @@
-// The gameplay scene in a headless engine with a fresh store per test, the presentation
-// services on their null back ends, and recording hooks in place of traffic, ads and analytics.
+// The gameplay scene in a headless engine set up as the game sets it up, with a fresh store and
+// data folder per test and recording services in place of traffic, ads, analytics and
+// cross-promotion.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,50 +13,21 @@
 #include <vector>
 
 #include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
+#include "game/ads/admob_manager.h"
 #include "game/gameplay/game_manager.h"
+#include "game/services/recording_services.h"
 #include "headless_game.h"
-#include "game/game_types.h"
-#include "game/gameplay/ride_links.h"
 #include "kit/motorbike_controller.h"
 
 namespace test {
-
-// Counts what the ride asks of traffic, ads, analytics and cross-promotion.
-struct RecordingLinks : game::links::Hooks {
-  std::vector<int> maps;
-  int despawns = 0, monitored = 0, spawns = 0, vehicles = 0, interstitialRequests = 0, interstitialShows = 0;
-  int bannerResets = 0, rewardedShows = 0;
-  std::vector<std::pair<std::string, game::links::Params>> events;
-  int roomFor = 1000;  // vehicles the map can take
-  void TrafficDespawnAll() override { ++despawns, vehicles = 0; }
-  void TrafficSetActiveMap(int m) override { maps.push_back(m); }
-  void TrafficAddMonitored(engine::Ref<engine::GameObject>) override { ++monitored; }
-  void TrafficSpawnRandom() override {
-    ++spawns;
-    if (vehicles < roomFor) ++vehicles;
-  }
-  int TrafficCount() override { return vehicles; }
-  void AdsRequestInterstitial(bool) override { ++interstitialRequests; }
-  void AdsShowInterstitial() override { ++interstitialShows; }
-  void AdsShowRewardBasedVideo() override { ++rewardedShows; }
-  void Analytics(const std::string& n, const game::links::Params& p) override { events.emplace_back(n, p); }
-  void CrossPromoResetMainBanners() override { ++bannerResets; }
-};
 
 class Ride : public ::testing::Test {
  protected:
@@ -67,16 +39,15 @@ class Ride : public ::testing::Test {
     engine::Log::SetEcho(false);
     engine::Input::Reset();
     engine::AudioListener::SetVolume(1);
-    game::links::Install(&links);
-    RegisterAllTypes();
+    game::AdmobManager::ResetStatics();
     e = std::make_unique<engine::Engine>();
     e->SetContentRoot(ContentFolder());
-    AddHeadlessPresentation(*e);
-    e->RegisterScene({2, "ride", "scenes/ride.json", {}});
+    setup = std::make_unique<game::Game>(*e, TestBackends(dir_, store_.get(), &services));
   }
   ~Ride() override {
+    setup.reset();
     e.reset();
-    game::links::Install(nullptr);
+    game::AdmobManager::ResetStatics();
     engine::Prefs::Bind(nullptr);
     store_.reset();
     std::error_code ec;
@@ -103,8 +74,10 @@ class Ride : public ::testing::Test {
     return n;
   }
 
-  RecordingLinks links;
+  game::RecordingServices links;  // what the ride asked of traffic, ads, analytics, cross-promotion
+  game::Services services = links.services();
   std::unique_ptr<engine::Engine> e;
+  std::unique_ptr<game::Game> setup;
   game::GameManager* gm = nullptr;
 
  private:

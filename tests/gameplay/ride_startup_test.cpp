@@ -209,7 +209,7 @@ TEST_F(Ride, SoundToggleAndClickAnalytics) {
   gm->FireBaseEvenetClick("Camera");
   ASSERT_EQ(links.events.size(), 1u);
   EXPECT_EQ(links.events[0].first, "ButtonClicked");
-  game::links::Params expected{{"ScreenName", "Gameplay"}, {"ButtonClicked", "Camera"}};
+  game::AnalyticsService::Params expected{{"ScreenName", "Gameplay"}, {"ButtonClicked", "Camera"}};
   EXPECT_EQ(links.events[0].second, expected);
 }
 

@@ -84,6 +84,18 @@ TEST_F(GlScene, BoxOnClearColour) {
   EXPECT_FALSE(SystemInfo::graphicsDeviceName().empty());
 }
 
+// Two see-through objects of different meshes, one behind the other: the far one is blended
+// first, whatever order their groups were met in.
+TEST_F(GlScene, OverlappingTransparentMeshesBlendFarOneFirst) {
+  camera->backgroundColor = {0, 0, 0, 1};
+  Box({0, 0, 4}, {1, 0, 0, 0.5f});
+  Box({0, 0, 8}, {0, 1, 0, 0.5f}, Vec3(6))->GetComponent<MeshFilter>()->mesh = "sphere";
+  engine.Frame(1.f / 60);
+  Read();
+  // Green over black, then red over that: (0.5, 0.25, 0); the wrong order gives (0.25, 0.5, 0).
+  ExpectNear(At(kW / 2, kH / 2), {128, 64, 0, 255}, "centre");
+}
+
 TEST_F(GlScene, OffCentreBoxLandsWhereTheCameraProjectsIt) {
   Box({1.5f, 0, 5}, {0, 1, 0, 1}, Vec3(0.5f));
   engine.Frame(1.f / 60);

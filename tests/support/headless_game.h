@@ -1,6 +1,6 @@
-// What the game's scene tests share: a fresh folder per test, every type registered, the content
-// folder of this checkout, and input, UI, audio and rendering on their null back ends in the order
-// the game adds them. Header-only, for the test binaries that link the game.
+// What the game's scene tests share: a fresh folder per test, the content folder of this checkout,
+// and the game's own set-up (game::Game) on test back ends. Header-only, for the test binaries that
+// link the game.
 #pragma once
 
 #include <unistd.h>
@@ -10,16 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/audio/audio_system.h"
-#include "engine/audio/audio_types.h"
 #include "engine/core/engine.h"
+#include "engine/host/settings.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
-#include "game/game_types.h"
+#include "game/game_setup.h"
 #include "source_folder.h"
 
 namespace test {
@@ -33,20 +27,21 @@ inline std::filesystem::path FreshTempFolder(const std::string& prefix) {
   return dir;
 }
 
-inline void RegisterAllTypes() {
-  engine::RegisterPhysicsTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterAudioTypes();
-  game::RegisterGameTypes();
-}
-
-// Input first (the UI reads this frame's pointer events), then UI, audio and rendering.
-inline engine::RenderSystem* AddHeadlessPresentation(engine::Engine& e, engine::Window* window = nullptr) {
-  e.AddSystem<engine::InputSystem>();
-  e.AddSystem<engine::UiSystem>(1280, 720);
-  e.AddSystem<engine::AudioSystem>(false);
-  return e.AddSystem<engine::RenderSystem>(e, window);
+// The back ends the tests run the game on: no window (unless given) and no sound device, the
+// scripted ad network, files in `dataFolder`, and `services` in place of the real subsystems
+// (null: the real ones).
+inline game::GameBackends TestBackends(const std::filesystem::path& dataFolder, engine::Store* store,
+                                       const game::Services* services = nullptr,
+                                       engine::Window* window = nullptr) {
+  game::GameBackends b;
+  b.window = window;
+  b.store = store;
+  b.dataFolder = dataFolder;
+  b.seed = 1234;
+  b.ads = game::AdsConfig::FromSettings(engine::Settings::Defaults(ContentFolder()));
+  b.ads.network = "scripted";
+  b.services = services;
+  return b;
 }
 
 // Frames of 1/60 s until `seconds` have passed.

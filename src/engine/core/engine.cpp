@@ -394,15 +394,6 @@ Component* Engine::FindObjectOfType(const TypeInfo& type, bool includeInactive) 
   return found;
 }
 
-size_t Engine::CountObjectsOfType(const TypeInfo& type, bool includeInactive) const {
-  size_t n = 0;
-  ForEachComponent(includeInactive, [&](Component* c) {
-    n += type.is(c);
-    return true;
-  });
-  return n;
-}
-
 std::vector<GameObject*> Engine::roots() const {
   std::vector<GameObject*> out;
   for (auto& o : impl_->objects)
@@ -454,19 +445,6 @@ GameObject* Engine::Find(std::string_view path) const {
   for (auto& o : impl_->objects)
     if (Findable(o) && o->name == path) return o.get();
   return nullptr;
-}
-
-GameObject* Engine::FindWithTag(std::string_view tag) const {
-  for (auto& o : impl_->objects)
-    if (Findable(o) && o->tag == tag) return o.get();
-  return nullptr;
-}
-
-std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
-  std::vector<GameObject*> out;
-  for (auto& o : impl_->objects)
-    if (Findable(o) && o->tag == tag) out.push_back(o.get());
-  return out;
 }
 
 // ---------------------------------------------------------------------------------

@@ -120,12 +120,9 @@ class Engine {
     return out;
   }
   Component* FindObjectOfType(const TypeInfo& type, bool includeInactive = false) const;
-  size_t CountObjectsOfType(const TypeInfo& type, bool includeInactive = false) const;
   // Active object by name, or by path from a root ("Canvas/PausePanel").
   GameObject* Find(std::string_view nameOrPath) const;
   GameObject* FindRoot(std::string_view name) const;  // root object by name, active or not
-  GameObject* FindWithTag(std::string_view tag) const;
-  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   std::vector<GameObject*> roots() const;
   size_t objectCount() const;
   // True while some object's destruction is asked for and has not run yet (this frame's end).

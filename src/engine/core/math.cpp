@@ -9,7 +9,6 @@ float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.f : Clamp01((v - a) / (b - a)); }
 float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.f, length); }
 float DeltaAngle(float current, float target) {
   float d = Repeat(target - current, 360.f);
@@ -31,7 +30,6 @@ float MoveTowardsAngle(float current, float target, float maxDelta) {
 }
 // std::nearbyint uses the default rounding mode, round-half-to-even.
 int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-float Round(float v) { return std::nearbyint(v); }
 float Sign(float v) { return v >= 0.f ? 1.f : -1.f; }
 bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8);
@@ -50,24 +48,10 @@ Vec3 Normalized(Vec3 v) {
   float len = glm::length(v);
   return len > 1e-5f ? v / len : Vec3(0);
 }
-float Angle(Vec3 from, Vec3 to) {
-  float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
-  if (denom < 1e-15f) return 0.f;
-  float c = Mathf::Clamp(glm::dot(from, to) / denom, -1.f, 1.f);
-  return std::acos(c) * Mathf::Rad2Deg;
-}
-float SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
-  float a = Angle(from, to);
-  return glm::dot(axis, glm::cross(from, to)) < 0.f ? -a : a;
-}
 Vec3 ProjectOnPlane(Vec3 v, Vec3 normal) {
   float sq = glm::dot(normal, normal);
   if (sq < 1e-12f) return v;
   return v - normal * glm::dot(v, normal) / sq;
-}
-Vec3 ClampMagnitude(Vec3 v, float maxLength) {
-  float len = glm::length(v);
-  return len > maxLength && len > 0.f ? v / len * maxLength : v;
 }
 }  // namespace Vector3
 
@@ -131,11 +115,5 @@ float Angle(Quat a, Quat b) {
   float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
   return d > 1.f - 1e-6f ? 0.f : 2.f * std::acos(std::fmin(d, 1.f)) * Mathf::Rad2Deg;
 }
-Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
-  float angle = Angle(from, to);
-  if (angle == 0.f) return to;
-  return glm::slerp(from, to, std::fmin(1.f, maxDegrees / angle));
-}
-Quat Inverse(Quat q) { return glm::inverse(q); }
 }  // namespace Quaternion
 }  // namespace engine

@@ -27,14 +27,12 @@ float Clamp01(float v);
 int Clamp(int v, int lo, int hi);
 float Lerp(float a, float b, float t);           // t clamped to 0..1
 float LerpUnclamped(float a, float b, float t);
-float InverseLerp(float a, float b, float v);    // clamped to 0..1
 float Repeat(float t, float length);             // t wrapped into [0, length)
 float DeltaAngle(float current, float target);   // shortest signed difference, -180..180
 float LerpAngle(float a, float b, float t);      // along the shorter arc
 float MoveTowards(float current, float target, float maxDelta);
 float MoveTowardsAngle(float current, float target, float maxDelta);
 int RoundToInt(float v);                         // halves go to the even neighbour
-float Round(float v);                            // halves go to the even neighbour
 float Sign(float v);                             // 1 for v >= 0, else -1
 bool Approximately(float a, float b);
 }  // namespace Mathf
@@ -47,10 +45,7 @@ inline constexpr Vec3 forward{0, 0, 1};
 inline constexpr Vec3 right{1, 0, 0};
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 Vec3 Lerp(Vec3 a, Vec3 b, float t);              // t clamped
-float Angle(Vec3 from, Vec3 to);                 // unsigned, degrees
-float SignedAngle(Vec3 from, Vec3 to, Vec3 axis);
 Vec3 ProjectOnPlane(Vec3 v, Vec3 normal);
-Vec3 ClampMagnitude(Vec3 v, float maxLength);
 Vec3 Normalized(Vec3 v);                         // zero stays zero
 }  // namespace Vector3
 
@@ -67,9 +62,7 @@ Quat FromToRotation(Vec3 from, Vec3 to);
 // Rotation whose forward (+Z) is `forward` and whose up is as close to `up` as possible.
 Quat LookRotation(Vec3 forward, Vec3 up = Vector3::up);
 Quat Slerp(Quat a, Quat b, float t);             // t clamped
-Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 float Angle(Quat a, Quat b);                     // degrees
-Quat Inverse(Quat q);
 }  // namespace Quaternion
 
 }  // namespace engine

@@ -18,19 +18,17 @@
 #include "DetourNavMeshQuery.h"
 #include "Recast.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_mesh_impl.h"
 #include "engine/nav/nav_tile_builder.h"
 
 namespace engine {
 namespace {
 
-constexpr int kQueryNodes = 16384;       // A* node pool; a cross-city path fits easily
 constexpr int kMaxPathPolygons = 4096;
 constexpr int kMaxTileBits = 12;         // 32-bit refs: tile + polygon bits <= 22, salt keeps 10
 constexpr int kRefBits = 22;
 constexpr float kFarLimit = 100000.0f;   // points farther off the mesh than this are never near it
 
-struct NavMeshFree { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
-struct QueryFree { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -116,81 +114,6 @@ std::string MakeSoup(const std::vector<NavTriangles>& drivable, float maxSlope, 
 
 }  // namespace
 
-struct NavMesh::Impl {
-  std::unique_ptr<dtNavMesh, NavMeshFree> mesh;
-  std::unique_ptr<dtNavMeshQuery, QueryFree> query;
-  dtQueryFilter filter;  // default: every flag, every area at cost 1
-  mutable std::mutex mutex;
-  mutable std::atomic<bool> warnedUnbaked{false};
-  glm::vec3 boundsMin{0};
-  glm::vec3 boundsMax{0};
-  float diagonal = 0;
-  glm::vec3 snapExtents{1};  // box that finds the mesh spot under a path end or edge query
-  float cellSize = 0.3f;
-  int tiles = 0;
-  int polygons = 0;
-
-  // Logs once per mesh, so a game loop polling an unbaked mesh does not flood the log.
-  bool Ready(const char* what) const {
-    if (mesh && query) return true;
-    if (!warnedUnbaked.exchange(true))
-      Log::Warning(std::string("nav: ") + what + " on a navigation mesh that is not baked");
-    return false;
-  }
-
-  // Distance from p to the mesh's bounding box (0 inside).
-  float DistanceToBounds(glm::vec3 p) const {
-    const glm::vec3 c = glm::clamp(p, boundsMin, boundsMax);
-    return glm::length(p - c);
-  }
-
-  bool Snap(glm::vec3 p, dtPolyRef& ref, glm::vec3& onMesh) const {
-    ref = 0;
-    if (DistanceToBounds(p) > glm::length(snapExtents)) return false;
-    const dtStatus st = query->findNearestPoly(&p.x, &snapExtents.x, &filter, &ref, &onMesh.x);
-    return dtStatusSucceed(st) && ref != 0;
-  }
-
-  // Horizontal normal of the wall nearest to `edge`, pointing into the mesh; used when the
-  // query point lies on the edge itself and gives no direction.
-  glm::vec3 WallNormal(glm::vec3 edge) const {
-    const float ext[3] = {cellSize * 2, snapExtents.y, cellSize * 2};
-    dtPolyRef refs[32];
-    int count = 0;
-    query->queryPolygons(&edge.x, ext, &filter, refs, &count, 32);
-    float best = std::numeric_limits<float>::max();
-    glm::vec3 normal{0, 1, 0};
-    for (int i = 0; i < count; ++i) {
-      float segs[DT_VERTS_PER_POLYGON * 3 * 2 * 4];
-      int segCount = 0;
-      if (dtStatusFailed(query->getPolyWallSegments(refs[i], &filter, segs, nullptr, &segCount,
-                                                    DT_VERTS_PER_POLYGON * 4)))
-        continue;
-      for (int s = 0; s < segCount; ++s) {
-        const glm::vec3 a(segs[s * 6], segs[s * 6 + 1], segs[s * 6 + 2]);
-        const glm::vec3 b(segs[s * 6 + 3], segs[s * 6 + 4], segs[s * 6 + 5]);
-        const glm::vec3 ab(b.x - a.x, 0, b.z - a.z);
-        const float len = glm::length(ab);
-        if (len < 1e-6f) continue;
-        const float t = std::clamp(glm::dot(glm::vec3(edge.x - a.x, 0, edge.z - a.z), ab) / (len * len), 0.0f, 1.0f);
-        const glm::vec3 closest = a + (b - a) * t;
-        const float d = glm::length(glm::vec3(edge.x - closest.x, 0, edge.z - closest.z));
-        if (d >= best) continue;
-        glm::vec3 n(-ab.z / len, 0, ab.x / len);
-        // Keep the side that lies inside this polygon.
-        glm::vec3 probe = closest + n * (cellSize * 0.5f);
-        glm::vec3 onPoly;
-        bool inside = false;
-        query->closestPointOnPoly(refs[i], &probe.x, &onPoly.x, &inside);
-        if (!inside) n = -n;
-        best = d;
-        normal = n;
-      }
-    }
-    return normal;
-  }
-};
-
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
@@ -212,13 +135,7 @@ void NavMesh::Clear() {
 bool NavMesh::Bake(const std::vector<NavTriangles>& drivable, const NavBakeSettings& settings) {
   Clear();
   const auto started = std::chrono::steady_clock::now();
-  std::vector<nav::NavTileData> results;
-  auto freeResults = [&results] {
-    for (auto& r : results) {
-      if (r.data) dtFree(r.data);
-      r.data = nullptr;
-    }
-  };
+  std::vector<nav::NavTileData> results;  // tile data not handed to the mesh goes with it
   try {
     if (const std::string problem = SettingsProblem(settings); !problem.empty()) {
       Log::Error("nav bake: bad settings: " + problem);
@@ -332,7 +249,6 @@ bool NavMesh::Bake(const std::vector<NavTriangles>& drivable, const NavBakeSetti
     params.maxTiles = 1 << tileBits;
     params.maxPolys = maxPolys;
     if (!mesh || dtStatusFailed(mesh->init(&params))) {
-      freeResults();
       Log::Error("nav bake: could not set up the tiled mesh");
       return false;
     }
@@ -345,16 +261,16 @@ bool NavMesh::Bake(const std::vector<NavTriangles>& drivable, const NavBakeSetti
         continue;
       }
       if (!r.data) continue;
-      if (dtStatusFailed(mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      if (dtStatusFailed(mesh->addTile(r.data.get(), r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
         if (firstError.empty()) firstError = "nav bake: a tile could not be added";
         ++failures;
         continue;
       }
-      r.data = nullptr;  // owned by the mesh now
+      r.data.release();  // owned by the mesh now
       ++tiles;
       polygons += r.polygons;
     }
-    freeResults();
+    results.clear();
     if (failures > 0) {
       Log::Error(firstError + " (" + std::to_string(failures) + " tile(s) failed)");
       return false;
@@ -386,7 +302,6 @@ bool NavMesh::Bake(const std::vector<NavTriangles>& drivable, const NavBakeSetti
               std::to_string(static_cast<int>(ms)) + " ms");
     return true;
   } catch (const std::exception& e) {
-    freeResults();
     Log::Error(std::string("nav bake: failed: ") + e.what());
     return false;
   }
@@ -492,107 +407,6 @@ bool NavMesh::CalculatePath(glm::vec3 from, glm::vec3 to, NavPath& path) const {
   corners.resize(static_cast<size_t>(cornerCount));
   path.corners = std::move(corners);
   path.status = partial ? NavPathStatus::PathPartial : NavPathStatus::PathComplete;
-  return true;
-}
-
-// Saved tiles: a header, the mesh parameters and query extents, then each tile's Detour data,
-// and a checksum over all of it so a damaged file is refused before Detour reads it.
-namespace {
-constexpr char kTilesMagic[8] = {'L', 'S', 'N', 'A', 'V', 'T', '0', '1'};
-
-uint64_t Fnv1a(const uint8_t* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
-template <class T>
-void Put(std::vector<uint8_t>& out, const T& v) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&v);
-  out.insert(out.end(), p, p + sizeof(T));
-}
-struct Reader {
-  const std::vector<uint8_t>& in;
-  size_t at = 0;
-  template <class T>
-  bool Get(T& v) {
-    if (in.size() - at < sizeof(T)) return false;
-    std::memcpy(&v, in.data() + at, sizeof(T));
-    at += sizeof(T);
-    return true;
-  }
-};
-}  // namespace
-
-std::vector<uint8_t> NavMesh::SaveTiles() const {
-  std::vector<uint8_t> out;
-  if (!IsBaked()) return out;
-  std::lock_guard lock(impl_->mutex);
-  const dtNavMesh& mesh = *impl_->mesh;
-  out.insert(out.end(), kTilesMagic, kTilesMagic + sizeof kTilesMagic);
-  Put(out, *mesh.getParams());
-  Put(out, impl_->boundsMin);
-  Put(out, impl_->boundsMax);
-  Put(out, impl_->snapExtents);
-  Put(out, impl_->cellSize);
-  Put(out, impl_->polygons);
-  int32_t count = 0;
-  for (int i = 0; i < mesh.getMaxTiles(); ++i)
-    if (const dtMeshTile* t = mesh.getTile(i); t && t->header && t->dataSize > 0) ++count;
-  Put(out, count);
-  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
-    const dtMeshTile* t = mesh.getTile(i);
-    if (!t || !t->header || t->dataSize <= 0) continue;
-    Put(out, static_cast<int32_t>(t->dataSize));
-    out.insert(out.end(), t->data, t->data + t->dataSize);
-  }
-  Put(out, Fnv1a(out.data(), out.size()));
-  return out;
-}
-
-bool NavMesh::LoadTiles(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < sizeof kTilesMagic + sizeof(uint64_t) ||
-      std::memcmp(bytes.data(), kTilesMagic, sizeof kTilesMagic) != 0)
-    return false;
-  uint64_t sum = 0;
-  std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
-  if (Fnv1a(bytes.data(), bytes.size() - sizeof sum) != sum) return false;
-  Reader r{bytes, sizeof kTilesMagic};
-  dtNavMeshParams params{};
-  glm::vec3 boundsMin, boundsMax, snap;
-  float cellSize = 0;
-  int32_t polygons = 0, count = 0;
-  if (!r.Get(params) || !r.Get(boundsMin) || !r.Get(boundsMax) || !r.Get(snap) || !r.Get(cellSize) ||
-      !r.Get(polygons) || !r.Get(count) || count <= 0 || count > params.maxTiles)
-    return false;
-  std::unique_ptr<dtNavMesh, NavMeshFree> mesh(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(&params))) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t size = 0;
-    if (!r.Get(size) || size <= 0 || static_cast<size_t>(size) > bytes.size() - sizeof sum - r.at)
-      return false;
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
-    if (!data) return false;
-    std::memcpy(data, bytes.data() + r.at, static_cast<size_t>(size));
-    r.at += static_cast<size_t>(size);
-    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-      dtFree(data);
-      return false;
-    }
-  }
-  std::unique_ptr<dtNavMeshQuery, QueryFree> query(dtAllocNavMeshQuery());
-  if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) return false;
-  if (!impl_) impl_ = std::make_unique<Impl>();
-  std::lock_guard lock(impl_->mutex);
-  impl_->mesh = std::move(mesh);
-  impl_->query = std::move(query);
-  impl_->boundsMin = boundsMin;
-  impl_->boundsMax = boundsMax;
-  impl_->diagonal = glm::length(boundsMax - boundsMin) + 1.0f;
-  impl_->snapExtents = snap;
-  impl_->cellSize = cellSize;
-  impl_->tiles = count;
-  impl_->polygons = polygons;
-  impl_->warnedUnbaked = false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "DetourAlloc.h"
 #include "DetourNavMesh.h"
 #include "DetourNavMeshBuilder.h"
 #include "Recast.h"
@@ -30,6 +31,8 @@ NavTileData Fail(int tx, int tz, const char* step) {
 }
 
 }  // namespace
+
+void DetourFree::operator()(unsigned char* p) const { dtFree(p); }
 
 NavTileData BuildNavTile(const NavSoup& soup, const NavTileConfig& config, int tx, int tz,
                          const std::vector<int>& triangles) {
@@ -140,7 +143,9 @@ NavTileData BuildNavTile(const NavSoup& soup, const NavTileConfig& config, int t
   params.buildBvTree = true;
 
   NavTileData out;
-  if (!dtCreateNavMeshData(&params, &out.data, &out.size)) return Fail(tx, tz, "detour tile data");
+  unsigned char* data = nullptr;
+  if (!dtCreateNavMeshData(&params, &data, &out.size)) return Fail(tx, tz, "detour tile data");
+  out.data.reset(data);
   out.polygons = pmesh->npolys;
   return out;
 }

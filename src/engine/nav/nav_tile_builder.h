@@ -2,6 +2,7 @@
 // several threads at once: every call owns its own Recast context and buffers.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,16 @@ struct NavTileConfig {
   NavBakeSettings settings;
 };
 
-// Detour tile data built from a tile's triangles; `data` is owned (dtAlloc) and passed on
-// to dtNavMesh::addTile, or freed with dtFree. Empty `data` with empty `error` means the
+// Detour tile data (dtAlloc'ed), freed unless released to dtNavMesh::addTile with DT_TILE_FREE_DATA.
+struct DetourFree {
+  void operator()(unsigned char* p) const;
+};
+using DetourTileBytes = std::unique_ptr<unsigned char, DetourFree>;
+
+// Detour tile data built from a tile's triangles. Empty `data` with empty `error` means the
 // tile simply holds no drivable surface.
 struct NavTileData {
-  unsigned char* data = nullptr;
+  DetourTileBytes data;
   int size = 0;
   int polygons = 0;
   std::string error;

@@ -228,6 +228,36 @@ bool GlBackend::EnsureShadowTarget(int size) {
   return true;
 }
 
+void GlBackend::UploadGroups(size_t count) {
+  upload_.clear();
+  offsets_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    offsets_[i] = upload_.size();
+    upload_.insert(upload_.end(), groups_[i].instances.begin(), groups_[i].instances.end());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  if (!upload_.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(upload_.size() * sizeof(Instance)), upload_.data());
+}
+
+void GlBackend::DrawGroup(size_t i, RenderStats& stats) {
+  const Group& g = groups_[i];
+  if (g.instances.empty()) return;
+  glBindVertexArray(g.mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const uintptr_t base = offsets_[i] * sizeof(Instance);
+  for (int col = 0; col < 4; ++col)
+    glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + col * 4 * sizeof(float)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                          GLsizei(g.instances.size()));
+  ++stats.drawCalls;
+  stats.triangles += g.triangles * int(g.instances.size());
+}
+
 void GlBackend::DrawShadowMap(const ShadowView& shadow, const std::vector<DrawItem>& items,
                               const std::vector<uint32_t>& casters, RenderStats& stats) {
   shadowsOn_ = false;
@@ -259,12 +289,6 @@ void GlBackend::DrawShadowMap(const ShadowView& shadow, const std::vector<DrawIt
     groups_[pos->second].instances.push_back(inst);
     ++stats.shadowCasters;
   }
-  upload_.clear();
-  std::vector<size_t> offsets(used);
-  for (size_t i = 0; i < used; ++i) {
-    offsets[i] = upload_.size();
-    upload_.insert(upload_.end(), groups_[i].instances.begin(), groups_[i].instances.end());
-  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, size, size);
@@ -285,24 +309,8 @@ void GlBackend::DrawShadowMap(const ShadowView& shadow, const std::vector<DrawIt
   glPolygonOffset(2.f, 2.f);  // slope-scaled: steep faces are pushed back more
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(shadowLightViewProjection_, 1, GL_FALSE, &lightViewProjection[0][0]);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-  if (!upload_.empty())
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(upload_.size() * sizeof(Instance)), upload_.data());
-  for (size_t i = 0; i < used; ++i) {
-    const Group& g = groups_[i];
-    glBindVertexArray(g.mesh->vao);
-    const uintptr_t base = offsets[i] * sizeof(Instance);
-    for (int col = 0; col < 4; ++col)
-      glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(base + col * 4 * sizeof(float)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            GLsizei(g.instances.size()));
-    ++stats.drawCalls;
-    stats.triangles += g.triangles * int(g.instances.size());
-  }
+  UploadGroups(used);
+  for (size_t i = 0; i < used; ++i) DrawGroup(i, stats);
   glBindVertexArray(0);
   glCullFace(GL_BACK);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -314,6 +322,57 @@ void GlBackend::DrawShadowMap(const ShadowView& shadow, const std::vector<DrawIt
   shadowBias_ = {1.5f * texel, texel / (2 * depth)};
   shadowTaps_ = shadow.taps;
   shadowsOn_ = true;
+}
+
+// Opaque renderers grouped by mesh and texture, one instanced call per group, in the order the
+// groups are first met front to back, so the depth test rejects hidden fragments before they are
+// shaded. Blended ones after them, back to front across all of them: a group only joins its
+// neighbours in that order, so overlapping ones blend the far one first.
+size_t GlBackend::GroupView(const CameraView& view, const std::vector<DrawItem>& items, size_t& opaque) {
+  for (Group& g : groups_) g.instances.clear();
+  groupIndex_.clear();
+  blended_.clear();
+  size_t used = 0;
+  sorted_.clear();
+  for (uint32_t idx : view.visible) sorted_.push_back({DistanceToAabb(items[idx].box, view.position), idx});
+  std::sort(sorted_.begin(), sorted_.end());
+  auto add = [&](size_t group, const Material& mat, const DrawItem& it, const MeshGpu* mesh, unsigned tex) {
+    if (group == used) {
+      if (used == groups_.size()) groups_.emplace_back();
+      Group& g = groups_[used++];
+      g.mesh = mesh;
+      g.texture = tex;
+      g.transparent = mat.transparent();
+      g.triangles = mesh->indexCount / 3;
+    }
+    Instance inst;
+    std::memcpy(inst.model, &it.model[0][0], sizeof inst.model);
+    inst.color[0] = mat.color.r;
+    inst.color[1] = mat.color.g;
+    inst.color[2] = mat.color.b;
+    inst.color[3] = mat.color.a;
+    groups_[group].instances.push_back(inst);
+  };
+  for (auto [distance, idx] : sorted_) {
+    const DrawItem& it = items[idx];
+    const MeshGpu* mesh = MeshFor(*it.mesh);
+    if (!mesh) continue;
+    if (it.material->transparent()) {
+      blended_.push_back(idx);
+      continue;
+    }
+    const unsigned tex = TextureFor(*it.material);
+    add(groupIndex_.try_emplace(GroupKey{mesh, tex, false}, used).first->second, *it.material, it, mesh, tex);
+  }
+  opaque = used;
+  for (auto i = blended_.rbegin(); i != blended_.rend(); ++i) {
+    const DrawItem& it = items[*i];
+    const MeshGpu* mesh = MeshFor(*it.mesh);
+    const unsigned tex = TextureFor(*it.material);
+    const bool joins = used > opaque && groups_[used - 1].mesh == mesh && groups_[used - 1].texture == tex;
+    add(joins ? used - 1 : used, *it.material, it, mesh, tex);
+  }
+  return used;
 }
 
 void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std::vector<DrawItem>& items,
@@ -337,55 +396,9 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
-  // Group the visible renderers by mesh, texture and blending.
-  for (Group& g : groups_) g.instances.clear();
-  groupIndex_.clear();
-  size_t used = 0;
-  // Front to back, so the depth test rejects hidden fragments before they are shaded.
-  sorted_.clear();
-  for (uint32_t idx : view.visible) sorted_.push_back({DistanceToAabb(items[idx].box, view.position), idx});
-  std::sort(sorted_.begin(), sorted_.end());
-  for (auto [distance, idx] : sorted_) {
-    const DrawItem& it = items[idx];
-    const MeshGpu* mesh = MeshFor(*it.mesh);
-    if (!mesh) continue;
-    const Material& mat = *it.material;
-    const unsigned tex = TextureFor(mat);
-    const GroupKey key{mesh, tex, mat.transparent()};
-    auto [pos, fresh] = groupIndex_.try_emplace(key, used);
-    if (fresh) {
-      if (used == groups_.size()) groups_.emplace_back();
-      Group& g = groups_[used++];
-      g.mesh = mesh;
-      g.texture = tex;
-      g.transparent = key.transparent;
-      g.triangles = mesh->indexCount / 3;
-    }
-    Instance inst;
-    std::memcpy(inst.model, &it.model[0][0], sizeof inst.model);
-    inst.color[0] = mat.color.r;
-    inst.color[1] = mat.color.g;
-    inst.color[2] = mat.color.b;
-    inst.color[3] = mat.color.a;
-    groups_[pos->second].instances.push_back(inst);
-  }
-
-  // One upload for the whole view, opaque groups first.
-  upload_.clear();
-  std::vector<size_t> offsets(used);
-  for (int pass = 0; pass < 2; ++pass)
-    for (size_t i = 0; i < used; ++i)
-      if (groups_[i].transparent == (pass == 1)) {
-        offsets[i] = upload_.size();
-        if (pass == 0)
-          upload_.insert(upload_.end(), groups_[i].instances.begin(), groups_[i].instances.end());
-        else  // blended ones back to front
-          upload_.insert(upload_.end(), groups_[i].instances.rbegin(), groups_[i].instances.rend());
-      }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-  if (!upload_.empty())
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(upload_.size() * sizeof(Instance)), upload_.data());
+  size_t opaque = 0;
+  const size_t used = GroupView(view, items, opaque);
+  UploadGroups(used);
 
   const RenderSettingsData& rs = RenderSettings::Get();
   const Light* light = Light::Active();
@@ -415,33 +428,18 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // our view matrix mirrors Z, so outward faces wind clockwise on screen
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 0) {
-      glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
-    } else {
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (size_t i = 0; i < used; ++i) {
+    const Group& g = groups_[i];
+    if (i == opaque) {  // the blended ones test depth but leave it as the opaque ones wrote it
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
-    for (size_t i = 0; i < used; ++i) {
-      const Group& g = groups_[i];
-      if (g.transparent != (pass == 1) || g.instances.empty()) continue;
-      glBindVertexArray(g.mesh->vao);
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-      const uintptr_t base = offsets[i] * sizeof(Instance);
-      for (int col = 0; col < 4; ++col)
-        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + col * 4 * sizeof(float)));
-      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(base + offsetof(Instance, color)));
-      glUniform1i(mu_.useTexture, g.texture != 0);
-      glBindTexture(GL_TEXTURE_2D, g.texture);
-      glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                              GLsizei(g.instances.size()));
-      ++stats.drawCalls;
-      stats.triangles += g.triangles * int(g.instances.size());
-    }
+    glUniform1i(mu_.useTexture, g.texture != 0);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    DrawGroup(i, stats);
   }
   glDepthMask(GL_TRUE);
   DrawParticles(engine, view, stats);

@@ -80,6 +80,13 @@ class GlBackend {
   void BindTarget(RenderTexture* target, int screenW, int screenH, int& fullW, int& fullH);
   void DrawParticles(const Engine& engine, const CameraView& view, RenderStats& stats);
   bool EnsureShadowTarget(int size);
+  // Fills groups_ with the view's visible items in drawing order; the count, and in `opaque` how
+  // many of them come before the blended ones.
+  size_t GroupView(const CameraView& view, const std::vector<DrawItem>& items, size_t& opaque);
+  // The instances of groups_[0, count) into the instance buffer, end to end (offsets_ says where).
+  void UploadGroups(size_t count);
+  // groups_[i] as one instanced call on its mesh, from the uploaded instances.
+  void DrawGroup(size_t i, RenderStats& stats);
 
   TextureCache& textures_;
   bool ok_ = false;
@@ -106,7 +113,9 @@ class GlBackend {
   std::vector<Group> groups_;
   std::unordered_map<GroupKey, size_t, GroupKeyHash> groupIndex_;
   std::vector<Instance> upload_;
+  std::vector<size_t> offsets_;
   std::vector<std::pair<float, uint32_t>> sorted_;
+  std::vector<uint32_t> blended_;  // the view's transparent items, front to back
   std::vector<float> particleUpload_;
   uint64_t context_ = 0;
 };

@@ -65,8 +65,7 @@ float AngleZ(Quat q) {
 
 }  // namespace
 
-UiSystem::UiSystem(int screenWidth, int screenHeight)
-    : width_(1280), height_(720), spriteLoader_(LoadSpriteFile) {
+UiSystem::UiSystem(int screenWidth, int screenHeight) : width_(1280), height_(720) {
   RegisterUiTypes();
   SetScreenSize(screenWidth, screenHeight);
 }
@@ -86,17 +85,8 @@ float UiSystem::CanvasScale(const Canvas& canvas) const {
   return canvas.ScaleFor(float(width_), float(height_));
 }
 
-Vec2 UiSystem::ScreenToCanvas(const Canvas& canvas, Vec2 screen) const {
-  return screen / CanvasScale(canvas);
-}
-
 Vec2 UiSystem::CanvasToScreen(const Canvas& canvas, Vec2 canvasPoint) const {
   return canvasPoint * CanvasScale(canvas);
-}
-
-void UiSystem::SetSpriteLoader(SpriteLoader loader) {
-  spriteLoader_ = std::move(loader);
-  sprites_.clear();
 }
 
 // --- layout --------------------------------------------------------------------------
@@ -251,8 +241,7 @@ const PixelImage* UiSystem::Sprite(const Image& image) {
   }
   if (image.sprite.empty()) return nullptr;
   auto it = sprites_.find(image.sprite);
-  if (it == sprites_.end())
-    it = sprites_.emplace(image.sprite, spriteLoader_ ? spriteLoader_(image.sprite) : nullptr).first;
+  if (it == sprites_.end()) it = sprites_.emplace(image.sprite, LoadSpriteFile(image.sprite)).first;
   return it->second.get();
 }
 

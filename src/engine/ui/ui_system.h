@@ -38,7 +38,6 @@ class UiSystem : public System {
   Vec2 screenSize() const { return {float(width_), float(height_)}; }
   // Canvas units to pixels, and screen pixels to the canvas's own units (y up).
   float CanvasScale(const Canvas& canvas) const;
-  Vec2 ScreenToCanvas(const Canvas& canvas, Vec2 screen) const;
   Vec2 CanvasToScreen(const Canvas& canvas, Vec2 canvasPoint) const;
 
   // --- pointer -------------------------------------------------------------------
@@ -63,12 +62,7 @@ class UiSystem : public System {
   // Builds and draws the frame with GL; only from the renderer's overlay hook (context current).
   // Returns the draw calls it made (for RenderSystem::AddDrawCalls).
   int DrawOverlay(int width, int height);
-  // Replaces the GPU side (tests, other renderers).
-  void SetRenderer(std::unique_ptr<UiRenderer> renderer) { renderer_ = std::move(renderer); }
-  // Loads Image sprites by path (default: PNG under the content folder). nullptr = not drawable.
-  using SpriteLoader = std::function<std::shared_ptr<const PixelImage>(const std::string& path)>;
-  void SetSpriteLoader(SpriteLoader loader);
-  // Number of objects laid out in the last Layout (for tests and benchmarks).
+  // Number of objects laid out in the last Layout (for benchmarks).
   size_t nodeCount() const { return nodes_.size(); }
 
  private:
@@ -96,7 +90,6 @@ class UiSystem : public System {
   UiBatch batch_;
   std::unique_ptr<UiRenderer> renderer_;
   bool rendererFailed_ = false;
-  SpriteLoader spriteLoader_;
   std::unordered_map<std::string, std::shared_ptr<const PixelImage>> sprites_;
   const PixelImage* lastAtlas_ = nullptr;  // atlas of the last draw, for flat quads
   Vec2 lastAtlasWhite_{0};

@@ -97,7 +97,6 @@ class Vexil_Manager : public engine::Component {
   void CleanOldCacheData();
   // The cache folder (a folder of its own in the data folder); empty when there is none.
   const std::filesystem::path& CacheFolder() const { return cacheFolder_; }
-  void SetCacheFolderForTests(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
 
   // Tests: sees every text handed to DebugLog.
   static inline std::function<void(std::string_view)> debugObserverForTests;

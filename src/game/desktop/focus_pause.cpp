@@ -2,9 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "game/common/show.h"
 #include "game/desktop/ride_recorder.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/show.h"
 
 namespace game::desktop {
 

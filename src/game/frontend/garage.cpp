@@ -7,11 +7,11 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/frontend/main_menu.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
+#include "game/services/services.h"
 
 namespace game {
 
@@ -59,7 +59,7 @@ void MainMenu::ShowCarsInGarage(int No) {
     Show(playBtn, true);
     Show(Vexil, true);
     for (auto& b : BuyBtns) Show(b, false);
-    links::CrossPromoResetMainBanners(gameObject()->engine());
+    ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
   }
 }
 

@@ -10,11 +10,11 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
+#include "game/common/show.h"
 #include "game/options/options_panel.h"
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
+#include "game/services/services.h"
 
 namespace game {
 
@@ -71,7 +71,7 @@ void MainMenu::Update() {
 void MainMenu::offppanel() {
   Show(MainMenuPanel, true);
   Show(LoadingPanelS, false);
-  links::CrossPromoResetMainBanners(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
 
 void MainMenu::Sound(const ClipRef& clip) {
@@ -82,7 +82,7 @@ void MainMenu::Sound(const ClipRef& clip) {
 
 void MainMenu::MainMenuToGarage() {
   MainMenuToGarages();
-  links::AdsShowInterstitial(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).ads.ShowInterstitial();
 }
 
 void MainMenu::MainMenuToGarages() {
@@ -92,15 +92,15 @@ void MainMenu::MainMenuToGarages() {
   // The garage shows the bike last browsed, so the bike on the stand is always the one Play
   // takes (on the first visit that is CurrentCarNo).
   ShowCarsInGarage(TempNo);
-  links::CrossPromoResetMainBanners(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
 
 void MainMenu::GarageToMainMenu() {
   Sound(ClickConfirm);
   Show(GaragePanel, false);
   Show(MainMenuPanel, true);
-  links::AdsShowInterstitial(gameObject()->engine());
-  links::CrossPromoResetMainBanners(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).ads.ShowInterstitial();
+  ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
 
 // --- from the garage to a ride --------------------------------------------------------------
@@ -121,8 +121,8 @@ void MainMenu::OpenCityPanel() {
   Sound(ClickConfirm);
   Show(modeSelection, false);
   Show(citySelectPanel, true);
-  links::AdsShowInterstitial(gameObject()->engine());
-  links::CrossPromoResetMainBanners(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).ads.ShowInterstitial();
+  ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
 
 void MainMenu::SelectCity(int no) { StartRide(no, 0); }
@@ -134,7 +134,7 @@ void MainMenu::StartRide(int no, int mode) {
   Prefs::SetInt(Keys::CityNo, no);
   Prefs::SetInt(Keys::LevelMode, mode);
   NextScene();
-  links::CrossPromoResetMainBanners(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
 
 void MainMenu::NextScene() {
@@ -151,7 +151,7 @@ void MainMenu::BackFunc() {
     Show(modeSelection, false);
     Show(GaragePanel, true);
   }
-  links::AdsShowInterstitial(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).ads.ShowInterstitial();
 }
 
 }  // namespace game

@@ -5,10 +5,11 @@
 
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/frontend/main_menu.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
+#include "game/progress/reward_flags.h"
+#include "game/services/services.h"
 
 namespace game {
 
@@ -19,10 +20,8 @@ constexpr int kCoinPayout = 300;
 }
 
 void MainMenu::WatchVideoAdForFreeCar() {
-  Prefs::SetInt(Keys::AdForCar, 1);
-  Prefs::SetInt(Keys::AdForFuel, 0);
-  Prefs::SetInt(Keys::AdForCoin, 0);
-  links::AdsShowRewardBasedVideo(gameObject()->engine());
+  StoreRewardFlags({.car = true, .coin = false, .fuel = false});
+  ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 
 // Counted at once, like the coins: the redraw waits, the video it paid for must not.
@@ -36,10 +35,8 @@ void MainMenu::Givereward() { ShowCarsInGarage(TempNo); }
 
 void MainMenu::WatchVideoAdForFreeCoin() {
   // The menu's coin reward travels under the fuel kind; the ad manager routes it here.
-  Prefs::SetInt(Keys::AdForCoin, 0);
-  Prefs::SetInt(Keys::AdForCar, 0);
-  Prefs::SetInt(Keys::AdForFuel, 1);
-  links::AdsShowRewardBasedVideo(gameObject()->engine());
+  StoreRewardFlags({.car = false, .coin = false, .fuel = true});
+  ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 
 void MainMenu::RewardForCOIN() {
@@ -55,7 +52,7 @@ void MainMenu::givecoinreward() {
   Invoke("off", 2);
   Prefs::SetInt(Keys::home, 0);
   Prefs::SetInt(Keys::claimAd, 0);
-  links::AdsRequestRewarded(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).ads.RequestRewarded();
 }
 
 void MainMenu::OnTheCoin3() { StartCoroutine(OnTheCoin3Routine()); }

@@ -4,11 +4,11 @@
 #include "engine/host/host.h"
 #include "engine/store/prefs.h"
 #include "game/ads/analytics_events.h"
+#include "game/common/show.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/store_links.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
+#include "game/services/services.h"
 
 namespace game {
 
@@ -18,13 +18,13 @@ void MainMenu::Quit() {
   Sound(ClickNaa);
   if (!(QuitPanel && QuitPanel->activeSelf())) {
     Show(QuitPanel, true);
-    links::AdsBanner(gameObject()->engine(), false);
+    ServicesOf(gameObject()->engine()).ads.Banner(false);
     Time::SetTimeScale(0);
   } else {
     Show(QuitPanel, false);
-    links::CrossPromoResetMainBanners(gameObject()->engine());
+    ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
     Time::SetTimeScale(1);
-    links::AdsBanner(gameObject()->engine(), true);
+    ServicesOf(gameObject()->engine()).ads.Banner(true);
   }
 }
 

@@ -4,8 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "game/ads/ads_personlize.h"
+#include "game/common/show.h"
 #include "game/frontend/store_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
 #include "sdk/analytics/analytics.h"
 

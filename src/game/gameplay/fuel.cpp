@@ -6,11 +6,12 @@
 #include "engine/ui/blink_animator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/percent_text.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
+#include "game/progress/reward_flags.h"
+#include "game/services/services.h"
 #include "kit/chase_camera.h"
 #include "kit/motorbike_controller.h"
 
@@ -65,8 +66,8 @@ void GameManager::Timer_Start() {
     Show(fuelImage, false);
     SetFill(fill_img_on_panel, 0);
     Engine& e = gameObject()->engine();
-    links::AdsShowInterstitial(e);
-    links::Analytics(e, "OutOfFuel", {{"Mode", "FuelEnd"}, {"Mode", "You're out of fuel"}});
+    ServicesOf(e).ads.ShowInterstitial();
+    ServicesOf(e).analytics.Event("OutOfFuel", {{"Mode", "FuelEnd"}, {"Mode", "You're out of fuel"}});
     return;
   }
   if (fuel) return;
@@ -120,9 +121,8 @@ void GameManager::FuelAD() { OnClickFuelFill(); }
 
 void GameManager::WatchVideoAdForFreeFuel() {
   if (ExtraFueling) return;
-  Prefs::SetInt(Keys::AdForFuel, 1);
-  Prefs::SetInt(Keys::AdForCar, 0);
-  links::AdsShowRewardBasedVideo(gameObject()->engine());
+  StoreRewardFlags({.car = false, .fuel = true});  // the coin flag stays as it was
+  ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 
 void GameManager::RewardedFuel() {

@@ -1,5 +1,5 @@
-// Registers the ride's component types (the gameplay controller, its helpers and the scene
-// utilities) by name, so scene files and the console reach them.
+// Registers the ride's component types (the gameplay controller and its helpers) by name, so scene
+// files and the console reach them.
 #pragma once
 
 namespace game {

@@ -10,11 +10,11 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
+#include "game/services/services.h"
 #include "kit/text_animation.h"
 
 namespace game {
@@ -100,7 +100,7 @@ void GameManager::GO() {
 }
 
 void GameManager::DestroyTraffic() {
-  links::TrafficDespawnAll(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).traffic.DespawnAll();
   TrafficCheck = false;
 }
 
@@ -118,10 +118,10 @@ void GameManager::MissionComplete() {
   Show(GamePlay, false);
   HideMiniMap();
   Engine& e = gameObject()->engine();
-  links::AdsShowInterstitial(e);
+  ServicesOf(e).ads.ShowInterstitial();
   Prefs::SetInt(Keys::MissionPlayed, Prefs::GetInt(Keys::MissionPlayed, Keys::MissionPlayedDefault) + 1);
-  links::Analytics(e, "MissionComplete",
-                   {{"Mode", "MissionCompleted"}, {"LevelNo", std::to_string(CurrentMissionNo + 1)}});
+  ServicesOf(e).analytics.Event(
+      "MissionComplete", {{"Mode", "MissionCompleted"}, {"LevelNo", std::to_string(CurrentMissionNo + 1)}});
 }
 
 void GameManager::MissionFailed() {
@@ -131,9 +131,9 @@ void GameManager::MissionFailed() {
   Show(GamePlay, false);
   HideMiniMap();
   Engine& e = gameObject()->engine();
-  links::AdsShowInterstitial(e);
-  links::Analytics(e, "MissionFailed",
-                   {{"Mode", "TimeEnd"}, {"LevelNo", std::to_string(CurrentMissionNo + 1)}});
+  ServicesOf(e).ads.ShowInterstitial();
+  ServicesOf(e).analytics.Event("MissionFailed",
+                                {{"Mode", "TimeEnd"}, {"LevelNo", std::to_string(CurrentMissionNo + 1)}});
 }
 
 void GameManager::Continue() {

@@ -6,11 +6,11 @@
 #include "engine/core/time.h"
 #include "engine/host/host.h"
 #include "engine/store/prefs.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
 #include "game/progress/sound_setting.h"
+#include "game/services/services.h"
 
 namespace game {
 
@@ -33,9 +33,9 @@ void GameManager::Pause_Resume() {
     AudioListener::SetVolume(0);
     Show(PausePanel, true);
     Show(GamePlay, false);
-    links::AdsShowInterstitial(gameObject()->engine());
+    ServicesOf(gameObject()->engine()).ads.ShowInterstitial();
     if (mission_continue) HideMiniMap();
-    links::CrossPromoResetMainBanners(gameObject()->engine());
+    ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
   }
   ClickSound();
   reset_all_inputs();

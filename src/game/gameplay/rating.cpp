@@ -2,9 +2,9 @@
 // one closes the prompt for good.
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
+#include "game/common/show.h"
 #include "game/frontend/store_links.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/show.h"
 #include "kit/chase_camera.h"
 
 namespace game {

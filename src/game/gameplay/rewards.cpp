@@ -7,11 +7,12 @@
 #include "engine/audio/audio_source.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/keys.h"
+#include "game/progress/reward_flags.h"
 #include "game/progress/sound_setting.h"
+#include "game/services/services.h"
 
 namespace game {
 
@@ -22,10 +23,8 @@ constexpr int kCoinPayout = 300;
 }
 
 void GameManager::WatchVideoAdForFreeCoin() {
-  Prefs::SetInt(Keys::AdForCoin, 1);
-  Prefs::SetInt(Keys::AdForCar, 0);
-  Prefs::SetInt(Keys::AdForFuel, 0);
-  links::AdsShowRewardBasedVideo(gameObject()->engine());
+  StoreRewardFlags({.car = false, .coin = true, .fuel = false});
+  ServicesOf(gameObject()->engine()).ads.ShowRewardBasedVideo();
 }
 
 void GameManager::RewardForCoin() {

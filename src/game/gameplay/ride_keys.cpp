@@ -5,8 +5,8 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/show.h"
 #include "game/options/option_values.h"
 
 namespace game {

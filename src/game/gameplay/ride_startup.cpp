@@ -12,14 +12,15 @@
 #include "engine/host/host.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/ride_links.h"
-#include "game/gameplay/show.h"
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
+#include "game/progress/reward_flags.h"
 #include "game/progress/sound_setting.h"
 #include "game/scene/unfreeze_manager.h"
 #include "game/scene/wheels_knock_props.h"
+#include "game/services/services.h"
 #include "kit/chase_camera.h"
 #include "kit/minimap.h"
 #include "kit/motorbike_controller.h"
@@ -52,11 +53,10 @@ void GameManager::Start() {
   StoreOpeningBalance();
   if (Cash_text) Cash_text->text = std::to_string(CoinBalance());
   source = mainCamera ? mainCamera->GetComponent<AudioSource>() : nullptr;
-  Prefs::SetInt(Keys::AdForFuel, 0);
-  Prefs::SetInt(Keys::AdForCar, 0);
+  StoreRewardFlags({.car = false, .fuel = false});
   Invoke("Play", 1);
   Load_admob();
-  links::CrossPromoResetMainBanners(gameObject()->engine());
+  ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
 
 void GameManager::Play() {
@@ -81,7 +81,7 @@ Routine GameManager::PlayStepRoutine() {
 
 void GameManager::ActiveCity() {
   Engine& e = gameObject()->engine();
-  links::TrafficDespawnAll(e);
+  ServicesOf(e).traffic.DespawnAll();
   if (CityObj) {
     e.Destroy(CityObj.get());
     CityObj = nullptr;
@@ -115,17 +115,17 @@ void GameManager::ActiveCity() {
   switch (cityNo) {
     case 1:
       Log::Info("cityNo  " + std::to_string(cityNo) + "  In mega city");
-      links::TrafficSetActiveMap(e, 0);
+      ServicesOf(e).traffic.SetActiveMap(0);
       if (PropsMegaCity) PropsMegaCity->ShowAllPhysicalObjects();
       break;
     case 3:
-      links::TrafficSetActiveMap(e, 3);
+      ServicesOf(e).traffic.SetActiveMap(3);
       break;
     case 2:
-      links::TrafficSetActiveMap(e, 2);
+      ServicesOf(e).traffic.SetActiveMap(2);
       break;
     case 0:
-      links::TrafficSetActiveMap(e, 1);
+      ServicesOf(e).traffic.SetActiveMap(1);
       if (PropsLowPolyCity) PropsLowPolyCity->ShowAllPhysicalObjects();
       break;
     default:
@@ -180,21 +180,20 @@ void GameManager::CreatePlayer() {
     TransformForTraffic->SetParent(Player.get(), false);
     TransformForTraffic->SetLocalPosition(Vec3(0));
   }
-  links::TrafficAddMonitored(e, TransformForTraffic);
+  ServicesOf(e).traffic.AddMonitored(TransformForTraffic);
 }
 
 void GameManager::ActiveTraffic() {
-  Engine& e = gameObject()->engine();
+  TrafficService& traffic = ServicesOf(gameObject()->engine()).traffic;
   ++trafficFills_;
-  links::TrafficAddMonitored(e, TransformForTraffic);
+  traffic.AddMonitored(TransformForTraffic);
   int requests = 0;
-  while (links::TrafficCount(e) < kTrafficTarget && requests < kMaxSpawnRequests) {
-    links::TrafficSpawnRandom(e);
+  while (traffic.Count() < kTrafficTarget && requests < kMaxSpawnRequests) {
+    traffic.SpawnRandom();
     ++requests;
   }
-  if (links::TrafficCount(e) < kTrafficTarget)
-    Log::Info("Traffic fill stopped at " + std::to_string(links::TrafficCount(e)) +
-              " vehicles: no more room");
+  if (traffic.Count() < kTrafficTarget)
+    Log::Info("Traffic fill stopped at " + std::to_string(traffic.Count()) + " vehicles: no more room");
 }
 
 void GameManager::CitySelectPanelStatus(bool Status) {
@@ -203,7 +202,7 @@ void GameManager::CitySelectPanelStatus(bool Status) {
   if (Status) {
     Time::SetTimeScale(0);
     AudioListener::SetVolume(0);
-    links::AdsShowInterstitial(gameObject()->engine());
+    ServicesOf(gameObject()->engine()).ads.ShowInterstitial();
     if (mission_continue) HideMiniMap();
   } else {
     Time::SetTimeScale(1);
@@ -222,7 +221,7 @@ void GameManager::SelectCity(int no) {
 
 void GameManager::Offload() { Show(loadingTwo, false); }
 
-void GameManager::Load_admob() { links::AdsRequestInterstitial(gameObject()->engine(), false); }
+void GameManager::Load_admob() { ServicesOf(gameObject()->engine()).ads.RequestInterstitial(false); }
 
 void GameManager::SoundSet() {
   // The same stored switch as the menu's, so the choice holds across pauses and scenes.
@@ -238,8 +237,8 @@ void GameManager::ApplySoundSetting() {
 }
 
 void GameManager::FireBaseEvenetClick(std::string name) {
-  links::Analytics(gameObject()->engine(), "ButtonClicked",
-                   {{"ScreenName", "Gameplay"}, {"ButtonClicked", name}});
+  ServicesOf(gameObject()->engine())
+      .analytics.Event("ButtonClicked", {{"ScreenName", "Gameplay"}, {"ButtonClicked", name}});
 }
 
 void GameManager::ClickSound() {

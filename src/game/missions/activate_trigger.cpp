@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
-#include "game/gameplay/show.h"
+#include "game/common/show.h"
 #include "game/missions/mission_access.h"
 
 namespace game {

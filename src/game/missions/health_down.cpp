@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
-#include "game/gameplay/show.h"
+#include "game/common/show.h"
 #include "game/missions/mission_access.h"
 
 namespace game {

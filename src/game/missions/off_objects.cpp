@@ -1,7 +1,7 @@
 #include "game/missions/off_objects.h"
 
 #include "engine/store/prefs.h"
-#include "game/gameplay/show.h"
+#include "game/common/show.h"
 #include "game/progress/keys.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
-#include "game/gameplay/show.h"
+#include "game/common/show.h"
 #include "game/missions/clock_text.h"
 #include "game/missions/mission_access.h"
 #include "game/progress/keys.h"

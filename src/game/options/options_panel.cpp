@@ -7,7 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/text.h"
-#include "game/gameplay/show.h"
+#include "game/common/show.h"
 #include "game/options/option_values.h"
 #include "game/texts/texts.h"
 

@@ -54,20 +54,17 @@ void TrafficLaneManager::FixedUpdate() {
   for (int r = 0; r < ActiveMapTrafficData->RoadCount; ++r) {
     if (UpdateCalculationsOn == UpdateModes::FixedUpdate) UpdateAIMovement(r, dt);
     for (TrafficLaneData& lane : ActiveMapTrafficData->RoadData[r].Lanes) {
-      for (int j = 0; j < lane.TotalActiveAIVehicles; ++j) {
-        const AIVehicleLaneData& rec = lane.ActiveAIVehicles[j];
-        if (rec.CalculationMode == 3) {
-          if (ShortRoadOptimization) break;
-          continue;
-        }
+      bool goOn = ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
         VehicleTrafficData& car = CarObjects[rec.VehicleID];
-        if (!car.VehicleRigidbody) return;  // removed by something outside traffic: stop this step here
+        if (!car.VehicleRigidbody) return false;  // removed by something outside traffic: stop this step here
         bool followsLane = car.IsOnRoad || car.IsAllowedOffRoadMovement;
         AICarHandler* handler = car.CarHandler.get();
         if (!followsLane && handler) handler->TrafficAIFixedUpdate();
         if (UpdateMovementOn == UpdateModes::FixedUpdate && followsLane && !(handler && handler->IsDestroyed))
           PlaceVehicle(car);
-      }
+        return true;
+      });
+      if (!goOn) return;
     }
   }
 }

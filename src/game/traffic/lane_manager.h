@@ -149,6 +149,21 @@ class TrafficLaneManager : public engine::Component {
                      bool wheels);
   void SoundHorn(VehicleTrafficData& car, AIVehicleLaneData& rec);
   bool JoinAtLaneEnd(TrafficLaneData& lane, int recordIndex);
+  // Visits, in order, the records of `lane` whose cars are placed in the scene: far ones
+  // (CalculationMode 3) are skipped, and with ShortRoadOptimization the first far one ends the
+  // lane. `visit` returns false to end the whole walk, and the walk then returns false.
+  template <class F>
+  bool ForPlacedRecords(TrafficLaneData& lane, F&& visit) {
+    for (int j = 0; j < lane.TotalActiveAIVehicles; ++j) {
+      const AIVehicleLaneData& rec = lane.ActiveAIVehicles[j];
+      if (rec.CalculationMode == 3) {
+        if (ShortRoadOptimization) break;
+        continue;
+      }
+      if (!visit(rec)) return false;
+    }
+    return true;
+  }
   float SquaredDistanceToMonitored(engine::Vec3 p) const;
   void ReserveLaneRecords();
 };

@@ -144,15 +144,11 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
 
 void TrafficLaneManager::UpdatePlacement(int CurRoad) {
   for (TrafficLaneData& lane : ActiveMapTrafficData->RoadData[CurRoad].Lanes) {
-    for (int j = 0; j < lane.TotalActiveAIVehicles; ++j) {
-      const AIVehicleLaneData& rec = lane.ActiveAIVehicles[j];
-      if (rec.CalculationMode == 3) {
-        if (ShortRoadOptimization) break;
-        continue;
-      }
+    ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
       VehicleTrafficData& car = CarObjects[rec.VehicleID];
       if (car.IsOnRoad || car.IsAllowedOffRoadMovement) PlaceVehicle(car);
-    }
+      return true;
+    });
   }
 }
 

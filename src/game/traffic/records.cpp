@@ -7,6 +7,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "game/traffic/bezier.h"
 #include "game/traffic/vehicle.h"
 
 namespace game {
@@ -14,22 +15,6 @@ namespace game {
 using engine::Quat;
 using engine::Ref;
 using engine::Vec3;
-
-namespace {
-
-Vec3 Cubic(const std::array<Vec3, 4>& p, float t) {
-  t = std::clamp(t, 0.f, 1.f);
-  float u = 1 - t;
-  return u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
-}
-
-Vec3 Quadratic(const std::array<Vec3, 4>& p, float t) {
-  t = std::clamp(t, 0.f, 1.f);
-  float u = 1 - t;
-  return u * u * p[0] + 2 * u * t * p[1] + t * t * p[3];
-}
-
-}  // namespace
 
 // --- LaneBezierHandler ------------------------------------------------------------------------
 
@@ -62,12 +47,7 @@ void LaneBezierHandler::UpdateCachedPoints() {
 Vec3 LaneBezierHandler::GetPosition(float t, bool UseBezierCurve) const {
   if (t == 0) return CachedPoints[0];
   if (t == 1) return CachedPoints[3];
-  if (UseBezierCurve) {
-    int n = ControlCount();
-    if (n >= 2) return Cubic(CachedPoints, t);
-    if (n == 1) return Quadratic(CachedPoints, t);
-  }
-  return CachedPoints[0] + (CachedPoints[3] - CachedPoints[0]) * t;
+  return bezier::Position(CachedPoints, UseBezierCurve ? ControlCount() : 0, t);
 }
 
 float LaneBezierHandler::GetLength(int Accuracy, bool ForceRegen) {
@@ -79,26 +59,14 @@ float LaneBezierHandler::GetLength(int Accuracy, bool ForceRegen) {
   } else if (Accuracy <= 1) {
     engine::Log::Error("GetLength accuracy must be higher than 1!");
   } else {
-    Vec3 last = n >= 2 ? Cubic(CachedPoints, 0) : Quadratic(CachedPoints, 0);
-    for (int i = 1; i < Accuracy; ++i) {
-      float t = static_cast<float>(i) / static_cast<float>(Accuracy);
-      Vec3 p = n >= 2 ? Cubic(CachedPoints, t) : Quadratic(CachedPoints, t);
-      length += glm::length(p - last);
-      last = p;
-    }
+    length = bezier::PolylineLength(CachedPoints, n, Accuracy);
   }
   CachedLength = length;
   return length;
 }
 
 Vec3 LaneBezierHandler::GetVelocity(float t) const {
-  const auto& p = CachedPoints;
-  int n = ControlCount();
-  if (n == 0) return p[3] - p[0];
-  t = std::clamp(t, 0.f, 1.f);
-  float u = 1 - t;
-  if (n == 1) return 2 * u * (p[1] - p[0]) + 2 * t * (p[3] - p[1]);
-  return 3 * u * u * (p[1] - p[0]) + 6 * u * t * (p[2] - p[1]) + 3 * t * t * (p[3] - p[2]);
+  return bezier::Velocity(CachedPoints, ControlCount(), t);
 }
 
 Quat LaneBezierHandler::GetDirection(float t) const {
