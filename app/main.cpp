@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -51,10 +52,25 @@ std::filesystem::path FindContent(const app::Options& o, const char* argv0) {
   return LANESPLIT_SOURCE_DIR "/content";
 }
 
-int RunConsole(app::Console& console) {
+// Whether a console command changes the game between frames (and so belongs to a recorded ride).
+// Frames, key presses (input), ad outcomes (the ad network tells the recorder) and reads do not.
+bool ChangesTheGame(const std::string& line) {
+  std::istringstream in(line);
+  std::string name, arg;
+  in >> name >> arg;
+  if (name == "set" || name == "call") return true;
+  if (name == "prefs") return arg == "set";
+  if (name == "timescale" || name == "network") return !arg.empty();
+  return false;
+}
+
+int RunConsole(app::Console& console, game::desktop::RideRecorder* recorder) {
   std::string line;
   while (!console.quitRequested() && std::getline(std::cin, line)) {
-    if (auto answer = console.Execute(line)) {
+    auto answer = console.Execute(line);
+    if (recorder && answer && answer->rfind("ok", 0) == 0 && ChangesTheGame(line))
+      recorder->Note("console " + line);
+    if (answer) {
       std::fputs(answer->c_str(), stdout);
       std::fputc('\n', stdout);
       std::fflush(stdout);
@@ -73,7 +89,8 @@ std::unique_ptr<engine::Window> OpenWindow(const app::Options& o) {
   return window;
 }
 
-int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host) {
+// Until the window closes; a demo also ends after `seconds` of game time (0: no end).
+int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& host, double seconds) {
   auto last = std::chrono::steady_clock::now();
   // Without vsync a swap returns at once and the loop would spin: it sleeps to the display's rate instead.
   std::optional<app::FramePacer> pacer;
@@ -91,6 +108,7 @@ int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& ho
     last = now;
     engine.Frame(dt);
     if (pacer) pacer->Wait();
+    if (seconds > 0 && engine.time().time >= seconds) break;
   }
   return 0;
 }
@@ -98,9 +116,6 @@ int RunWindowed(engine::Engine& engine, engine::Window& window, engine::Host& ho
 // Renders `seconds` of the scene at a steady 60 frames a second, then writes one PNG.
 int RunScreenshot(engine::Engine& engine, engine::RenderSystem& render, const app::Options& o) {
   const float dt = 1.f / 60;
-  // With --demo the ride is shot while the autopilot rides.
-  if (o.demo && engine.activeScene() == 2)
-    engine.CreateObject("Autopilot")->AddComponent<game::RideAutopilot>();
   for (float t = 0; t < o.after; t += dt) engine.Frame(dt);
   if (!render.Screenshot(o.screenshot)) return 1;
   std::printf("lanesplit: wrote %s\n", o.screenshot.c_str());
@@ -120,8 +135,6 @@ void PrintRideStatus(engine::Engine& engine) {
 int RunDemo(engine::Engine& engine, float seconds) {
   const float dt = 1.f / 60;
   const long frames = std::lround(seconds / dt);
-  // On the ride, an autopilot keeps the bike on the roads.
-  if (engine.activeScene() == 2) engine.CreateObject("Autopilot")->AddComponent<game::RideAutopilot>();
   auto start = std::chrono::steady_clock::now();
   const long every = std::lround(5 / dt);
   for (long i = 1; i <= frames; ++i) {
@@ -174,6 +187,9 @@ int main(int argc, char** argv) {
       options.seedGiven ? options.seed
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   engine::Random::InitState(seed);
+  // Any run can be repeated: this seed given back with --seed draws the same numbers.
+  engine::Log::Info("Random seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
+                    " repeats it)");
 
   const std::filesystem::path content = FindContent(options, argv[0]);
   std::optional<engine::Settings> settings =
@@ -226,6 +242,15 @@ int main(int argc, char** argv) {
     if (!window) engine::Log::Warning("No window could be opened: running headless");
   }
   game::texts::Load(content);
+  game::AdsConfig adsConfig = game::AdsConfig::FromSettings(*settings);
+  // A replay runs on the ad network its ride ran on: the same overlay takes the same clicks.
+  if (ride) {
+    game::desktop::RideFrames frames(*ride);
+    if (const game::desktop::RideFile::Frame* first = frames.Next())
+      if (std::string network = game::desktop::RecordedAdNetwork(first->events);
+          network == "desktop" || network == "scripted")
+        adsConfig.network = network;
+  }
   game::GameBackends backends;
   backends.window = window.get();
   // No sound for screenshots: they may run where no audio device exists.
@@ -234,11 +259,18 @@ int main(int argc, char** argv) {
   backends.dataFolder = host.DataFolder();
   backends.seed = seed;
   backends.replay = std::move(ride);
-  backends.ads = game::AdsConfig::FromSettings(*settings);
+  backends.autopilot = options.demo;
+  backends.ads = adsConfig;
   game::Game game(engine, std::move(backends));
   engine::RenderSystem* render = &game.render();
   game::desktop::RideReplay* replay = game.replay();
+  game::desktop::RideRecorder* recorder = game.recorder();
 
+  app::Console console(engine, {[](const std::string& key) { return engine::Input::SimulateKeyDown(key); },
+                                [] { return engine::AudioListener::volume(); },
+                                {}});
+  // A recorded ride's console commands run again at their moment.
+  if (replay) replay->SetConsole([&console](const std::string& line) { console.Execute(line); });
   if (replay ? !replay->Start(error) : !engine.LoadScene(options.scene, &error)) {
     std::fprintf(stderr, "lanesplit: %s\n", error.c_str());
     return 1;
@@ -248,14 +280,11 @@ int main(int argc, char** argv) {
   if (replay) {
     rc = RunReplay(engine, *replay, window.get());
   } else if (options.console) {
-    app::Console console(engine, {[](const std::string& key) { return engine::Input::SimulateKeyDown(key); },
-                                  [] { return engine::AudioListener::volume(); },
-                                  {}});
-    rc = RunConsole(console);
+    rc = RunConsole(console, recorder);
   } else if (!options.screenshot.empty()) {
     rc = window ? RunScreenshot(engine, *render, options) : 1;
   } else if (window) {
-    rc = RunWindowed(engine, *window, host);
+    rc = RunWindowed(engine, *window, host, options.demo ? options.demoSeconds : 0);
   } else {
     rc = RunDemo(engine, options.demoSeconds);
   }

@@ -37,6 +37,7 @@ constexpr float kMinDemoSeconds = 0.1f, kMaxDemoSeconds = 24 * 3600, kMaxAfterSe
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+  bool sceneGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -77,6 +78,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!value(v)) return false;
       if (!ToLong(v, n) || n < 0 || n > 1000) return error = "--scene needs a build index", false;
       o.scene = static_cast<int>(n);
+      sceneGiven = true;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       o.screenshot = v;
@@ -108,6 +110,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     }
   }
   if (o.console && !o.headless) return error = "--console needs --headless", false;
+  // A demo is a ride: nobody is there to go through the menus.
+  if (o.demo && !sceneGiven) o.scene = 2;
   return true;
 }
 

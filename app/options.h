@@ -11,7 +11,7 @@ namespace app {
 struct Options {
   bool headless = false;  // no window, no audio
   bool console = false;   // commands on standard input (with --headless)
-  bool demo = false;      // headless: ride a while on its own, then exit
+  bool demo = false;      // the autopilot rides a while (from the ride scene unless --scene), then exit
   float demoSeconds = 20;
   std::filesystem::path dataDir;     // empty: $XDG_DATA_HOME/lanesplit or ~/.local/share/lanesplit
   std::filesystem::path contentDir;  // default: the content/ folder beside the build

@@ -110,6 +110,9 @@ def bike(n):
         "engineTorque": 7 * n + 35,
         "maxSteerAngle": 24 + (6 * n + 10) * 0.25,
         "steerSpeed": 3 + 0.2 * n,
+        # the garage's steering figure also sets how hard the bike corners and leans at speed
+        "maxCornering": round(6 + (6 * n + 10) * 0.1, 2),
+        "maxLean": 22 + (6 * n + 10) * 0.4,
         "frontWheel": ref("frontWheel"), "rearWheel": ref("rearWheel"),
         "frontWheelVisual": ref("frontWheelVisual"), "rearWheelVisual": ref("rearWheelVisual"),
         "leanVisual": ref("lean"), "engineSound": ref("engineSound"),
@@ -292,7 +295,7 @@ def later_panels():
     ]))
     out.append(panel("Quit_panel", "quitPanel", "Leave the game?", [
         button("Yes", "YES", C, [-120, 0], [200, 70], [call("Quit_Yes")]),
-        button("No", "NO", C, [120, 0], [200, 70], [call("Quit")]),
+        button("No", "NO", C, [120, 0], [200, 70], [call("Quit")], oid="quitNo"),
     ]))
     out.append(panel("Fuel_Panel", "fuelPanel", "Out of fuel", [
         button("Continue", "FILL UP", C, [-150, -120], [240, 70], [call("OnClickFuelFill")]),
@@ -526,7 +529,8 @@ def scene():
         obj("RespawnPoints", children=respawns),
     ] + cities + missions.route_objects() + missions.level_objects() + [
         minimap(),
-        obj("Canvas", [{"type": "Canvas"}, {"type": "MenuFocus", "skip": [ref("gameplay")]}], [gameplay_ui(), city_chooser()] + later_panels() + [
+        # leaving the game takes a deliberate choice: the quit question opens on NO
+        obj("Canvas", [{"type": "Canvas"}, {"type": "MenuFocus", "skip": [ref("gameplay")], "firstFocus": [ref("quitNo")]}], [gameplay_ui(), city_chooser()] + later_panels() + [
             help_overlay(),
             loading("loadingTwo", "loadingTwo", "Loading city...", False),
             loading("LoadingPanel", "loadingPanel", "Loading...", True),

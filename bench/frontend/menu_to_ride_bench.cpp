@@ -2,10 +2,12 @@
 // background load of the gameplay scene while the menu keeps drawing, the swap, and the ride's
 // first frame (and on to the first frame with the bike standing in the built city). Headless, fixed 1/60 s
 // frames run back to back; "frames" counts the frames the load took, so the wait a player sees at 60 frames a
-// second is max(frames / 60, wall time).
+// second is max(frames / 60, wall time). "menu_load_ms" is the menu scene's own load and first frame
+// (outside the measured time), which bakes no navigation: nothing in the menu drives.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -52,11 +54,16 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
   }
   int frames = 0;
   int traffic = 0;
+  double menuLoadMs = 1e300;  // the best of the iterations
   for (auto _ : state) {
     state.PauseTiming();
     if (state.range(0) == 1) std::filesystem::remove_all(dir / "cache");
+    const auto menuStarted = std::chrono::steady_clock::now();
     e->LoadScene(1);
     e->Frame(1.f / 60);
+    menuLoadMs = std::min(
+        menuLoadMs,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - menuStarted).count());
     game::MainMenu* menu = game::MainMenu::Instance.get();
     state.ResumeTiming();
     menu->LevelMode(1);
@@ -80,6 +87,7 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["frames"] = frames;
+  state.counters["menu_load_ms"] = menuLoadMs;
   if (state.range(0) >= 1) state.counters["traffic"] = traffic;
   setup.reset();
   e.reset();

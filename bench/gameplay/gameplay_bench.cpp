@@ -98,7 +98,7 @@ struct RideBench {
     }
     return frames;
   }
-  void StartRiding() { e->CreateObject("Autopilot")->AddComponent<game::RideAutopilot>(); }
+  void StartRiding() { e->AddSystem<game::RideAutopilot>(*e); }
   void Run(float seconds) {
     for (int i = 0, n = static_cast<int>(seconds * 60); i < n; ++i) e->Frame(1.f / 60);
   }

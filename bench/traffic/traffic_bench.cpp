@@ -2,10 +2,14 @@
 // monitored point (the player) in its middle, at 15, 200, 2 000 and 20 000 vehicles. Streets are
 // 100 m two-lane roads (straight, quadratic and cubic lanes); every lane end leads into the other
 // three directions of its crossing. Reports vehicle lane-steps per second, the vehicles in each
-// calculation mode and the heap allocations per measured frame (the steady lane step makes none).
+// calculation mode and the heap allocations per measured frame (the steady lane step makes none),
+// and how long the set-up took: spawning, the first physics frame (which takes in every body) and
+// the 20 s of traffic run before measuring. The per-vehicle cost (ns/vehicle) should not grow with
+// the count.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +55,13 @@ struct GridCity {
   std::unique_ptr<engine::Engine> e;
   TrafficLaneManager* m = nullptr;
   int vehicles = 0;
+  double spawnSeconds = 0;
+  double firstFrameSeconds = 0;
 };
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
 
 LaneBezierHandler* Curve(engine::Engine& e, Vec3 a, Vec3 b, int controls) {
   auto* start = e.CreateObject("Lane");
@@ -153,9 +163,13 @@ GridCity Build(int vehicles) {
   float mid = kBlock * static_cast<float>(n - 1) / 2;
   player->SetPosition({mid + 50, 0, mid + 9});  // on the pavement of a street in the middle
   m->AddMonitoredTransform(player);
+  auto started = std::chrono::steady_clock::now();
   for (int tries = 0; tries < vehicles * 50 && m->TotalAIVehicles < vehicles; ++tries)
     m->SpawnRandomTrafficVehicle(-1, -1);
+  city.spawnSeconds = SecondsSince(started);
+  started = std::chrono::steady_clock::now();
   e.Frame(0.02f);  // the physics world takes in the ground and the bodies
+  city.firstFrameSeconds = SecondsSince(started);
   city.m = m;
   return city;
 }
@@ -171,12 +185,14 @@ void BM_LaneStepAndPlacement(benchmark::State& state) {
   engine::RegisterRenderTypes();
   engine::RegisterAudioTypes();
   game::RegisterTrafficTypes();
+  const auto started = std::chrono::steady_clock::now();
   GridCity city = Build(static_cast<int>(state.range(0)));
   if (city.m->TotalAIVehicles != city.vehicles) {
     state.SkipWithError("could not spawn every vehicle");
     return;
   }
   for (int i = 0; i < 60 * 20; ++i) Step(city);  // 20 s of traffic: queues form, lists grow to size
+  const double setupSeconds = SecondsSince(started);
   TrafficLaneManager& m = *city.m;
   double inMode[4] = {0, 0, 0, 0};  // vehicle-frames spent in each calculation mode
   long long allocBefore = gAllocations.load();
@@ -194,7 +210,13 @@ void BM_LaneStepAndPlacement(benchmark::State& state) {
       for (auto& rec : lane.ActiveAIVehicles) moving += rec.VehicleSpeed > 0 ? 1 : 0;
   state.counters["lane_steps/s"] =
       benchmark::Counter(static_cast<double>(city.vehicles), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["ns/vehicle"] =
+      benchmark::Counter(static_cast<double>(city.vehicles) * 1e-9,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["moving"] = moving;
+  state.counters["spawn_s"] = city.spawnSeconds;
+  state.counters["first_frame_s"] = city.firstFrameSeconds;
+  state.counters["setup_s"] = setupSeconds;
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
   // Average number of vehicles in each mode over the measured frames.
   for (int i = 0; i < 4; ++i)

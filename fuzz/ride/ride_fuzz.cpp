@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::desktop::RideEncoder again;
   again.Begin(*ride);
   game::desktop::RideFrames frames(*ride);
-  while (const RideFile::Frame* f = frames.Next()) again.Add(f->dt, f->input, f->uiScreen);
+  while (const RideFile::Frame* f = frames.Next()) again.Add(f->dt, f->input, f->uiScreen, f->events);
   if (frames.done() != ride->frameCount) std::abort();  // a frame the reader took is unreadable
 
   auto back = game::desktop::DecodeRide(again.Finish(ride->outcome), error);
@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::desktop::RideFrames a(*ride), b(*back);
   for (const RideFile::Frame* f = a.Next(); f; f = a.Next()) {
     const RideFile::Frame* g = b.Next();
-    if (!g || g->dt != f->dt || !(g->input == f->input) || g->uiScreen != f->uiScreen) std::abort();
+    if (!g || g->dt != f->dt || !(g->input == f->input) || g->uiScreen != f->uiScreen ||
+        g->events != f->events)
+      std::abort();
   }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "game/crosspromo/vexil_service.h"
 #include "game/desktop/desktop_systems.h"
 #include "game/game_types.h"
+#include "game/gameplay/ride_autopilot.h"
 #include "game/scene/quality_keeper.h"
 #include "game/traffic/lane_traffic.h"
 
@@ -58,6 +59,8 @@ Game::Game(engine::Engine& engine, GameBackends b) {
     replay_ = desktop::AddRideReplay(engine, std::move(*b.replay));
   else
     recorder_ = desktop::AddRideRecorder(engine, b.dataFolder, b.seed);
+  // The demo's rider feeds its input before the input system takes in the frame.
+  if (b.autopilot && !replay_) engine.AddSystem<RideAutopilot>(engine);
 
   // Input first: the UI reads this frame's pointer events in its own FrameStart.
   engine.AddSystem<engine::InputSystem>();

@@ -7,6 +7,7 @@
 //   QualityKeeper     EndFrame: the quality level chosen is stored
 //   StoreCommit       EndFrame: changed keys committed (when a store is given)
 //   RideRecorder      FrameStart: seeds the frame's random draws, records the ride (or RideReplay)
+//   RideAutopilot     FrameStart: the demo's rider feeds its input (only with autopilot)
 //   InputSystem, UiSystem, AudioSystem, RenderSystem (with the UI drawn over the scene)
 //   OptionsSystem, FocusPause, PhotoKey
 //   Navigation
@@ -48,6 +49,7 @@ struct GameBackends {
   std::filesystem::path dataFolder;         // analytics, photos; rides under replays/
   uint64_t seed = 0;                        // kept with each recorded ride
   std::optional<desktop::RideFile> replay;  // rides this recording again instead of recording
+  bool autopilot = false;                   // the demo's rider drives (never while replaying)
   AdsConfig ads;                            // the ad network and the analytics file
   const Services* services = nullptr;       // null: the real subsystems (tests pass a recording set)
 };

@@ -16,6 +16,10 @@ using namespace engine;
 
 LS_DEFINE_COMPONENT(MotorbikeController)
 
+namespace {
+constexpr float kWheelbase = 1.4f;  // metres, for the turn a steering angle makes
+}  // namespace
+
 void MotorbikeController::Describe(TypeBuilder<MotorbikeController>& b) {
   b.field("maxSpeed", &MotorbikeController::maxSpeed)
       .field("maxReverseSpeed", &MotorbikeController::maxReverseSpeed)
@@ -25,6 +29,7 @@ void MotorbikeController::Describe(TypeBuilder<MotorbikeController>& b) {
       .field("maxSteerAngle", &MotorbikeController::maxSteerAngle)
       .field("steerSpeed", &MotorbikeController::steerSpeed)
       .field("maxLean", &MotorbikeController::maxLean)
+      .field("maxCornering", &MotorbikeController::maxCornering)
       .field("gearCount", &MotorbikeController::gearCount)
       .field("idleRPM", &MotorbikeController::idleRPM)
       .field("maxRPM", &MotorbikeController::maxRPM)
@@ -98,7 +103,7 @@ void MotorbikeController::Stabilise(Rigidbody& rb, float dt) {
   w += fwd * (roll * 12.f);
   // Steady yaw from the steered front wheel, on top of its grip, so a bike turns in a street.
   float v = glm::dot(rb.velocity(), fwd);
-  float yawRate = v * std::tan(glm::radians(steerAngle_)) / 1.4f;
+  float yawRate = v * std::tan(glm::radians(steerAngle_)) / kWheelbase;
   Vec3 up = g->up();
   float current = glm::dot(w, up);
   w += up * ((yawRate - current) * Mathf::Clamp01(dt * 8));
@@ -144,8 +149,10 @@ void MotorbikeController::FixedUpdate() {
   if (hand) brakeRear = brakeTorque * 2.5f;
 
   float narrow = Mathf::Lerp(1.f, 0.3f, std::fabs(speed) / (maxSpeed > 1 ? maxSpeed : 1));
-  steerAngle_ =
-      Mathf::MoveTowards(steerAngle_, steer * maxSteerAngle * narrow, maxSteerAngle * steerSpeed * dt);
+  float lock = maxSteerAngle * narrow;
+  // At speed the lock is what the steering dares to corner with: a turn of v²/maxCornering.
+  if (std::fabs(v) > 1) lock = std::min(lock, glm::degrees(std::atan(maxCornering * kWheelbase / (v * v))));
+  steerAngle_ = Mathf::MoveTowards(steerAngle_, steer * lock, maxSteerAngle * steerSpeed * dt);
   if (WheelCollider* f = frontWheel.get()) {
     f->steerAngle = steerAngle_;
     f->brakeTorque = brakeFront;

@@ -34,11 +34,14 @@ class MotorbikeController : public engine::Component {
   float maxSpeed = 60;         // km/h forward
   float maxReverseSpeed = 18;  // km/h
   float engineTorque = 35;     // engine rating; the rear wheel gets engineTorque x torqueScale N·m
-  float torqueScale = 14;
+  // Low enough that even the strongest engine stays within the rear tyre's grip: the rating, not
+  // the tyre, sets how hard a bike pulls.
+  float torqueScale = 4.6f;
   float brakeTorque = 1600;  // N·m per wheel at full brake
   float maxSteerAngle = 30;  // degrees at a standstill; narrows with speed
   float steerSpeed = 4;      // how fast the front wheel follows the input, per second
   float maxLean = 32;        // degrees of visual lean at full steering and speed
+  float maxCornering = 9;    // m/s² of sideways pull the steering asks for at most (turns at speed)
   int gearCount = 6;
   float idleRPM = 900;
   float maxRPM = 6200;

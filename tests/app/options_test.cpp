@@ -49,6 +49,26 @@ TEST(Options, DemoTakesOnlyPlainSecondsInRange) {
   }
 }
 
+TEST(Options, ADemoStartsAtTheRideUnlessASceneIsGiven) {
+  struct Case {
+    std::vector<const char*> args;
+    int scene;
+  } cases[] = {
+      {{"--headless", "--demo"}, 2},
+      {{"--headless", "--demo", "30", "--seed", "7"}, 2},
+      {{"--headless", "--demo", "--scene", "1"}, 1},
+      {{"--headless", "--scene", "0", "--demo"}, 0},
+      {{"--demo"}, 2},
+      {{"--headless", "--console"}, 0},
+  };
+  for (const Case& c : cases) {
+    app::Options o;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, o, error)) << error;
+    EXPECT_EQ(o.scene, c.scene) << c.args.size() << " words, the second " << c.args[1];
+  }
+}
+
 TEST(Options, BadNumbersLeaveDefaultsAndSayWhy) {
   struct Case {
     std::vector<const char*> args;

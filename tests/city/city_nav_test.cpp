@@ -143,8 +143,8 @@ TEST(CityNavigation, ASceneWithACityKeepsTheCitysMesh) {
                      f->navigationDrivable = true;
                    }});
   ASSERT_TRUE(e.LoadScene(1));
-  EXPECT_TRUE(engine::Log::Contains("Navigation: baked"));
   EXPECT_LT(nav.mesh().TileCount(), 5);
+  EXPECT_TRUE(engine::Log::Contains("Navigation: baked"));
 }
 
 }  // namespace

@@ -36,8 +36,10 @@ class Desktop : public ::testing::Test {
     engine::Log::SetEcho(true);
   }
 
-  // A fresh engine and store; with `replay` the ride is played back instead of recorded.
-  void Open(std::unique_ptr<game::desktop::RideFile> replayed = nullptr, engine::Window* window = nullptr) {
+  // A fresh engine and store; with `replay` the ride is played back instead of recorded; with
+  // `autopilot` the demo's autopilot rides.
+  void Open(std::unique_ptr<game::desktop::RideFile> replayed = nullptr, engine::Window* window = nullptr,
+            bool autopilot = false) {
     Close();
     store_ = engine::Store::Open(dir_ / ("prefs" + std::to_string(opened_++) + ".db"));
     engine::Prefs::Bind(store_.get());
@@ -48,6 +50,7 @@ class Desktop : public ::testing::Test {
     e->SetContentRoot(ContentFolder());
     game::GameBackends backends = TestBackends(dir_, store_.get(), &services, window);
     if (replayed) backends.replay = std::move(*replayed);
+    backends.autopilot = autopilot;
     setup = std::make_unique<game::Game>(*e, std::move(backends));
     recorder = setup->recorder();
     replay = setup->replay();

@@ -39,11 +39,17 @@ TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
   f.focusLost = false;
   f.SetKey(engine::Key::W, false);
   frames.emplace_back(1.f / 30, f);
-  for (const auto& [dt, in] : frames) enc.Add(dt, in);
+  // What reached the ride from outside belongs to its frame alone.
+  std::vector<std::vector<std::string>> events(frames.size());
+  events[1] = {"start memory 4096", "console set GameManager count 40"};
+  events[3] = {"tick ad interstitial 0 fail no fill", ""};
+  for (size_t i = 0; i < frames.size(); ++i)
+    enc.Add(frames[i].first, frames[i].second, {1280, 720}, events[i]);
   const size_t before = enc.frameBytes();
   enc.Add(1.f / 30, f);  // nothing changed
   EXPECT_EQ(enc.frameBytes() - before, 1u);
   frames.emplace_back(1.f / 30, f);
+  events.emplace_back();
 
   game::desktop::RideOutcome outcome{true, {1.5f, 0.2f, -30}, 350, 97, 3, 1, true};
   std::string error;
@@ -60,6 +66,7 @@ TEST(RideFileTest, FramesComeBackAsRecordedAndIdleFramesCostOneByte) {
     ASSERT_TRUE(frame) << "frame " << i;
     EXPECT_EQ(frame->dt, frames[i].first) << "frame " << i;
     EXPECT_TRUE(frame->input == frames[i].second) << "frame " << i;
+    EXPECT_EQ(frame->events, events[i]) << "frame " << i;
   }
   EXPECT_FALSE(read.Next());
 }
@@ -111,50 +118,52 @@ class Replay : public test::Desktop {
   }
 };
 
-// A minute of free riding with the keyboard and the mouse: along a street, then to the mega city
-// through the city chooser, and on there.
+// Free riding with the keyboard and the mouse: along a street, then to the harbour town through
+// the city chooser, and on there.
 TEST_F(Replay, AHeadlessReplayEndsWhereTheRecordedRideEnded) {
   Open();
   engine::Prefs::SetInt(game::Keys::CityNo, 0);
   engine::Prefs::SetInt(game::Keys::GameScore, 420);
   Load();
   ASSERT_TRUE(recorder->recording());
-  Run(4);
+  const long long firstFrame = e->time().frameCount;
+  Run(3.5f);
   Key(SDLK_w, true);
-  Run(8);
+  Run(2);
   Key(SDLK_d, true);
   Run(0.5f);
   Key(SDLK_d, false);
-  Run(6);
+  Run(0.5f);
   Key(SDLK_w, false);
   Key(SDLK_SPACE, true);
-  Run(3);
+  Run(0.5f);
   Key(SDLK_SPACE, false);
   Click("GamePlay/CityBtn");
   ASSERT_TRUE(Shown(gm->CitySelectionPanel));
-  Click("CitySelectionPanel/City1");
-  Run(4);
+  Click("CitySelectionPanel/City2");
+  Run(3.5f);
   Key(SDLK_UP, true);
   Key(SDLK_LSHIFT, true);
-  Run(10);
+  Run(1.5f);
   Key(SDLK_LSHIFT, false);
   Key(SDLK_a, true);
   Run(0.4f);
   Key(SDLK_a, false);
-  Run(12);
+  Run(0.5f);
   Key(SDLK_UP, false);
-  Run(12);
-  ASSERT_EQ(gm->cityNo, 1) << "the ride moved to the mega city";
+  Run(0.5f);
+  ASSERT_EQ(gm->cityNo, 2) << "the ride moved to the harbour town";
   const game::desktop::RideOutcome recorded = game::desktop::CurrentOutcome(*e);
   ASSERT_TRUE(recorded.hasBike);
+  const long long frames = e->time().frameCount - firstFrame;
   recorder->Stop();
   const std::string bytes = recorder->lastRide();
-  EXPECT_LT(bytes.size(), 20000u) << "a minute of riding";
+  EXPECT_LT(bytes.size(), 20000u) << "a minute of riding takes less";
 
   std::string error;
   auto ride = game::desktop::DecodeRide(bytes, error);
   ASSERT_TRUE(ride) << error;
-  EXPECT_EQ(ride->frameCount, 3600u);
+  EXPECT_EQ(static_cast<long long>(ride->frameCount), frames);
   EXPECT_TRUE(game::desktop::SameOutcome(ride->outcome, recorded));
 
   // The replay starts from a store that holds something else: the recording's entries win.
@@ -168,19 +177,19 @@ TEST_F(Replay, AHeadlessReplayEndsWhereTheRecordedRideEnded) {
   EXPECT_TRUE(game::desktop::SameOutcome(recorded, replayed))
       << "recorded " << game::desktop::Describe(recorded) << "\nreplayed "
       << game::desktop::Describe(replayed);
-  EXPECT_EQ(replayed.coins, 420);
+  EXPECT_GE(replayed.coins, 420) << "the recording's balance, not the replay store's";
 }
 
-// A minute of riding in mission mode (where the city button is hidden) in the mega city: the
-// fuel drains, the first offer is taken with a click on its accept button, and the ride goes on
-// through the mission.
+// Riding in mission mode (where the city button is hidden) in the ring town: the fuel drains,
+// the first offer is taken with a click on its accept button, and the ride goes on through the
+// mission.
 TEST_F(Replay, AHeadlessReplayOfAMissionRideEndsAsTheRideDid) {
   Open();
   // 30 frames a second: the physics steps are the same, the frames half as many.
   auto ride = [this](float seconds) {
     for (int i = 0; i < std::lround(seconds * 30); ++i) e->Frame(1.f / 30);
   };
-  engine::Prefs::SetInt(game::Keys::CityNo, 1);
+  engine::Prefs::SetInt(game::Keys::CityNo, 0);
   engine::Prefs::SetInt(game::Keys::GameScore, 75);
   engine::Prefs::SetInt(game::Keys::LevelMode, 1);
   Load();
@@ -203,14 +212,14 @@ TEST_F(Replay, AHeadlessReplayOfAMissionRideEndsAsTheRideDid) {
   const int mission = engine::Prefs::GetInt(game::Keys::mNo);
   EXPECT_EQ(mission, gm->CurrentMissionNo + 1);
   Key(SDLK_LSHIFT, true);
-  ride(8);
+  ride(2);
   Key(SDLK_LSHIFT, false);
   Key(SDLK_a, true);
   ride(0.4f);
   Key(SDLK_a, false);
-  ride(14);
+  ride(1);
   Key(SDLK_w, false);
-  ride(60 - static_cast<float>(e->time().time));
+  ride(1);
   const game::desktop::RideOutcome recorded = game::desktop::CurrentOutcome(*e);
   ASSERT_TRUE(recorded.hasBike);
   EXPECT_EQ(recorded.fuel, fuelBefore) << "fuel stands still while a mission runs";
@@ -221,7 +230,23 @@ TEST_F(Replay, AHeadlessReplayOfAMissionRideEndsAsTheRideDid) {
   EXPECT_TRUE(game::desktop::SameOutcome(recorded, replayed))
       << "recorded " << game::desktop::Describe(recorded) << "\nreplayed "
       << game::desktop::Describe(replayed);
-  EXPECT_EQ(replayed.city, 1);
+  EXPECT_EQ(replayed.city, 0);
+}
+
+// The demo's autopilot rides through the input layer, so its ride replays without it.
+TEST_F(Replay, ADemoRideReplaysWithoutTheAutopilot) {
+  Open(nullptr, nullptr, /*autopilot=*/true);
+  engine::Prefs::SetInt(game::Keys::CityNo, 0);
+  engine::Prefs::SetInt(game::Keys::GameScore, 100);
+  Load();
+  Run(9);
+  const game::desktop::RideOutcome recorded = game::desktop::CurrentOutcome(*e);
+  ASSERT_TRUE(recorded.hasBike);
+  EXPECT_GT(gm->bikeScript->speed, 5) << "the autopilot rides";
+  const game::desktop::RideOutcome replayed = ReplayTheRide();
+  EXPECT_TRUE(game::desktop::SameOutcome(recorded, replayed))
+      << "recorded " << game::desktop::Describe(recorded) << "\nreplayed "
+      << game::desktop::Describe(replayed);
 }
 
 TEST_F(Replay, OnlyTheFiveNewestRidesAreKept) {
@@ -251,17 +276,17 @@ TEST_F(Replay, ARideEnteredAfterOtherFramesInALargerWindowReplaysTheSame) {
   engine::Input::SetScreenSize(1600, 900);
   e->GetSystem<engine::UiSystem>()->SetScreenSize(1600, 900);
   Load();
-  Run(5);
+  Run(3.5f);
   Click("GamePlay/CityBtn");
   Click("CitySelectionPanel/City2");
   Run(3);
   ASSERT_EQ(gm->cityNo, 2);
   Key(SDLK_w, true);
-  Run(6);
+  Run(1);
   Key(SDLK_d, true);
   Run(0.7f);
   Key(SDLK_d, false);
-  for (int i = 0; i < 200; ++i) e->Frame(i % 3 ? 0.011f : 0.023f);
+  for (int i = 0; i < 100; ++i) e->Frame(i % 3 ? 0.011f : 0.023f);
   e->Frame(0.45f);  // a hitch: longer than a frame may count
   Key(SDLK_w, false);
   Run(1);

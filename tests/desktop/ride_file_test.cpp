@@ -68,9 +68,12 @@ TEST(RideFileChecks, DamageAnywhereAndBytesAfterTheEndAreRefused) {
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
   }
   std::string older = good;
-  older[6] = 2;  // the format before the checksum
-  EXPECT_FALSE(DecodeRide(older, error));
-  EXPECT_NE(error.find("version 2 (this game reads 3)"), std::string::npos) << error;
+  for (char version : {2, 3}) {  // before the checksum; before outside events
+    older[6] = version;
+    EXPECT_FALSE(DecodeRide(older, error));
+    EXPECT_NE(error.find("version " + std::to_string(version) + " (this game reads 4)"), std::string::npos)
+        << error;
+  }
 }
 
 // Written whole, with a sound checksum: only the range checks can refuse these.
@@ -110,6 +113,38 @@ TEST(RideFileChecks, ValuesNoRecordingHoldsAreRefused) {
     EXPECT_FALSE(DecodeRide(enc.Finish(c.outcome), error)) << c.what;
     EXPECT_NE(error.find("a value no ride has"), std::string::npos) << c.what << ": " << error;
   }
+}
+
+// A frame holds at most 255 outside events of at most 1 MiB each: the writer leaves out the rest,
+// so that it never writes what the reader refuses, and the reader refuses a longer one.
+TEST(RideFileChecks, OutsideEventsAreBoundedInCountAndLength) {
+  const std::string tooLong(game::desktop::kMaxRideTextBytes + 1, 'x');
+  std::vector<std::string> events;
+  for (int i = 0; i < 300; ++i) events.push_back(i == 3 ? tooLong : "console set n " + std::to_string(i));
+  RideEncoder enc;
+  enc.Begin({});
+  enc.Add(1.f / 60, {}, {1280, 720}, events);
+  enc.Add(1.f / 60, {}, {1280, 720}, {"EVENT"});
+  std::string bytes = enc.Finish({});
+  std::string error;
+  auto ride = DecodeRide(bytes, error);
+  ASSERT_TRUE(ride) << error;
+  game::desktop::RideFrames frames(*ride);
+  const RideFile::Frame* first = frames.Next();
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->events.size(), game::desktop::kMaxFrameEvents);
+  EXPECT_EQ(first->events[3], "console set n 4") << "the over-long one is left out";
+  EXPECT_EQ(first->events.back(), "console set n 255");
+
+  // The second frame's event claims 2 MiB, sealed with a checksum that matches.
+  const size_t at = bytes.find(std::string(1, 5) + "EVENT");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 1, "\x80\x80\x80\x01");
+  bytes.resize(bytes.size() - sizeof(uint64_t));
+  const uint64_t sum = game::desktop::RideChecksum(bytes);
+  bytes.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+  EXPECT_FALSE(DecodeRide(bytes, error));
+  EXPECT_NE(error.find("a value no ride has"), std::string::npos) << error;
 }
 
 TEST(RideFileChecks, RidesLongerThanARecordingMayBeAreRefused) {

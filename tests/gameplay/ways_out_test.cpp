@@ -99,6 +99,28 @@ TEST_F(WaysOut, DuringAMissionPauseAndQuitHideTheMinimap) {
   EXPECT_EQ(AudioListener::volume(), 1.f);
 }
 
+// Escape mid-ride asks before leaving, and the answer under the focus is the safe one.
+TEST_F(WaysOut, QuitQuestionOpensOnNoAndEnterRides) {
+  Ready();
+  auto* focus = e->FindObjectOfType<game::MenuFocus>();
+  ASSERT_NE(focus, nullptr);
+  Press("Escape");
+  ASSERT_TRUE(Shown(gm->Quit_panel));
+  ASSERT_NE(focus->focused(), nullptr);
+  EXPECT_EQ(focus->focused()->gameObject()->name, "No");
+  EXPECT_EQ(e->time().timeScale, 0.f);
+  Press("Return");
+  EXPECT_FALSE(Shown(gm->Quit_panel));
+  EXPECT_EQ(e->time().timeScale, 1.f) << "the ride goes on";
+  EXPECT_EQ(AudioListener::volume(), 1.f);
+  Press("Escape");  // asked again: NO again, whatever was focused last time
+  ASSERT_NE(focus->focused(), nullptr);
+  EXPECT_EQ(focus->focused()->gameObject()->name, "No");
+  focus->Move({-1, 0});  // the panel still offers YES beside it
+  ASSERT_NE(focus->focused(), nullptr);
+  EXPECT_EQ(focus->focused()->gameObject()->name, "Yes");
+}
+
 TEST_F(WaysOut, RespawnTakesTheNearestPointAndTheFirstOfEqualOnes) {
   Ready();
   const Vec3 at = gm->Player->position();

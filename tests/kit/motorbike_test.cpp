@@ -77,7 +77,7 @@ TEST_F(BikeTest, TurnsInAStreetAndLeansIntoTheTurn) {
   Vec3 from = b->gameObject()->position();
   float turned = 0, last = start;
   float width = 0;
-  for (int i = 0; i < 300 && turned < 180; ++i) {
+  for (int i = 0; i < 500 && turned < 180; ++i) {
     e.Frame(0.02f);
     float h = Heading(b->gameObject());
     float d = h - last;

@@ -41,4 +41,21 @@ TEST(Navigation, SceneLoadBakesTheDrivableMeshes) {
   EXPECT_FALSE(nav.mesh().IsBaked());
 }
 
+// A scene that never drives on its roads (the title screen, the menu) never bakes them; the
+// first query bakes the scene as it was loaded.
+TEST(Navigation, TheBakeWaitsForTheFirstQuery) {
+  engine::Engine e;
+  e.RegisterScene({0, "plates", {}, BuildPlates});
+  e.RegisterScene({1, "plates again", {}, BuildPlates});
+  auto& nav = engine::Navigation::Get(e);
+  ASSERT_TRUE(e.LoadScene(0));
+  for (int i = 0; i < 3; ++i) e.Frame(1.f / 60);
+  EXPECT_TRUE(nav.bakePending());
+  ASSERT_TRUE(e.LoadScene(1));
+  EXPECT_TRUE(nav.bakePending());
+  engine::NavHit hit;
+  EXPECT_TRUE(nav.mesh().SamplePosition({100, 0, 0}, hit, 2));
+  EXPECT_FALSE(nav.bakePending());
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Static colliders in bulk: adding many in one place stays cheap (static ones are never weighed
 // against each other), and they still meet bodies, moving or resting, added before or after them.
+// Bodies that detect no collisions, parked together, are not weighed either, yet casts see them.
 #include "physics_fixture.h"
 
 using namespace engine;
@@ -45,6 +46,35 @@ TEST_F(PhysicsTest, StaticCollidersAddedLaterMeetRestingAndSleepingBodies) {
   wall->SetPosition({0, 1, 0});
   Run(0.1f);
   EXPECT_NE(std::find(Journal().begin(), Journal().end(), "wall.hit:Ball"), Journal().end());
+}
+
+TEST_F(PhysicsTest, BodiesDetectingNoCollisionsInOnePlaceAreNeverWeighed) {
+  // Far traffic: kinematic bodies switched off and parked on one spot, moved there one by one.
+  std::vector<Rigidbody*> parked;
+  for (int i = 0; i < 2000; ++i) {
+    auto* car = Box("Car", {float(i % 50) * 4, 0.5f, float(i / 50) * 4});
+    auto* rb = car->GetComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetDetectCollisions(false);
+    parked.push_back(rb);
+  }
+  Run(0.02f);
+  const long long before = world().pairCheckCount();
+  for (Rigidbody* rb : parked) rb->gameObject()->SetPosition({0, -100, 0});
+  Run(0.1f);
+  EXPECT_EQ(world().pairCheckCount() - before, 0);  // not one of the two million pairs
+
+  // Casts still hit them, and one switched back on collides again.
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast({0, -90, 0}, {0, -1, 0}, hit, 20));
+  auto* floor = Box("Floor", {0, -120, 0}, {20, 1, 20}, false);
+  (void)floor;
+  Rigidbody* woken = parked.front();
+  woken->SetIsKinematic(false);
+  woken->SetDetectCollisions(true);
+  woken->gameObject()->SetPosition({0, -117, 0});
+  Run(2);
+  EXPECT_NEAR(woken->gameObject()->position().y, -119, 0.05f);
 }
 
 }  // namespace

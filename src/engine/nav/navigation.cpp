@@ -17,15 +17,23 @@ void Navigation::SceneLoaded(int) {
     adopted_ = false;
     return;
   }
-  Rebuild(engine_);
+  mesh_.Clear();  // the last scene's mesh never answers for this one
+  pending_ = true;
+}
+
+const NavMesh& Navigation::mesh() {
+  if (pending_) Rebuild(engine_);
+  return mesh_;
 }
 
 void Navigation::Adopt(NavMesh mesh) {
   mesh_ = std::move(mesh);
   adopted_ = true;
+  pending_ = false;
 }
 
 void Navigation::Rebuild(Engine& engine) {
+  pending_ = false;
   std::vector<NavTriangles> drivable;
   for (MeshFilter* f : engine.FindObjectsOfType<MeshFilter>()) {
     if (!f->navigationDrivable) continue;

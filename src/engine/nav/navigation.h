@@ -1,5 +1,7 @@
-// The scene's navigation mesh: baked from every MeshFilter marked
-// navigationDrivable each time a scene loads, and queried through Get().
+// The scene's navigation mesh: baked from every MeshFilter marked navigationDrivable of the
+// scene as loaded, and queried through Get(). The bake waits for the scene's first use of the
+// mesh (on the main thread), so a scene that never drives on it (the title screen, the menu)
+// never pays for it.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -11,7 +13,8 @@ class Navigation : public System {
  public:
   // The engine's navigation (added on first use).
   static Navigation& Get(Engine& engine);
-  const NavMesh& mesh() const { return mesh_; }
+  // The mesh; bakes the loaded scene's drivable meshes first if that is still to be done.
+  const NavMesh& mesh();
   NavBakeSettings& settings() { return settings_; }
 
   // Bakes the loaded scene's drivable meshes now (scene loads do it on their own).
@@ -20,6 +23,8 @@ class Navigation : public System {
   // A mesh made by the scene's own code (a city's cached tiles) replaces the current one. Adopted
   // while a scene is being built, it also stands in for that scene's own bake.
   void Adopt(NavMesh mesh);
+  // Whether the loaded scene's bake still waits for a first use.
+  bool bakePending() const { return pending_; }
   void FrameStart() override { adopted_ = false; }
 
   explicit Navigation(Engine& engine) : engine_(engine) {}
@@ -29,6 +34,7 @@ class Navigation : public System {
   NavMesh mesh_;
   NavBakeSettings settings_;
   bool adopted_ = false;
+  bool pending_ = false;
 };
 
 }  // namespace engine

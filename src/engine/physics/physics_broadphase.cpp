@@ -6,8 +6,9 @@
 
 namespace engine {
 namespace {
-// Marks a proxy of the static tree; Bullet's own stages are 0..STAGECOUNT.
+// Marks a proxy of the static tree and of the idle tree; Bullet's own stages are 0..STAGECOUNT.
 constexpr int kStaticStage = btDbvtBroadphase::STAGECOUNT + 1;
+constexpr int kIdleStage = btDbvtBroadphase::STAGECOUNT + 2;
 
 // A rebuild costs about this many steps down the tree per leaf.
 constexpr double kRebuildStepsPerLeaf = 16;
@@ -41,6 +42,17 @@ int Depth(const btDbvtNode* n) {
   return depth;
 }
 
+// Once the steps wasted beyond a balanced tree's depth by leaves put in one by one would pay for a
+// rebuild, rebuild.
+void Rebalance(btDbvt& tree, double& wastedSteps, const btDbvtNode* leaf) {
+  const double balanced = 2 * std::log2(double(tree.m_leaves) + 1) + 8;
+  wastedSteps += std::max(0.0, Depth(leaf) - balanced);
+  if (wastedSteps > kRebuildStepsPerLeaf * tree.m_leaves) {
+    tree.optimizeTopDown(8);  // small leaf groups: Bullet joins those by brute force
+    wastedSteps = 0;
+  }
+}
+
 bool SameVolume(const btDbvtVolume& a, const btDbvtVolume& b) {
   return a.Mins() == b.Mins() && a.Maxs() == b.Maxs();
 }
@@ -60,6 +72,15 @@ btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, cons
   auto* object = static_cast<btCollisionObject*>(userPtr);
   const bool fixed = object && object->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
                      object->isStaticObject() && !object->isKinematicObject();
+  if (mask == 0) {
+    auto* proxy =
+        new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);
+    proxy->stage = kIdleStage;
+    proxy->m_uniqueId = ++m_gid;
+    proxy->leaf = idle_.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+    Rebalance(idle_, idleWastedSteps_, proxy->leaf);
+    return proxy;
+  }
   if (!fixed) {
     auto* proxy = static_cast<btDbvtProxy*>(
         btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher));
@@ -78,18 +99,17 @@ btBroadphaseProxy* PhysicsBroadphase::createProxy(const btVector3& aabbMin, cons
   PairWith(m_sets[DYNAMIC_SET], proxy, volume);
   PairWith(m_sets[FIXED_SET], proxy, volume);  // bodies at rest
 
-  // Once the steps wasted beyond a balanced tree's depth would pay for a rebuild, rebuild.
-  const double balanced = 2 * std::log2(double(statics_.m_leaves) + 1) + 8;
-  wastedSteps_ += std::max(0.0, Depth(proxy->leaf) - balanced);
-  if (wastedSteps_ > kRebuildStepsPerLeaf * statics_.m_leaves) {
-    statics_.optimizeTopDown(8);  // small leaf groups: Bullet joins those by brute force
-    wastedSteps_ = 0;
-  }
+  Rebalance(statics_, wastedSteps_, proxy->leaf);
   return proxy;
 }
 
 void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage == kIdleStage) {
+    idle_.remove(proxy->leaf);
+    btAlignedFree(proxy);
+    return;
+  }
   if (proxy->stage != kStaticStage) {
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
     return;
@@ -103,6 +123,15 @@ void PhysicsBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* 
 void PhysicsBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
                                 const btVector3& aabbMax, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage == kIdleStage) {
+    if (proxy->m_aabbMin == aabbMin && proxy->m_aabbMax == aabbMax) return;
+    btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    idle_.update(proxy->leaf, volume);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    Rebalance(idle_, idleWastedSteps_, proxy->leaf);
+    return;
+  }
   if (proxy->stage != kStaticStage) {
     // Bullet tests a moving object again only when it has left its widened box; so do we.
     const btDbvtNode* leaf = proxy->leaf;
@@ -127,16 +156,18 @@ void PhysicsBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
                                 const btVector3& aabbMax) {
   btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
   RayTester tester(rayCallback);
-  statics_.rayTestInternal(statics_.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
-                           rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_,
-                           tester);
+  for (const btDbvt* tree : {&statics_, &idle_})
+    tree->rayTestInternal(tree->m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                          rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
 }
 
 void PhysicsBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                  btBroadphaseAabbCallback& callback) {
   btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
   AabbTester tester(callback);
-  statics_.collideTV(statics_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), tester);
+  const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  statics_.collideTV(statics_.m_root, volume, tester);
+  idle_.collideTV(idle_.m_root, volume, tester);
 }
 
 }  // namespace engine

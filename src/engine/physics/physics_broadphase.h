@@ -5,8 +5,10 @@
 // all those before it. Here a static object is only ever tested against the non-static ones
 // (static objects never pair with each other), keeps its place while its box is unchanged, and
 // its tree is rebuilt balanced whenever one-by-one insertion has made it deep (insertion
-// degenerates into a list when boxes coincide or arrive in a line). Casts and box queries see
-// both trees.
+// degenerates into a list when boxes coincide or arrive in a line). An object that detects no
+// collisions (filter mask 0) lives in a third tree that pairs with nothing: a crowd of them parked
+// on one spot (far traffic) would otherwise be weighed pair by pair, n * n, every step. Casts and
+// box queries see all three trees.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -32,6 +34,8 @@ class PhysicsBroadphase : public btDbvtBroadphase {
   void PairWith(const btDbvt& tree, btDbvtProxy* proxy, const btDbvtVolume& volume);
 
   btDbvt statics_;
+  btDbvt idle_;
+  double idleWastedSteps_ = 0;
   double wastedSteps_ = 0;  // steps down the static tree beyond a balanced depth since its last rebuild
   btAlignedObjectArray<const btDbvtNode*> rayStack_;
 };

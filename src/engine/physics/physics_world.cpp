@@ -88,11 +88,12 @@ int PhysicsWorldImpl::AddEntry(btCollisionObject* object, const PhysicsEntry& in
   object->setUserIndex(slot);
   object->setUserIndex2(static_cast<int>(generation));
   object->setUserPointer(nullptr);
-  // Our pair filter decides; Bullet's group and mask let everything through.
+  // Our pair filter decides; Bullet's group and mask let everything through, except that an
+  // object detecting no collisions gets mask 0, which keeps it out of pairing altogether.
   if (isRigidBody)
-    world->addRigidBody(static_cast<btRigidBody*>(object), 1, -1);
+    world->addRigidBody(static_cast<btRigidBody*>(object), 1, PairMask(info));
   else
-    world->addCollisionObject(object, 1, -1);
+    world->addCollisionObject(object, 1, PairMask(info));
   return slot;
 }
 
@@ -127,7 +128,10 @@ PhysicsEntry* PhysicsWorldImpl::EntryOf(const btCollisionObject* o) {
 void PhysicsWorldImpl::Refresh(int slot) {
   if (slot <= 0 || slot >= static_cast<int>(entries.size()) || !entries[slot].live) return;
   btCollisionObject* o = entries[slot].object;
-  if (o->getBroadphaseHandle()) world->refreshBroadphaseProxy(o);
+  if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
+    proxy->m_collisionFilterMask = PairMask(entries[slot]);
+    world->refreshBroadphaseProxy(o);
+  }
 }
 
 bool PhysicsWorldImpl::Allowed(const PhysicsEntry& a, const PhysicsEntry& b) const {

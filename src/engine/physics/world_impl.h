@@ -53,6 +53,10 @@ struct PhysicsEntry {
   bool live = false;
 };
 
+// Bullet filter mask of an entry's proxy: 0 for one that detects no collisions, which the broad
+// phase keeps out of pairing (see physics_broadphase.h); everything else is left to our filter.
+inline int PairMask(const PhysicsEntry& e) { return e.detect ? -1 : 0; }
+
 // Two colliders, ordered, as one key.
 struct PairKey {
   Handle a, b;

@@ -14,14 +14,14 @@ namespace {
 
 constexpr char kMagic[] = "LSRIDE";
 constexpr size_t kMagicBytes = sizeof kMagic - 1;
-// 2: the outcome says whether a mission runs; 3: a checksum at the end, values range-checked.
-constexpr uint8_t kVersion = 3;
+// 2: the outcome says whether a mission runs; 3: a checksum at the end, values range-checked;
+// 4: frames carry outside events.
+constexpr uint8_t kVersion = 4;
 constexpr uintmax_t kMaxFileBytes = 64u << 20;  // more than the longest ride takes
 constexpr size_t kChecksumBytes = sizeof(uint64_t);
 // Bounds of what a ride's header holds: a few dozen stored entries and the clocks of a game
 // that has run for at most a year.
 constexpr uint64_t kMaxPrefs = 256;
-constexpr uint64_t kMaxTextBytes = 1u << 20;
 constexpr double kMaxClockSeconds = 366.0 * 24 * 3600;
 constexpr float kMaxTimeScale = 100;
 constexpr float kMaxScreenPixels = 1 << 16;  // screen sizes become ints: a window's size at most
@@ -50,7 +50,6 @@ void PutVec2(std::string& out, engine::Vec2 v) {
   PutRaw(out, v.x);
   PutRaw(out, v.y);
 }
-
 
 // Reads with bounds and range checks; the first failure sticks.
 struct Reader {
@@ -87,7 +86,7 @@ struct Reader {
   }
   std::string String() {
     uint64_t n = Varint();
-    if (n > kMaxTextBytes) Refuse();
+    if (n > kMaxRideTextBytes) Refuse();
     if (!Need(n)) return {};
     std::string out(s.substr(at, n));
     at += n;
@@ -221,6 +220,7 @@ enum : uint8_t {
   kAccel = 16,
   kScreen = 32,
   kUiScreen = 64,
+  kEvents = 128,
 };
 }  // namespace
 
@@ -228,7 +228,8 @@ bool RideEncoder::Fits(float dt) const {
   return frames_ < kMaxRideFrames && seconds_ + dt <= kMaxRideSeconds;
 }
 
-void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen) {
+void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen,
+                      const std::vector<std::string>& events) {
   std::string& out = body_;
   const size_t flagsAt = out.size();
   PutU8(out, 0);
@@ -309,6 +310,18 @@ void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen) {
     PutVec2(extra, uiScreen);
     uiScreen_ = uiScreen;
   }
+  if (!events.empty()) {
+    more |= kEvents;
+    const size_t countAt = extra.size();
+    PutU8(extra, 0);
+    uint8_t n = 0;
+    for (size_t i = 0; i < events.size() && n < kMaxFrameEvents; ++i)
+      if (events[i].size() <= kMaxRideTextBytes) {
+        PutString(extra, events[i]);
+        ++n;
+      }
+    extra[countAt] = static_cast<char>(n);
+  }
   if (more) {
     flags |= kMore;
     PutU8(out, more);
@@ -329,6 +342,7 @@ namespace {
 void ReadFrame(Reader& r, RideFile::Frame& cur) {
   InputFrame& in = cur.input;
   in.pointerEvents.clear();
+  cur.events.clear();
   const uint8_t flags = r.U8();
   if (flags & kDt) {
     cur.dt = r.Float();
@@ -366,8 +380,6 @@ void ReadFrame(Reader& r, RideFile::Frame& cur) {
   in.focusLost = (flags & kFocusLost) != 0;
   if (flags & kMore) {
     const uint8_t more = r.U8();
-    if (more & ~uint8_t(kTouches | kPadConnected | kPadConnectedValue | kTilt | kAccel | kScreen | kUiScreen))
-      r.Refuse();
     if (more & kTouches) {
       in.touches.clear();
       for (uint8_t n = r.U8(); r.ok && n > 0; --n) {
@@ -390,6 +402,9 @@ void ReadFrame(Reader& r, RideFile::Frame& cur) {
     }
     if (more & kScreen) in.screen = r.Screen();
     if (more & kUiScreen) cur.uiScreen = r.Screen();
+    if (more & kEvents) {
+      for (uint8_t n = r.U8(); r.ok && n > 0; --n) cur.events.push_back(r.String());
+    }
   }
 }
 

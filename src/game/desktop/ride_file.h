@@ -37,6 +37,10 @@ struct RideOutcome {
 // second): the recorder ends a ride there, and a file that claims more is refused.
 inline constexpr double kMaxRideSeconds = 4 * 3600;
 inline constexpr uint64_t kMaxRideFrames = 4 * 3600 * 144;
+// The most outside events one frame holds, and the longest text a file holds (an event, a stored
+// entry's key or value).
+inline constexpr size_t kMaxFrameEvents = 255;
+inline constexpr size_t kMaxRideTextBytes = 1u << 20;
 
 struct RideFile {
   uint64_t seed = 0;
@@ -56,6 +60,9 @@ struct RideFile {
     float dt = 0;  // the frame's real time in seconds
     engine::InputFrame input;
     engine::Vec2 uiScreen{1280, 720};  // the UI's screen in pixels (clicks are placed on it)
+    // What reached the game from outside its input before this frame or during its ad tick
+    // (ride_events.h: console commands, ad network outcomes), in order.
+    std::vector<std::string> events;
   };
   uint64_t frameCount = 0;
   std::string frames;  // the frames as encoded, checked by DecodeRide; read them with RideFrames
@@ -85,7 +92,9 @@ class RideEncoder {
   void Begin(const RideFile& header);  // seed, scene and prefs; frames and outcome come later
   // Whether one more frame of `dt` seconds stays within the longest ride a file holds.
   bool Fits(float dt) const;
-  void Add(float dt, const engine::InputFrame& input, engine::Vec2 uiScreen = {1280, 720});
+  // Events beyond what a frame holds (kMaxFrameEvents, kMaxRideTextBytes) are left out.
+  void Add(float dt, const engine::InputFrame& input, engine::Vec2 uiScreen = {1280, 720},
+           const std::vector<std::string>& events = {});
   // The whole file: the header, the frames, the outcome, then the checksum.
   std::string Finish(const RideOutcome& outcome) const;
   size_t frameCount() const { return frames_; }

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/host/files.h"
 #include "engine/input/input.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
@@ -47,8 +49,10 @@ constexpr const char* kRideKeys[] = {
     Keys::AdForCar,
     "QualityLevel",
     "Sound",
-    "options.steering",
-    "options.bindings",
+    options::OptionKeys::Quality,
+    options::OptionKeys::UiScale,
+    options::OptionKeys::Steering,
+    options::OptionKeys::Bindings,
 };
 
 void Prune(const fs::path& folder) {
@@ -145,7 +149,8 @@ void RideRecorder::EndFrame() {
     Stop();
     return;
   }
-  encoder_.Add(dt, Input::CaptureFrame(), ui ? ui->screenSize() : Vec2{1280, 720});
+  encoder_.Add(dt, Input::CaptureFrame(), ui ? ui->screenSize() : Vec2{1280, 720}, events_);
+  events_.clear();
   realtime_ = realtime;
   outcome_ = CurrentOutcome(engine_);
   ++frame_;
@@ -166,11 +171,31 @@ void RideRecorder::SceneLoaded(int buildIndex) {
   frame_ = 0;
   outcome_ = CurrentOutcome(engine_);
   recording_ = true;
+  events_ = StartEvents();
+  // Outcomes decided by the network itself or told from outside a frame; those of calls inside
+  // a frame (a click on the ad's close button) follow from the input.
+  observed_ = &sdk::ads::AdNetwork::Current();
+  observed_->SetObserver([this](const sdk::ads::AdNetwork::Outcome& o) {
+    if (o.inTick || !engine_.inFrame()) Note(OutcomeEvent(o));
+  });
+}
+
+void RideRecorder::Note(std::string event) {
+  if (!recording_) return;
+  if (events_.size() >= kMaxFrameEvents || event.size() > kMaxRideTextBytes) {
+    Log::Warning("Replay: left out of the recording (a frame holds 255 events of at most 1 MiB): " +
+                 event.substr(0, 80));
+    return;
+  }
+  events_.push_back(std::move(event));
 }
 
 fs::path RideRecorder::Stop() {
   if (!recording_) return {};
   recording_ = false;
+  if (observed_ == &sdk::ads::AdNetwork::Current()) observed_->SetObserver({});
+  observed_ = nullptr;
+  events_.clear();
   last_ = encoder_.Finish(outcome_);
   if (folder_.empty()) return {};
   std::error_code ec;
@@ -203,7 +228,21 @@ fs::path RideRecorder::Stop() {
 RideReplay::RideReplay(Engine& engine, RideFile ride)
     : engine_(engine), ride_(std::move(ride)), frames_(ride_) {}
 
+RideReplay::~RideReplay() {
+  if (network_ == &sdk::ads::AdNetwork::Current()) network_->SetReplaying({});
+}
+
 bool RideReplay::Start(std::string& error) {
+  // The ad network ends loads only as recorded, and the ad manager is as the ride found it.
+  network_ = &sdk::ads::AdNetwork::Current();
+  network_->SetReplaying([this] {
+    for (const std::string& e : std::exchange(tickEvents_, {})) ApplyEvent(e, console_);
+  });
+  RideFrames start(ride_);
+  if (const RideFile::Frame* first = start.Next()) {
+    RestoreDeviceMemory(first->events);
+    RestoreAdStart(engine_, first->events);
+  }
   // The physics clock's part step first (an empty frame before anything is loaded), then the
   // clock itself, so the ride's frames step physics and fire timers as they did.
   const RideFile::Clock& c = ride_.clock;
@@ -226,16 +265,30 @@ bool RideReplay::Start(std::string& error) {
     if (size.x >= 1 && size.y >= 1) window->SetSize(int(size.x), int(size.y));
   }
   RestoreRidePrefs(ride_);
-  // The ride's keys and steering are the recording's; sound, window and quality stay the player's.
-  const options::OptionValues stored = options::Load();
-  options::Current().steering = stored.steering;
-  options::Current().bindings = stored.bindings;
+  // The quality level the ride ran with, taken as the game takes it at start-up: the city is
+  // built with as much detail as it allows.
+  if (Prefs::HasKey("QualityLevel")) QualitySettings::SetQualityLevel(Prefs::GetInt("QualityLevel"));
+  // What acts on the ride is the recording's (the city's detail, the UI's layout, the keys and
+  // the steering); sound and window stay the player's.
+  const options::OptionValues recorded = options::Load();
+  options::OptionValues o = options::Current();
+  o.quality = recorded.quality;
+  o.uiScale = recorded.uiScale;
+  o.steering = recorded.steering;
+  o.bindings = recorded.bindings;
+  options::Apply(o, nullptr);
   return engine_.LoadScene(ride_.scene, &error);
 }
 
 bool RideReplay::Step() {
   const RideFile::Frame* f = frames_.Next();
   if (!f) return false;
+  for (const std::string& e : f->events) {
+    if (IsTickEvent(e))
+      tickEvents_.push_back(e);
+    else if (!IsStartEvent(e))
+      ApplyEvent(e, console_);
+  }
   Input::QueueFrame(f->input);
   // Clicks land on the UI as it was laid out then (a window draws at its own size instead).
   if (UiSystem* ui = engine_.GetSystem<UiSystem>(); ui && !windowed_)
@@ -245,6 +298,8 @@ bool RideReplay::Step() {
   inFrame_ = true;
   engine_.Frame(f->dt);
   inFrame_ = false;
+  // A tick the frame did not run (no ads in this set-up) still gets its outcomes.
+  for (const std::string& e : std::exchange(tickEvents_, {})) ApplyEvent(e, console_);
   return true;
 }
 

@@ -1,14 +1,16 @@
 // Recording rides and playing them back.
 //
 // RideRecorder records every ride (from the gameplay scene's load until another scene loads or
-// the game ends) into replays/ in the data folder and keeps the five newest. RideReplay feeds a
-// recorded ride back frame by frame. Both seed the random stream at the start of every frame
-// (FrameSeed), so add either before the input and UI systems: the UI's clicks run game code.
+// the game ends) into replays/ in the data folder and keeps the five newest, with what reached it
+// from outside its input (ride_events.h). RideReplay feeds a recorded ride back frame by frame.
+// Both seed the random stream at the start of every frame (FrameSeed), so add either before the
+// input and UI systems: the UI's clicks run game code.
 #pragma once
 
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include "game/desktop/ride_events.h"
 #include "game/desktop/ride_file.h"
 
 namespace game::desktop {
@@ -40,6 +42,8 @@ class RideRecorder : public engine::System {
   bool recording() const { return recording_; }
   // Ends the ride being recorded and saves it; the file written (empty when none).
   std::filesystem::path Stop();
+  // Something from outside the input reached the ride (ride_events.h): kept with the next frame.
+  void Note(std::string event);
   const RideEncoder& encoder() const { return encoder_; }
   // The last ride as a file's bytes (also after Stop).
   const std::string& lastRide() const { return last_; }
@@ -55,6 +59,8 @@ class RideRecorder : public engine::System {
   RideEncoder encoder_;
   RideOutcome outcome_;
   std::string last_;
+  std::vector<std::string> events_;          // noted since the last frame recorded
+  sdk::ads::AdNetwork* observed_ = nullptr;  // the ad network telling us its outcomes
 };
 
 class RideReplay : public engine::System {
@@ -63,6 +69,9 @@ class RideReplay : public engine::System {
 
   // Restores the stored entries and loads the ride's scene; false with `error`.
   bool Start(std::string& error);
+  // Runs the recorded console commands (none are run without).
+  void SetConsole(CommandRunner console) { console_ = std::move(console); }
+  ~RideReplay() override;
   // Runs the next recorded frame; false once every frame has run.
   bool Step();
   void FrameStart() override;
@@ -75,6 +84,9 @@ class RideReplay : public engine::System {
  private:
   engine::Engine& engine_;
   RideFile ride_;
+  CommandRunner console_;
+  std::vector<std::string> tickEvents_;  // the frame's events for the ad network's tick
+  sdk::ads::AdNetwork* network_ = nullptr;
   RideFrames frames_;
   float lastDt_ = 0;
   uint64_t frame_ = 0;

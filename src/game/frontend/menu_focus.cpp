@@ -21,6 +21,7 @@ void MenuFocus::Describe(TypeBuilder<MenuFocus>& b) {
   b.field("root", &MenuFocus::root)
       .field("skip", &MenuFocus::skip)
       .field("blockedBy", &MenuFocus::blockedBy)
+      .field("firstFocus", &MenuFocus::firstFocus)
       .field("focusColor", &MenuFocus::focusColor)
       .property("focused",
                 [](const MenuFocus& m) {
@@ -62,6 +63,13 @@ std::vector<Button*> MenuFocus::Candidates() const {
     return r && canvas && ui->ButtonAt(ui->CanvasToScreen(*canvas, r->layoutCenter())) != b;
   });
   return out;
+}
+
+Button* MenuFocus::FirstOf(const std::vector<Button*>& list) const {
+  for (const auto& preferred : firstFocus)
+    for (Button* b : list)
+      if (preferred.get() == b->gameObject()) return b;
+  return list.front();
 }
 
 Button* MenuFocus::focused() const { return focused_.get(); }
@@ -119,7 +127,7 @@ void MenuFocus::Update() {
   for (Button* b : list) inList = inList || b == f;
   if (!inList) {
     if (f) Focus(nullptr);
-    if (!list.empty()) Focus(list.front());  // a panel opened: its first button is focused
+    if (!list.empty()) Focus(FirstOf(list));  // a panel opened
   }
   if (list.empty()) return;
 

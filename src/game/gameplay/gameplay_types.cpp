@@ -2,7 +2,6 @@
 
 #include "game/gameplay/bike_gui.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/ride_autopilot.h"
 #include "game/gameplay/ride_keys.h"
 
 namespace game {
@@ -11,7 +10,6 @@ void RegisterGameplayTypes() {
   GameManager::StaticType();
   BikeGUI::StaticType();
   RideKeys::StaticType();
-  RideAutopilot::StaticType();
 }
 
 }  // namespace game

@@ -1,12 +1,17 @@
 #include "game/gameplay/ride_autopilot.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "engine/core/layers.h"
-#include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/gameplay/game_manager.h"
 #include "kit/motorbike_controller.h"
 
@@ -14,13 +19,8 @@ namespace game {
 
 using namespace engine;
 
-LS_DEFINE_COMPONENT(RideAutopilot)
-
-void RideAutopilot::Describe(TypeBuilder<RideAutopilot>& b) {
-  b.field("cruiseSpeed", &RideAutopilot::cruiseSpeed).field("lookAhead", &RideAutopilot::lookAhead);
-}
-
 namespace {
+
 // Metres of road straight along `dir` from `from` before the surface ends or a wall stands.
 float ClearRoad(Vec3 from, Vec3 dir, float reach) {
   const LayerMask road = LayerMask::Of(Layers::NameToLayer("Road"));
@@ -37,6 +37,14 @@ float ClearRoad(Vec3 from, Vec3 dir, float reach) {
   }
   return d;
 }
+
+bool Shown(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
+
+// A player reads a panel before pressing on it.
+constexpr float kReadSeconds = 1;
+// An ad is closed once it could have paid (the simulated rewarded ad pays after 5 s).
+constexpr float kAdSeconds = 6;
+
 }  // namespace
 
 HeadingChoice RideAutopilot::ChooseHeading(float choice, float reach, const std::function<float(float)>& clearRoad) {
@@ -74,33 +82,132 @@ HeadingChoice RideAutopilot::ChooseHeading(float choice, float reach, const std:
   return best;
 }
 
-void RideAutopilot::Update() {
+void RideAutopilot::Pad(int axis, float value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = static_cast<Uint8>(axis);
+  e.caxis.value = static_cast<Sint16>(std::clamp(value, -1.f, 1.f) * 32767);
+  Input::HandleEvent(e);
+}
+
+void RideAutopilot::PadButton(int button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.button = static_cast<Uint8>(button);
+  Input::HandleEvent(e);
+}
+
+void RideAutopilot::Release() {
+  if (steer_ != 0) Pad(SDL_CONTROLLER_AXIS_LEFTX, steer_ = 0);
+  if (throttle_ != 0) Pad(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, throttle_ = 0);
+  if (brake_ != 0) Pad(SDL_CONTROLLER_AXIS_TRIGGERLEFT, brake_ = 0);
+}
+
+bool RideAutopilot::Click(std::string_view rootName, std::string_view path) {
+  GameObject* root = nullptr;
+  for (GameObject* r : engine_.roots())
+    if (r->name == rootName && !r->destroyed() && r->activeInHierarchy()) root = r;
+  GameObject* target = root ? root->Find(path) : nullptr;
+  auto* canvas = root ? root->GetComponent<Canvas>() : nullptr;
+  auto* rect = target ? target->GetComponent<UiRect>() : nullptr;
+  UiSystem* ui = engine_.GetSystem<UiSystem>();
+  if (!rect || !canvas || !ui || !target->activeInHierarchy()) return false;
+  ui->HitAt({0, 0});  // lays the UI out as it stands now
+  // Canvas units to UI pixels to window points, where the pointer lives.
+  const Vec2 at = rect->layoutCenter() * ui->CanvasScale(*canvas) * Input::screenSize() / ui->screenSize();
+  Input::SimulatePointer(0, PointerPhase::Down, at);
+  Input::SimulatePointer(0, PointerPhase::Up, at);
+  ++clicks_;
+  return true;
+}
+
+// The panels that wait for the player, and the button a player presses on each.
+bool RideAutopilot::AnswerPanels() {
+  const float real = engine_.time().unscaledDeltaTime;
+  bool adUp = false;
+  for (GameObject* r : engine_.roots())
+    if (r->name == "AdOverlay" && !r->destroyed()) adUp = true;
+  adOpenFor_ = adUp ? adOpenFor_ + real : 0;
+  if (adUp) {
+    if (adOpenFor_ >= kAdSeconds && Click("AdOverlay", "Close")) adOpenFor_ = 0;
+    return true;
+  }
   GameManager* gm = GameManager::Instance.get();
-  if (!gm || !gm->Player || Time::deltaTime() <= 0) return;
-  GameObject* bike = gm->Player.get();
-  auto* c = bike->GetComponent<kit::MotorbikeController>();
-  if (!c) return;
+  if (!gm) return false;
+  struct Answer {
+    const Ref<GameObject>& panel;
+    const char* button;
+    bool stopsTheRide;
+  } answers[] = {
+      {gm->Fuel_Panel, "Fuel_Panel/Continue", true},  // the button shows once the tank is full again
+      {gm->MC_Panel, "MC_Panel/Continue", true},
+      {gm->MF_Panel, "MF_Panel/Continue", true},
+      {gm->mission_Assign_panel, "mission_Assign_panel/Go", false},
+      {gm->starPanel, "starPanel/Later", false},
+      {gm->thankyouPanel, "thankyouPanel/Close", false},
+      {gm->WarningVideos, "WarningVideos/Ok", false},
+  };
+  for (const Answer& a : answers) {
+    if (!Shown(a.panel)) continue;
+    panelUpFor_ += real;
+    if (panelUpFor_ >= kReadSeconds && Click("Canvas", a.button)) panelUpFor_ = 0;
+    return a.stopsTheRide;
+  }
+  panelUpFor_ = 0;
+  return false;
+}
+
+void RideAutopilot::FrameStart() {
+  if (resetHeld_) PadButton(SDL_CONTROLLER_BUTTON_X, resetHeld_ = false);
+  const float dt = engine_.time().deltaTime;
+  const bool waiting = AnswerPanels();
+  GameManager* gm = GameManager::Instance.get();
+  GameObject* bike = gm ? gm->Player.get() : nullptr;
+  kit::MotorbikeController* c = gm ? gm->bikeScript.get() : nullptr;
+  if (!bike || !c || dt <= 0 || waiting) return Release();
   Vec3 fwd = bike->forward();
   fwd.y = 0;
-  if (glm::length(fwd) < 1e-3f) return;
+  if (glm::length(fwd) < 1e-3f) return Release();
   fwd = glm::normalize(fwd);
-  const Vec3 from = bike->position();
-  const auto [best, bestClear] = ChooseHeading(choice_, lookAhead, [&](float off) {
-    return ClearRoad(from, Quaternion::AngleAxis(off, Vector3::up) * fwd, lookAhead);
-  });
-  choice_ = best;
-  gm->Steering(Mathf::Clamp(best / 35.f, -1.f, 1.f));
-  // Slow down for the end of a street and for sharp turns.
-  float target = bestClear < 14 || std::fabs(best) >= 45 ? 14.f : cruiseSpeed;
-  bool slow = c->speed < target;
-  gm->Accelration(slow ? 1.f : 0.f);
-  gm->Brake(c->speed > target + 8 ? 1.f : 0.f);
-  stuckFor_ = std::fabs(c->speed) < 2 ? stuckFor_ + Time::deltaTime() : 0;
-  if (stuckFor_ > 3 || bike->up().y < 0.5f) {
-    stuckFor_ = 0;
-    c->ResetBike();
-    bike->SetForward(Quaternion::AngleAxis(90, Vector3::up) * fwd);  // try another street
+
+  if (bike->up().y < 0.5f) {  // fallen over: X puts the bike back on its wheels
+    PadButton(SDL_CONTROLLER_BUTTON_X, resetHeld_ = true);
+    stuckFor_ = backingFor_ = 0;
+    return Release();
   }
+  float steer = 0, throttle = 0, brake = 0;
+  if (backingFor_ > 0) {
+    // Backing out of a dead end: the brake turns into reverse once the bike stands.
+    backingFor_ -= dt;
+    brake = 1;
+    steer = static_cast<float>(backingSide_);
+  } else {
+    const Vec3 from = bike->position();
+    const auto [best, bestClear] = ChooseHeading(choice_, lookAhead, [&](float off) {
+      return ClearRoad(from, Quaternion::AngleAxis(off, Vector3::up) * fwd, lookAhead);
+    });
+    choice_ = best;
+    steer = std::clamp(best / 35.f, -1.f, 1.f);
+    // Slow down for the end of a street and for sharp turns.
+    float target = bestClear < 14 || std::fabs(best) >= 45 ? 14.f : cruiseSpeed;
+    throttle = c->speed < target ? 1.f : 0.f;
+    brake = c->speed > target + 8 ? 1.f : 0.f;
+    stuckFor_ = std::fabs(c->speed) < 2 ? stuckFor_ + dt : 0;
+    if (c->speed > 10) backOuts_ = 0;
+    if (stuckFor_ > 3) {
+      stuckFor_ = 0;
+      if (++backOuts_ > 3) {  // backing out does not free it: lift the bike with the reset button
+        backOuts_ = 0;
+        PadButton(SDL_CONTROLLER_BUTTON_X, resetHeld_ = true);
+        return Release();
+      }
+      backingFor_ = 1.5f;
+      backingSide_ = -backingSide_;  // the other way each time
+    }
+  }
+  if (steer != steer_) Pad(SDL_CONTROLLER_AXIS_LEFTX, steer_ = steer);
+  if (throttle != throttle_) Pad(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, throttle_ = throttle);
+  if (brake != brake_) Pad(SDL_CONTROLLER_AXIS_TRIGGERLEFT, brake_ = brake);
 }
 
 }  // namespace game

@@ -143,6 +143,7 @@ class TrafficLaneManager : public engine::Component {
   // IsVehicleInProgress for a lane whose length the caller already has.
   BlockageType IsVehicleInProgressOnLane(TrafficLaneData& SelectedLane, float length, float MinProgress,
                                          int CalculationMode, float DistanceMultiplier);
+  void PrefetchRoadsAhead(int CurRoad);  // memory the lane step of the next roads reads
   engine::Routine DespawnRoutine();
   void PlaceVehicle(VehicleTrafficData& car);
   void ConfigureBody(VehicleTrafficData& car, bool interpolate, bool kinematic, bool gravity, bool collide,

@@ -52,12 +52,41 @@ bool TrafficLaneManager::JoinAtLaneEnd(TrafficLaneData& lane, int recordIndex) {
   return true;
 }
 
+// A big city's lanes, their records and their vehicles lie all over the heap, and the step would wait on
+// each in turn. Roads are stepped in order, so the memory of the roads just ahead is asked for early,
+// one link of the chain at a time: the lanes of the road 3 × kAhead ahead, their records 2 × kAhead
+// ahead, the records' vehicles and the lanes' curves kAhead ahead. A road takes less time than a trip to
+// memory, hence a few roads of distance. Prefetching changes nothing but timing.
+void TrafficLaneManager::PrefetchRoadsAhead(int CurRoad) {
+  constexpr int kAhead = 4;
+  std::vector<TrafficRoadData>& roads = ActiveMapTrafficData->RoadData;
+  const int count = std::min<int>(ActiveMapTrafficData->RoadCount, static_cast<int>(roads.size()));
+  if (CurRoad + 3 * kAhead < count) {
+    const std::vector<TrafficLaneData>& lanes = roads[CurRoad + 3 * kAhead].Lanes;
+    for (size_t i = 0; i < lanes.size(); ++i) __builtin_prefetch(&lanes[i]);
+  }
+  if (CurRoad + 2 * kAhead < count)
+    for (const TrafficLaneData& lane : roads[CurRoad + 2 * kAhead].Lanes)
+      if (lane.TotalActiveAIVehicles > 0) __builtin_prefetch(lane.ActiveAIVehicles.data());
+  if (CurRoad + kAhead < count)
+    for (const TrafficLaneData& lane : roads[CurRoad + kAhead].Lanes) {
+      const int n = std::min<int>(lane.TotalActiveAIVehicles, static_cast<int>(lane.ActiveAIVehicles.size()));
+      if (n <= 0) continue;
+      if (const LaneBezierHandler* curve = lane.Bezier.get()) __builtin_prefetch(&curve->CachedLength);
+      for (int j = 0; j < n; ++j) {
+        const size_t id = static_cast<size_t>(lane.ActiveAIVehicles[j].VehicleID);
+        if (id < CarObjects.size()) __builtin_prefetch(&CarObjects[id]);
+      }
+    }
+}
+
 void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
   const float dt = DeltaTime;
+  PrefetchRoadsAhead(CurRoad);
   TrafficRoadData& road = ActiveMapTrafficData->RoadData[CurRoad];
   for (int li = 0; li < road.LaneCount; ++li) {
     TrafficLaneData& lane = road.Lanes[li];
-    if (lane.TotalActiveAIVehicles <= 0) continue;  // most lanes of a big city are empty
+    if (lane.TotalActiveAIVehicles <= 0) continue;  // most lanes of a big city: not even their curve is read
     LaneBezierHandler* curve = lane.Bezier.get();
     if (!curve) continue;  // its object was destroyed after the map was checked
     const float length = curve->GetLength(10, false);

@@ -111,6 +111,11 @@ void AdNetwork::CompleteLoad(uint64_t loadId, bool ok, const std::string& messag
   if (it == loads_.end()) return;
   Load load = std::move(*it);
   loads_.erase(it);
+  if (observer_) {
+    std::shared_ptr<Ad> ad = load.ad.lock();
+    const int tag = load.kind == AdKind::RewardedInterstitial ? load.tag : ad ? ad->tag : load.tag;
+    observer_({true, load.kind, tag, ok, message, ticking_});
+  }
   const AdError error{message};
   if (load.kind == AdKind::RewardedInterstitial) {
     if (!load.done) return;
@@ -165,6 +170,7 @@ std::optional<AdNetwork::Showing> AdNetwork::shown() const {
 bool AdNetwork::FinishShown(bool earned) {
   std::shared_ptr<Ad> ad = std::exchange(onScreen_, nullptr);
   if (!ad) return false;
+  if (observer_) observer_({false, ad->kind(), ad->tag, earned, {}, ticking_});
   ShowEnded();
   const Reward reward;
   switch (ad->kind()) {
@@ -202,6 +208,11 @@ void AdNetwork::Tick(double realNow) {
     work.swap(posted_);
   }
   for (auto& w : work) w();
+  if (replaying_) {
+    ticking_ = true;
+    replaying_();
+    ticking_ = false;
+  }
 }
 
 void AdNetwork::Post(std::function<void()> work) {

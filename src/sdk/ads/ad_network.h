@@ -77,6 +77,23 @@ class AdNetwork {
 
   // Raises due events and drains work posted from other threads. `realNow` is real seconds.
   virtual void Tick(double realNow);
+
+  // --- recording and replay ------------------------------------------------------------------
+  // An ad load that ended or an ad on screen that ended; `inTick` when the network itself decided
+  // it during Tick (a simulated latency ran out), not a call from outside.
+  struct Outcome {
+    bool load = true;  // false: the ad on screen ended
+    AdKind kind = AdKind::Interstitial;
+    int tag = -1;
+    bool ok = true;  // loaded; for a shown ad, the reward earned
+    std::string message;
+    bool inTick = false;
+  };
+  // Told every outcome as it happens (empty: nobody listens).
+  void SetObserver(std::function<void(const Outcome&)> observer) { observer_ = std::move(observer); }
+  // A replay: the network decides nothing on its own; `atTick` runs in each Tick instead and ends
+  // what the recording says ended then (through FinishLoad). Empty: back to deciding.
+  void SetReplaying(std::function<void()> atTick) { replaying_ = std::move(atTick); }
   // Queues `work` for the next Tick; safe from any thread.
   void Post(std::function<void()> work);
 
@@ -97,6 +114,8 @@ class AdNetwork {
   virtual void ShowStarted() {}
   virtual void ShowEnded() {}
   void CompleteLoad(uint64_t loadId, bool ok, const std::string& message);
+  bool replaying() const { return static_cast<bool>(replaying_); }
+  bool ticking_ = false;  // inside the network's own decisions of Tick
   std::vector<Load> loads_;
   std::shared_ptr<Ad> onScreen_;
   double now_ = 0;
@@ -125,6 +144,8 @@ class AdNetwork {
   std::thread::id mainThread_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
+  std::function<void(const Outcome&)> observer_;
+  std::function<void()> replaying_;
 };
 
 }  // namespace sdk::ads

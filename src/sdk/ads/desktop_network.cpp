@@ -36,17 +36,20 @@ float DesktopAdNetwork::secondsLeft() const {
 
 void DesktopAdNetwork::Tick(double realNow) {
   AdNetwork::Tick(realNow);
-  // Only loads due now: a handler that asks again starts a load for a later frame.
+  // Only loads due now: a handler that asks again starts a load for a later frame. A replay
+  // ends loads as the recording says instead.
   std::vector<std::pair<uint64_t, bool>> due;
   for (const Load& l : loads_)
-    if (l.due <= now_) due.emplace_back(l.id, l.fills);
+    if (l.due <= now_ && !replaying()) due.emplace_back(l.id, l.fills);
   const bool online = !config_.online || config_.online();
+  ticking_ = true;
   for (auto [id, fills] : due) {
     if (!online)
       CompleteLoad(id, false, "Network error");
     else
       CompleteLoad(id, fills, "No fill");
   }
+  ticking_ = false;
 
   if (onScreen_) {
     const bool rewarded =
