@@ -198,3 +198,27 @@ TEST(ObjectTable, DestroyedObjectsAndAClosedEngineLeaveNothingLive) {
   }
   EXPECT_EQ(engine::Object::LiveCount(), before);
 }
+
+namespace {
+struct Clock : engine::System {};
+struct Radio : engine::System {};
+struct AlarmClock : Clock {};
+}  // namespace
+
+// Systems are looked up by type many times a frame; the answers must follow systems coming and
+// going, an absent system included.
+TEST(Systems, LookupsFollowSystemsAddedAndRemoved) {
+  Engine e;
+  EXPECT_EQ(e.GetSystem<Clock>(), nullptr);
+  auto* radio = e.AddSystem<Radio>();
+  auto* alarm = e.AddSystem<AlarmClock>();
+  EXPECT_EQ(e.GetSystem<Clock>(), alarm);  // the first system of the kind, derived ones too
+  EXPECT_EQ(e.GetSystem<Radio>(), radio);
+  EXPECT_EQ(e.GetSystem<AlarmClock>(), alarm);
+  e.RemoveSystem(alarm);
+  EXPECT_EQ(e.GetSystem<Clock>(), nullptr);
+  EXPECT_EQ(e.GetSystem<Radio>(), radio);
+  auto* clock = e.AddSystem<Clock>();
+  EXPECT_EQ(e.GetSystem<Clock>(), clock);
+  EXPECT_EQ(e.GetSystem<AlarmClock>(), nullptr);
+}

@@ -1,5 +1,8 @@
 // The demo autopilot: a lap of the ring town on the roads, and a ride that goes on past an
 // empty tank and takes a mission offer, all through the input layer.
+#include <cmath>
+#include <random>
+
 #include "engine/core/layers.h"
 #include "engine/physics/physics.h"
 #include "game/gameplay/ride_autopilot.h"
@@ -54,6 +57,35 @@ TEST_F(Ride, AutopilotRefuelsAndTakesOffers) {
   Run(3);
   EXPECT_TRUE(gm->mission_continue) << "the offer was taken";
   EXPECT_TRUE(gm->CurrentMission);
+}
+
+// The heading search skips headings that cannot win; it must still pick what trying every
+// heading would pick, ties included.
+TEST(AutopilotHeading, PicksWhatTryingEveryHeadingPicks) {
+  std::mt19937 rng(7);
+  int tried = 0, rounds = 0;
+  for (float reach : {28.f, 10.f, 2.f}) {
+    for (int round = 0; round < 400; ++round, ++rounds) {
+      float clear[13];
+      const int steps = int(reach / 3);
+      for (float& c : clear) c = 3.f * float(std::uniform_int_distribution<int>(round % 2 ? steps - 1 : 0, steps)(rng));
+      for (float& c : clear) c = std::max(c, 0.f);
+      const float choice = -90.f + 15.f * float(std::uniform_int_distribution<int>(0, 12)(rng));
+      float bestScore = -1e9f, best = 0, bestClear = 0;
+      for (int i = 0; i < 13; ++i) {
+        const float off = -90.f + 15.f * float(i);
+        const float score = clear[i] - std::fabs(off) * 0.05f - std::fabs(off - choice) * 0.08f;
+        if (score > bestScore) bestScore = score, best = off, bestClear = clear[i];
+      }
+      const game::HeadingChoice got = game::RideAutopilot::ChooseHeading(choice, reach, [&](float off) {
+        ++tried;
+        return clear[int(std::lround((off + 90.f) / 15.f))];
+      });
+      ASSERT_EQ(got.offset, best) << "reach " << reach << " round " << round;
+      ASSERT_EQ(got.clear, bestClear) << "reach " << reach << " round " << round;
+    }
+  }
+  EXPECT_LT(tried, rounds * 13 / 2);  // most headings need no look
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ Engine::~Engine() {
   for (auto& r : impl_->routines)
     if (r.h) r.h.destroy();
   impl_->routines.clear();
+  tearingDown_ = true;  // a system going down may still look for the others
+  foundSystems_.clear();
   systems_.clear();
   if (g_current == this) g_current = nullptr;
 }
@@ -366,6 +368,7 @@ void Engine::DontDestroyOnLoad(GameObject* g) {
 
 void Engine::RemoveSystem(System* s) {
   std::erase_if(systems_, [s](auto& u) { return u.get() == s; });
+  foundSystems_.clear();  // also what the going system's destructor looked up
 }
 
 // ---------------------------------------------------------------------------------

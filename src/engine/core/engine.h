@@ -168,13 +168,21 @@ class Engine {
     auto s = std::make_unique<S>(std::forward<A>(args)...);
     S* raw = s.get();
     systems_.push_back(std::move(s));
+    foundSystems_.clear();
     return raw;
   }
+  // Remembered per type until the systems change: physics queries and the like ask many times a
+  // frame, and a dynamic_cast down the list each time shows in the profile.
   template <class S>
   S* GetSystem() const {
+    static const char key = 0;
+    for (const auto& [k, found] : foundSystems_)
+      if (k == &key) return static_cast<S*>(found);
+    S* found = nullptr;
     for (auto& s : systems_)
-      if (auto t = dynamic_cast<S*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<S*>(s.get()))) break;
+    if (!tearingDown_) foundSystems_.emplace_back(&key, found);
+    return found;
   }
   void RemoveSystem(System* s);
 
@@ -237,6 +245,8 @@ class Engine {
 
   std::unique_ptr<Impl> impl_;
   std::vector<std::unique_ptr<System>> systems_;
+  mutable std::vector<std::pair<const void*, System*>> foundSystems_;  // GetSystem's answers
+  bool tearingDown_ = false;
   TimeState time_;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/layers.h"
@@ -45,6 +46,41 @@ constexpr float kReadSeconds = 1;
 constexpr float kAdSeconds = 6;
 
 }  // namespace
+
+HeadingChoice RideAutopilot::ChooseHeading(float choice, float reach, const std::function<float(float)>& clearRoad) {
+  // A heading's clear road is a multiple of 3 m up to the reach, so its score has a ceiling that
+  // needs no cast. Trying headings from the highest ceiling down and stopping once no ceiling can
+  // beat the best found gives the heading a full scan would (ties to the leftmost) for a fraction
+  // of the casts: on a straight street the heading already followed usually settles it.
+  constexpr int kHeadings = 13;
+  float most = 0;
+  for (float s = 3; s <= reach; s += 3) most = s;
+  auto score = [choice](float clear, float off) {
+    return clear - std::fabs(off) * 0.05f - std::fabs(off - choice) * 0.08f;
+  };
+  std::array<int, kHeadings> order;
+  std::array<float, kHeadings> ceiling;
+  for (int i = 0; i < kHeadings; ++i) {
+    order[size_t(i)] = i;
+    ceiling[size_t(i)] = score(most, -90.f + 15.f * float(i));
+  }
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ceiling[size_t(a)] > ceiling[size_t(b)]; });
+  HeadingChoice best;
+  int bestIndex = kHeadings;
+  float bestScore = -1e9f;
+  for (int i : order) {
+    const float top = ceiling[size_t(i)];
+    if (top < bestScore || (top == bestScore && i > bestIndex)) break;
+    const float off = -90.f + 15.f * float(i);
+    const float clear = clearRoad(off);
+    const float s = score(clear, off);
+    if (s > bestScore || (s == bestScore && i < bestIndex)) {
+      bestScore = s, bestIndex = i;
+      best = {off, clear};
+    }
+  }
+  return best;
+}
 
 void RideAutopilot::Pad(int axis, float value) {
   SDL_Event e{};
@@ -146,14 +182,10 @@ void RideAutopilot::FrameStart() {
     brake = 1;
     steer = static_cast<float>(backingSide_);
   } else {
-    float bestScore = -1e9f, best = 0, bestClear = 0;
-    for (float off = -90; off <= 90; off += 15) {
-      Vec3 dir = Quaternion::AngleAxis(off, Vector3::up) * fwd;
-      float clear = ClearRoad(bike->position(), dir, lookAhead);
-      // Prefer going on as before: no dithering between equal streets.
-      float score = clear - std::fabs(off) * 0.05f - std::fabs(off - choice_) * 0.08f;
-      if (score > bestScore) bestScore = score, best = off, bestClear = clear;
-    }
+    const Vec3 from = bike->position();
+    const auto [best, bestClear] = ChooseHeading(choice_, lookAhead, [&](float off) {
+      return ClearRoad(from, Quaternion::AngleAxis(off, Vector3::up) * fwd, lookAhead);
+    });
     choice_ = best;
     steer = std::clamp(best / 35.f, -1.f, 1.f);
     // Slow down for the end of a street and for sharp turns.

@@ -9,11 +9,17 @@
 // Add it before the input system, so what it feeds is this frame's input for every reader.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "engine/core/engine.h"
 
 namespace game {
+
+struct HeadingChoice {
+  float offset = 0;  // degrees from straight ahead
+  float clear = 0;   // metres of road clear along it
+};
 
 class RideAutopilot : public engine::System {
  public:
@@ -24,6 +30,11 @@ class RideAutopilot : public engine::System {
   void FrameStart() override;
   // Panels and ads answered so far (tests, the demo's status).
   int clicks() const { return clicks_; }
+
+  // The best of the headings -90..90 degrees in steps of 15 from straight ahead: the most clear
+  // road, less a little for turning away and for leaving the heading followed (`choice`); ties go
+  // to the leftmost. `clearRoad(offset)` measures a heading: a multiple of 3 m up to `reach`.
+  static HeadingChoice ChooseHeading(float choice, float reach, const std::function<float(float)>& clearRoad);
 
  private:
   // Presses what a waiting panel or ad asks for; true while the ride waits on one.
