@@ -1,19 +1,16 @@
 #include "game/city/city_generator.h"
 
 #include <chrono>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/core/engine.h"
-#include "engine/core/loader_json.h"
 #include "engine/core/log.h"
 #include "engine/host/host.h"
 #include "engine/nav/navigation.h"
 #include "engine/render/quality_settings.h"
 #include "game/city/city_nav_cache.h"
+#include "game/city/city_nav_prebake.h"
 #include "game/city/city_plan.h"
-#include "game/city/city_scene_json.h"
+#include "game/city/city_scene_build.h"
 
 namespace game {
 
@@ -86,12 +83,11 @@ bool CityGenerator::Generate() {
           : nullptr;
   options.propsRoot = authoredProps == nullptr;
   if (authoredProps && !AddProps(*authoredProps, *plan, options)) return false;
-  // Built in two files, the streets and buildings and then the lanes, so that only one of
-  // them is held as JSON at a time.
+  // The lanes are built on their own: lanes that cannot be built leave a city without traffic,
+  // not no city.
   const bool lanes = options.lanes;
   options.lanes = false;
-  if (!engine::LoadObjectsFromJson(engine, description + " (generated)", city::CitySceneJson(*plan, options),
-                                   gameObject(), &error))
+  if (!city::BuildCityObjects(engine, description + " (generated)", *plan, options, gameObject(), error))
     return false;
   options.city = false;
   options.lanes = lanes;
@@ -102,16 +98,12 @@ bool CityGenerator::Generate() {
     if (!options.missingLaneFields.empty())
       engine::Log::Warning("City: LaneBezierHandler has no field " + options.missingLaneFields.front() +
                            "; the lanes of " + description + " go without it");
-    // Lanes that cannot be built leave a city without traffic, not no city.
-    if (!engine::LoadObjectsFromJson(engine, description + " (generated lanes)",
-                                     city::CitySceneJson(*plan, options), gameObject(), &error)) {
+    if (!city::BuildCityObjects(engine, description + " (generated lanes)", *plan, options, gameObject(),
+                                error)) {
       engine::Log::Error("City: the lanes of " + description + " are left out");
       options.lanes = false;
     }
   }
-#if defined(__GLIBC__)
-  malloc_trim(0);  // hand the JSON's memory back at once
-#endif
   plan_ = std::make_unique<city::CityPlan>(std::move(*plan));
   lanesPlaced_ = lanes && options.lanes;
   const double ms =
@@ -128,8 +120,7 @@ bool CityGenerator::AddProps(engine::GameObject& props, const city::CityPlan& pl
   engine::Engine& engine = gameObject()->engine();
   const size_t before = props.childCount();
   std::string error;
-  if (!engine::LoadObjectsFromJson(engine, description + " (generated props)", city::PropsJson(plan, options),
-                                   &props, &error))
+  if (!city::BuildPropObjects(engine, description + " (generated props)", plan, options, props, error))
     return false;
   const engine::TypeInfo* manager = engine::Registry::Find("UnfreezeManager");
   engine::Component* c = manager ? props.GetComponent(*manager) : nullptr;
@@ -246,8 +237,15 @@ void CityGenerator::UseNavigation() {
   std::filesystem::path file;
   if (engine::Host* host = engine::Host::Current())
     file = city::NavCacheFile(host->DataFolder(), description);
-  engine::NavMesh mesh =
-      city::CityNavMesh(*gameObject(), file, city::NavCacheKey(descriptionText_, settings), settings);
+  const std::string key = city::NavCacheKey(descriptionText_, settings);
+  // A bake started in the menu holds the city as it stands at the origin.
+  if (gameObject()->localToWorldMatrix() == engine::Mat4(1))
+    if (auto* prebake = engine.GetSystem<city::CityNavPrebake>())
+      if (auto prepared = prebake->Take(description, key)) {
+        nav.Adopt(std::move(*prepared));
+        return;
+      }
+  engine::NavMesh mesh = city::CityNavMesh(*gameObject(), file, key, settings);
   if (mesh.IsBaked()) nav.Adopt(std::move(mesh));
 }
 
