@@ -10,6 +10,7 @@
 #include "city_scene.h"
 #include "engine/core/log.h"
 #include "engine/nav/navigation.h"
+#include "load_goal.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void LoadMega(benchmark::State& state, bool warm) {
   }
   state.counters["rss_mb"] = rss;
   state.counters["nav_tiles"] = tiles;
+  state.counters["processors"] = bench::UsableProcessors();
 }
 
 void BM_MegaCityLoadColdNavCache(benchmark::State& state) { LoadMega(state, false); }

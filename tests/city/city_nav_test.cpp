@@ -167,9 +167,6 @@ TEST(CityNavPrebake, GivesTheRideItsMeshAndStopsForAnotherCityOrTheEnd) {
   config.dataFolder = dir;
   engine::DesktopHost host(config);
   engine::Host::SetCurrent(&host);
-  std::string error, text;
-  ASSERT_TRUE(game::city::LoadCityDescription(city_test::Content().string(), "cities/lowpoly.json", error, &text));
-  const std::string key = game::city::NavCacheKey(text, engine::NavBakeSettings{});
   const auto mega = game::city::NavCacheFile(dir, "cities/mega.json");
   const auto town = game::city::NavCacheFile(dir, "cities/lowpoly.json");
   {
@@ -182,9 +179,18 @@ TEST(CityNavPrebake, GivesTheRideItsMeshAndStopsForAnotherCityOrTheEnd) {
     EXPECT_FALSE(prebake.Take("cities/lowpoly.json", "another key"));  // a stale bake is no answer...
     EXPECT_EQ(prebake.pending(), "");                                  // ...and is stopped
     prebake.Start("cities/lowpoly.json");
-    auto mesh = prebake.Take("cities/lowpoly.json", key);
-    ASSERT_TRUE(mesh && mesh->IsBaked());
-    EXPECT_TRUE(mesh->SaveTiles() == sceneTiles);
+    // The ride's city takes the bake under way; its first query waits for the rest.
+    engine::RegisterPhysicsTypes();
+    engine::RegisterRenderTypes();
+    game::RegisterCityTypes();
+    auto* city = e.CreateObject("City");
+    city->SetActive(false);
+    city->AddComponent<game::CityGenerator>()->description = "cities/lowpoly.json";
+    city->SetActive(true);
+    auto& nav = engine::Navigation::Get(e);
+    EXPECT_TRUE(nav.bakePending());
+    EXPECT_TRUE(nav.mesh().SaveTiles() == sceneTiles);
+    EXPECT_EQ(prebake.pending(), "");
     EXPECT_TRUE(std::filesystem::exists(town));
     prebake.StartCity(1);  // the engine goes (the game quits) while the mega city bakes
   }
