@@ -51,7 +51,7 @@ void LoadMega(benchmark::State& state, bool warm) {
   }
   state.counters["rss_mb"] = rss;
   state.counters["nav_tiles"] = tiles;
-  state.counters["processors"] = bench::UsableProcessors();
+  state.counters["processors"] = int(engine::UsableProcessors());
 }
 
 void BM_MegaCityLoadColdNavCache(benchmark::State& state) { LoadMega(state, false); }

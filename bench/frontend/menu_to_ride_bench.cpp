@@ -110,7 +110,7 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
     state.counters["nav_wait_ms"] = navWaitMs;
     state.counters["nav_tiles"] = navTiles;
   }
-  state.counters["processors"] = bench::UsableProcessors();
+  state.counters["processors"] = int(engine::UsableProcessors());
   setup.reset();
   e.reset();
   game::AdmobManager::ResetStatics();

@@ -31,7 +31,7 @@ struct Built {
     city->SetActive(false);
     generator = city->AddComponent<game::CityGenerator>();
     generator->description = game::city::CityDescriptionPath(n);
-    city->SetActive(true);  // generates, then bakes (no host: no cache)
+    city->SetActive(true);  // generates, then bakes on a worker (no host: no cache)
   }
 };
 
@@ -157,8 +157,9 @@ namespace {
 // objects, and leaves it in the cache; picking another city, or quitting, stops a bake before it
 // writes anything.
 TEST(CityNavPrebake, GivesTheRideItsMeshAndStopsForAnotherCityOrTheEnd) {
-  Built scene(0);  // no host: baked from the objects, no cache
-  const std::vector<uint8_t> sceneTiles = engine::Navigation::Get(scene.e).mesh().SaveTiles();
+  Built scene(0);
+  const std::vector<uint8_t> sceneTiles =
+      game::city::CityNavMesh(*scene.generator->gameObject(), {}, "", engine::NavBakeSettings{}).SaveTiles();
   ASSERT_FALSE(sceneTiles.empty());
 
   const auto dir = std::filesystem::temp_directory_path() / "lanesplit_city_prebake";

@@ -305,7 +305,7 @@ TEST(CityScene, BuiltStraightFromThePlanAsFromItsSceneText) {
   RegisterAll();
   engine::Engine e;
   e.SetContentRoot(city_test::Content());
-  for (int n : {0, 2, 3}) {  // between them every kind of piece; the mega city is more of the same
+  for (int n : {2, 3}) {  // between them every kind of piece (water, ramps); the others are more of the same
     const auto plan = city_test::Plan(n);
     game::city::SceneOptions options;
     options.missingLaneFields = {"CachedDir"};  // a lane type without a field goes without it both ways

@@ -45,6 +45,9 @@ struct NavPath {
   std::vector<glm::vec3> corners;  // turning points on the mesh, first = start, last = end
 };
 
+// Processors this process may run on (a taskset or a container may allow fewer than the machine has).
+unsigned UsableProcessors();
+
 class NavMesh {
  public:
   NavMesh();

@@ -238,19 +238,23 @@ void CityGenerator::UseNavigation() {
   if (engine::Host* host = engine::Host::Current())
     file = city::NavCacheFile(host->DataFolder(), description);
   const std::string key = city::NavCacheKey(descriptionText_, settings);
-  auto* prebake = engine.GetSystem<city::CityNavPrebake>();
-  // A bake started in the menu holds the city as it stands at the origin. The ride goes on while it
-  // finishes: only the first query (a knocked car's way back) waits for the rest.
-  if (prebake && prebake->pending() == description && gameObject()->localToWorldMatrix() == engine::Mat4(1)) {
-    engine::Ref<engine::GameObject> root = gameObject();
-    nav.AdoptLater([prebake, root, description = description, file, key, settings] {
-      if (auto prepared = prebake->Take(description, key)) return std::move(*prepared);
-      if (!root) return engine::NavMesh{};  // the city went before anything asked
-      return city::CityNavMesh(*root, file, key, settings);
-    });
-    return;
+  // The mesh is made on a worker from the plan, which holds the city as it stands at the origin
+  // (where every city of the ride stands), or taken over from the menu's bake under way. The ride
+  // goes on meanwhile: only the first query (a knocked car's way back) waits for the rest.
+  if (gameObject()->localToWorldMatrix() == engine::Mat4(1)) {
+    auto& prebake = city::CityNavPrebake::Get(engine);
+    prebake.Start(description);
+    if (prebake.pending() == description) {
+      engine::Ref<engine::GameObject> root = gameObject();
+      nav.AdoptLater([&prebake, root, description = description, file, key, settings] {
+        if (auto prepared = prebake.Take(description, key)) return std::move(*prepared);
+        if (!root) return engine::NavMesh{};  // the city went before anything asked
+        return city::CityNavMesh(*root, file, key, settings);
+      });
+      return;
+    }
   }
-  if (prebake) prebake->Cancel();  // another city's: the cores are this one's now
+  if (auto* prebake = engine.GetSystem<city::CityNavPrebake>()) prebake->Cancel();  // another city's
   engine::NavMesh mesh = city::CityNavMesh(*gameObject(), file, key, settings);
   if (mesh.IsBaked()) nav.Adopt(std::move(mesh));
 }

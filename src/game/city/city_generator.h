@@ -2,7 +2,7 @@
 // object the first time that object is switched on, moves the scene's spawn and respawn
 // points onto the city's streets, hands the city's lanes to the traffic manager as map
 // `mapIndex`, and on every activation makes the city's navigation mesh the scene's (from the
-// cache in the data folder when it is current).
+// cache in the data folder when it is current, else baked on a worker; the first query waits).
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "game/city/city_nav_prebake.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -46,7 +47,9 @@ void CityNavPrebake::Start(const std::string& description) {
   std::string error, text;
   auto desc = LoadCityDescription(engine_.contentRoot().string(), description, error, &text);
   if (!desc) return;
-  const engine::NavBakeSettings settings = engine::Navigation::Get(engine_).settings();
+  engine::NavBakeSettings settings = engine::Navigation::Get(engine_).settings();
+  // One processor stays the main thread's: the game goes on while this bakes.
+  if (settings.threads == 0) settings.threads = int(std::max(1u, engine::UsableProcessors() - 1));
   std::filesystem::path file;
   if (engine::Host* host = engine::Host::Current()) file = NavCacheFile(host->DataFolder(), description);
   const int detail = engine::QualitySettings::GetQualityLevel();

@@ -1,6 +1,7 @@
 // Baking a city's navigation on a worker thread before the ride needs it: the menu starts it for
-// the city the player looks at or picks, the bake runs while the menu and the ride's loading go
-// on, and the ride's city waits only for what is left of it. The mesh comes from the city's plan
+// the city the player looks at or picks (a city switched on without one starts its own), the bake
+// runs while the menu, the ride's loading and its first moments go on, and the ride waits only for
+// what is left of it, at its first query. The mesh comes from the city's plan
 // as it stands at the origin (where the ride places every city), and goes into the same cache
 // file the ride reads, written the same way. Lives in the engine's systems, so it crosses the
 // scene change; picking another city, or the engine's end (quitting), stops it without writing.
