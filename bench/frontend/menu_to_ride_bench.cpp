@@ -95,7 +95,8 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
       const auto asked = std::chrono::steady_clock::now();
       navTiles = engine::Navigation::Get(*e).mesh().TileCount();
       navWaitMs = std::max(
-          navWaitMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+          navWaitMs,
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
     }
     // The lane traffic fills 3 s later; checked so the load measured is the real ride's.
     for (int i = 0; i < 240 && state.range(0) >= 1; ++i) e->Frame(1.f / 60);

@@ -314,7 +314,8 @@ TEST(CityScene, BuiltStraightFromThePlanAsFromItsSceneText) {
     fromJson->SetActive(false);
     direct->SetActive(false);
     std::string error;
-    ASSERT_TRUE(engine::LoadObjectsFromJson(e, "city", game::city::CitySceneJson(plan, options), fromJson, &error))
+    ASSERT_TRUE(
+        engine::LoadObjectsFromJson(e, "city", game::city::CitySceneJson(plan, options), fromJson, &error))
         << error;
     ASSERT_TRUE(game::city::BuildCityObjects(e, "city", plan, options, direct, error)) << error;
     const auto a = Tree(fromJson), b = Tree(direct);
@@ -337,8 +338,9 @@ TEST(CityScene, ARefusedBuildLeavesNothing) {
   const size_t before = e.objectCount();
   std::string error;
   EXPECT_FALSE(game::city::BuildCityObjects(e, "cities/lowpoly.json (generated)", plan, {}, holder, error));
-  EXPECT_NE(error.find("cities/lowpoly.json (generated): " + plan.pieces.back().name + ": unknown layer 'Nowhere'"),
-            std::string::npos)
+  EXPECT_NE(
+      error.find("cities/lowpoly.json (generated): " + plan.pieces.back().name + ": unknown layer 'Nowhere'"),
+      std::string::npos)
       << error;
   EXPECT_EQ(holder->childCount(), 0u);
   EXPECT_EQ(e.objectCount(), before);

@@ -95,7 +95,8 @@ class Builder {
   // `expanding` lists the template files being built around this one, to refuse cycles.
   // The objects one build creates are shared by the builders of its nested templates: each object
   // is listed once, however deep its template sits, so a long chain of templates loads in linear time.
-  Builder(Engine& e, std::string file, std::vector<std::string> expanding = {}, ObjectBuild* created = nullptr)
+  Builder(Engine& e, std::string file, std::vector<std::string> expanding = {},
+          ObjectBuild* created = nullptr)
       : engine_(e),
         file_(std::move(file)),
         expanding_(std::move(expanding)),

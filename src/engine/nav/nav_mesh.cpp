@@ -243,7 +243,8 @@ bool NavMesh::Bake(const std::vector<NavTriangles>& drivable, const NavBakeSetti
         }
       }
     };
-    unsigned threadCount = settings.threads > 0 ? static_cast<unsigned>(settings.threads) : UsableProcessors();
+    unsigned threadCount =
+        settings.threads > 0 ? static_cast<unsigned>(settings.threads) : UsableProcessors();
     threadCount = std::min<unsigned>(threadCount, static_cast<unsigned>(jobs.size()));
     {
       std::vector<std::jthread> workers;

@@ -27,7 +27,8 @@ const NavMesh& Navigation::mesh() {
   if (finish_) {
     const auto started = std::chrono::steady_clock::now();
     mesh_ = std::exchange(finish_, nullptr)();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (ms >= 1) Log::Info("Navigation: waited " + std::to_string(static_cast<int>(ms)) + " ms for the mesh");
   }
   if (pending_) Rebuild(engine_);

@@ -16,8 +16,9 @@ namespace game::city {
 // What the scene can take: component types written by other subsystems are left out when
 // they are not registered.
 struct SceneOptions {
-  bool propsRoot = true;     // a "Props" first child holding the props (else the props alone go into the scene's own)
-  bool city = true;          // everything but the lanes
+  bool propsRoot =
+      true;          // a "Props" first child holding the props (else the props alone go into the scene's own)
+  bool city = true;  // everything but the lanes
   bool lanes = true;         // lane start objects with their LaneBezierHandler
   bool propFreezing = true;  // UnfreezeOnCollision on each prop
   bool propManager = true;   // UnfreezeManager on the props' parent

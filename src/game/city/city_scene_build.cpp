@@ -67,7 +67,8 @@ class Maker {
     const engine::TypeInfo& type = c->GetType();
     auto [it, fresh] = fields_.try_emplace({&type, field}, nullptr);
     if (fresh) it->second = type.field(field);
-    if (!it->second) throw Refused{c->gameObject()->name + ": type " + type.name + " has no field '" + field + "'"};
+    if (!it->second)
+      throw Refused{c->gameObject()->name + ": type " + type.name + " has no field '" + field + "'"};
     std::string error;
     if (!it->second->set(type.self(c), v, error))
       throw Refused{c->gameObject()->name + ": " + type.name + "." + field + ": " + error};
@@ -189,7 +190,9 @@ void AddCity(Maker& m, const CityPlan& plan, const SceneOptions& options, GameOb
     Component* manager = options.propManager ? m.Add(root, m.Type("UnfreezeManager")) : nullptr;
     Value::List made;
     AddProps(m, plan, options, root, &made);
-    if (manager) m.Set(manager, "UnfreezeRigidbodies", options.propFreezing ? Value(std::move(made)) : Value(Value::List{}));
+    if (manager)
+      m.Set(manager, "UnfreezeRigidbodies",
+            options.propFreezing ? Value(std::move(made)) : Value(Value::List{}));
   }
   if (options.city)
     for (Group g : kGroupOrder) {
@@ -206,7 +209,8 @@ void AddCity(Maker& m, const CityPlan& plan, const SceneOptions& options, GameOb
     Maker::Turn(m.Object(name, parent, at.position), {0, at.yaw, 0});
   };
   marker(kSpawnMarker, plan.spawn);
-  for (size_t i = 0; i < plan.respawns.size(); ++i) marker("Respawn Point " + std::to_string(i), plan.respawns[i]);
+  for (size_t i = 0; i < plan.respawns.size(); ++i)
+    marker("Respawn Point " + std::to_string(i), plan.respawns[i]);
   if (options.atmosphere) AddAtmosphere(m, plan, parent);
 }
 

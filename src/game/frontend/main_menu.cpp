@@ -124,7 +124,8 @@ void MainMenu::OpenCityPanel() {
   Show(modeSelection, false);
   Show(citySelectPanel, true);
   // The city picked last is the likeliest pick: its navigation gets ready while the player looks.
-  city::CityNavPrebake::Get(gameObject()->engine()).StartCity(Prefs::GetInt(Keys::CityNo, Keys::CityNoDefault));
+  city::CityNavPrebake::Get(gameObject()->engine())
+      .StartCity(Prefs::GetInt(Keys::CityNo, Keys::CityNoDefault));
   ServicesOf(gameObject()->engine()).ads.ShowInterstitial();
   ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
