@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/fnv1a.h"
+
 namespace game::desktop {
 
 using engine::InputFrame;
@@ -122,11 +124,7 @@ struct Reader {
 }  // namespace
 
 // FNV-1a: enough to tell a damaged file from a whole one.
-uint64_t RideChecksum(std::string_view bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-  return h;
-}
+uint64_t RideChecksum(std::string_view bytes) { return engine::Fnv1a(bytes); }
 
 uint64_t FrameSeed(uint64_t seed, uint64_t index) {
   uint64_t z = seed + 0x9e3779b97f4a7c15ull * (index + 1);
