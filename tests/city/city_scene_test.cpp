@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -299,16 +300,39 @@ std::vector<std::string> Tree(const engine::GameObject* holder) {
   return out;
 }
 
+// A few of each kind of piece the generator makes (the harbour's water and bridges, the hill
+// town's ramps), some props, and the lanes of a few roads with their joints among them.
+game::city::CityPlan EveryKindOfPiece() {
+  using game::city::Piece;
+  auto plan = city_test::Plan(2, 1);
+  const auto hill = city_test::Plan(3, 1);
+  std::vector<Piece> pieces;
+  std::map<std::pair<int, int>, int> kinds;
+  auto keep = [&](const Piece& p) {
+    if (kinds[{int(p.group), int(p.collision) * 2 + int(p.drivable)}]++ < 6) pieces.push_back(p);
+  };
+  for (const Piece& p : plan.pieces) keep(p);
+  for (const Piece& p : hill.pieces) keep(p);
+  plan.pieces = std::move(pieces);
+  plan.props.resize(std::min<size_t>(plan.props.size(), 8));
+  plan.lanes.roads.resize(std::min<size_t>(plan.lanes.roads.size(), 24));
+  for (auto& road : plan.lanes.roads)
+    for (auto& lane : road.lanes)
+      std::erase_if(lane.joints, [&](const auto& j) { return size_t(j.road) >= plan.lanes.roads.size(); });
+  return plan;
+}
+
 // The city objects are built straight from the plan; the scene-format text (--export-city) must
 // stay the same city. Both are built under switched-off holders, so nothing wakes and changes them.
 TEST(CityScene, BuiltStraightFromThePlanAsFromItsSceneText) {
   RegisterAll();
   engine::Engine e;
   e.SetContentRoot(city_test::Content());
-  for (int n : {2, 3}) {  // between them every kind of piece (water, ramps); the others are more of the same
-    const auto plan = city_test::Plan(n);
+  const auto plan = EveryKindOfPiece();
+  for (bool everyLaneField : {true, false}) {
     game::city::SceneOptions options;
-    options.missingLaneFields = {"CachedDir"};  // a lane type without a field goes without it both ways
+    // A lane type without a field goes without it both ways.
+    if (!everyLaneField) options.missingLaneFields = {"CachedDir"};
     engine::GameObject* fromJson = e.CreateObject("From JSON");
     engine::GameObject* direct = e.CreateObject("Direct");
     fromJson->SetActive(false);
@@ -319,9 +343,9 @@ TEST(CityScene, BuiltStraightFromThePlanAsFromItsSceneText) {
         << error;
     ASSERT_TRUE(game::city::BuildCityObjects(e, "city", plan, options, direct, error)) << error;
     const auto a = Tree(fromJson), b = Tree(direct);
-    ASSERT_GT(a.size(), plan.pieces.size());
-    ASSERT_EQ(a.size(), b.size()) << "city " << n;
-    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "city " << n << ", object " << i;
+    ASSERT_GT(a.size(), plan.pieces.size() + plan.props.size());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "object " << i;
     e.DestroyImmediate(fromJson);
     e.DestroyImmediate(direct);
   }
