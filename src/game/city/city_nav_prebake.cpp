@@ -1,6 +1,5 @@
 #include "game/city/city_nav_prebake.h"
 
-#include <algorithm>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -48,8 +47,10 @@ void CityNavPrebake::Start(const std::string& description) {
   auto desc = LoadCityDescription(engine_.contentRoot().string(), description, error, &text);
   if (!desc) return;
   engine::NavBakeSettings settings = engine::Navigation::Get(engine_).settings();
-  // One processor stays the main thread's: the game goes on while this bakes.
-  if (settings.threads == 0) settings.threads = int(std::max(1u, engine::UsableProcessors() - 1));
+  // With processors to spare, one stays the main thread's: the game goes on while this bakes. With
+  // two or fewer the bake takes them all, or it would take twice as long.
+  if (const unsigned n = engine::UsableProcessors(); settings.threads == 0 && n > 2)
+    settings.threads = int(n - 1);
   std::filesystem::path file;
   if (engine::Host* host = engine::Host::Current()) file = NavCacheFile(host->DataFolder(), description);
   const int detail = engine::QualitySettings::GetQualityLevel();
