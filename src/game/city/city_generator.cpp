@@ -49,6 +49,8 @@ void CityGenerator::Awake() {
   if (!Generate()) return;
   PlacePoints();
   HandOverTrafficMap();
+  // The pieces are scene objects now; nothing reads them again.
+  std::vector<city::Piece>().swap(plan_->pieces);
 }
 
 void CityGenerator::OnEnable() {

@@ -38,6 +38,7 @@ class CityGenerator : public engine::Component {
   void OnEnable() override;
 
   bool generated() const { return plan_ != nullptr; }
+  // The plan it was built from, without its pieces (they are the city's objects now).
   const city::CityPlan* plan() const { return plan_.get(); }
 
   static void Describe(engine::TypeBuilder<CityGenerator>& b);
