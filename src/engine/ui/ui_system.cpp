@@ -12,6 +12,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/reserved_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_types.h"
@@ -40,7 +41,7 @@ std::shared_ptr<const PixelImage> LoadSpriteFile(const std::string& path) {
 // The UI types a node cares about, told apart by registry entry (cheaper than
 // dynamic_cast on every component of every node, every frame); other types
 // (game components deriving from these) fall back to dynamic_cast.
-enum class Kind { Other, Rect, Canvas, Image, RawImage, Text, Button };
+enum class Kind { Other, Rect, Canvas, Image, RawImage, Text, Button, Reserved };
 Kind KindOf(const Component& c) {
   const TypeInfo* t = &c.GetType();
   if (t == &UiRect::StaticType()) return Kind::Rect;
@@ -49,6 +50,7 @@ Kind KindOf(const Component& c) {
   if (t == &Button::StaticType()) return Kind::Button;
   if (t == &RawImage::StaticType()) return Kind::RawImage;
   if (t == &Canvas::StaticType()) return Kind::Canvas;
+  if (t == &ReservedArea::StaticType()) return Kind::Reserved;
   if (dynamic_cast<const Image*>(&c)) return Kind::Image;
   if (dynamic_cast<const Text*>(&c)) return Kind::Text;
   if (dynamic_cast<const RawImage*>(&c)) return Kind::RawImage;
@@ -91,27 +93,168 @@ Vec2 UiSystem::CanvasToScreen(const Canvas& canvas, Vec2 canvasPoint) const {
 
 // --- layout --------------------------------------------------------------------------
 
+namespace {
+
+// Where a UiRect sits in a parent rectangle [parentMin, parentMax] (local units): its pivot
+// point and its own size.
+struct Placement {
+  Vec2 pivotAt, size;
+};
+Placement Place(const UiRect& r, Vec2 parentMin, Vec2 parentMax) {
+  const Vec2 span = parentMax - parentMin;
+  const Vec2 a0 = parentMin + r.anchorMin * span, a1 = parentMin + r.anchorMax * span;
+  return {a0 + (a1 - a0) * r.pivot + r.anchoredPosition, a1 - a0 + r.sizeDelta};
+}
+
+// The root canvas an object is drawn under, or nullptr when a switched-off canvas on the way
+// hides it.
+Canvas* RootCanvasOf(GameObject* g) {
+  Canvas* root = nullptr;
+  for (GameObject* p = g; p; p = p->parent()) {
+    if (Canvas* c = p->GetComponent<Canvas>()) {
+      if (!c->isActiveAndEnabled()) return nullptr;
+      root = c;
+    }
+  }
+  return root;
+}
+
+// Takes the strip of `box` out of `area`, from the nearer of the screen's bottom and top edges.
+// A box that would leave less than half the screen (an advert in the middle) takes nothing.
+void CutStrip(ScreenBox& area, const ScreenBox& box, float screenHeight) {
+  if (box.size().x <= 0 || box.size().y <= 0 || box.max.y <= 0 || box.min.y >= screenHeight) return;
+  ScreenBox cut = area;
+  if (box.min.y <= screenHeight - box.max.y)
+    cut.min.y = std::max(cut.min.y, box.max.y);
+  else
+    cut.max.y = std::min(cut.max.y, box.min.y);
+  if (cut.size().y >= screenHeight * 0.5f) area = cut;
+}
+
+}  // namespace
+
+UiSystem::Node UiSystem::RootNode(GameObject* canvasObject, ScreenBox area, float scale) {
+  Node root{canvasObject, {}, {0, 0}, area.size() / scale, scale, false};
+  root.world.x = {scale, 0};
+  root.world.y = {0, scale};
+  root.world.o = area.min;
+  return root;
+}
+
+ScreenBox UiSystem::Node::Bounds() const {
+  const Vec2 corners[] = {world.Apply(min), world.Apply({max.x, min.y}), world.Apply(max),
+                          world.Apply({min.x, max.y})};
+  ScreenBox b{corners[0], corners[0]};
+  for (const Vec2& c : corners) b.min = glm::min(b.min, c), b.max = glm::max(b.max, c);
+  return b;
+}
+
+bool UiSystem::ScreenBoxOf(const GameObject* object, ScreenBox& box) const {
+  for (const Node& n : nodes_)
+    if (n.object == object) {
+      box = n.Bounds();
+      return true;
+    }
+  return false;
+}
+
+void UiSystem::FindReserved(const std::vector<Canvas*>& safeCanvases) {
+  const ScreenBox screen{{0, 0}, {float(width_), float(height_)}};
+  reserved_.clear();
+  advertSafe_ = safe_ = screen;
+  // The adverts' strips first; the game's own reserved boxes sit in what they leave.
+  for (bool inSafeCanvas : {false, true}) {
+    const ScreenBox area = safe_;
+    for (ReservedArea* r : ReservedArea::live()) {
+      GameObject* g = r->gameObject();
+      if (&g->engine() != &Engine::Current() || !r->isActiveAndEnabled()) continue;
+      Canvas* canvas = RootCanvasOf(g);
+      if (!canvas || canvas->gameObject() == g) continue;
+      const bool safe = std::find(safeCanvases.begin(), safeCanvases.end(), canvas) != safeCanvases.end();
+      if (safe != inSafeCanvas) continue;
+      if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) continue;
+      const Node root = RootNode(canvas->gameObject(), area, CanvasScale(*canvas));
+      Node n = root;
+      if (auto* rect = g->GetComponent<UiRect>()) {
+        const Placement p = Place(*rect, root.min, root.max);
+        n.min = p.pivotAt - rect->pivot * p.size;
+        n.max = n.min + p.size;
+      }
+      reserved_.push_back(n.Bounds());
+    }
+    for (const ScreenBox& b : reserved_) CutStrip(safe_, b, float(height_));
+    if (!inSafeCanvas) advertSafe_ = safe_;
+  }
+}
+
 void UiSystem::Layout() {
   nodes_.clear();
   canvases_.clear();
   if (!Engine::HasCurrent()) return;
   Engine& engine = Engine::Current();
+  std::vector<Canvas*> safeCanvases;
   for (Canvas* c : Canvas::live()) {
     if (&c->gameObject()->engine() != &engine) continue;
     bool nested = false;
     for (GameObject* p = c->gameObject()->parent(); p && !nested; p = p->parent())
       nested = p->GetComponent<Canvas>();
-    if (!nested) canvases_.push_back(c);
+    if (nested) continue;
+    canvases_.push_back(c);
+    if (c->safeArea) safeCanvases.push_back(c);
   }
   std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->serial() < b->serial();
   });
-  for (Canvas* c : canvases_) {
-    const float s = CanvasScale(*c);
-    Node root{c->gameObject(), {}, {0, 0}, Vec2(float(width_), float(height_)) / s, s, false};
-    root.world.x = {s, 0};
-    root.world.y = {0, s};
-    Visit(c->gameObject(), root, true);
+  FindReserved(safeCanvases);
+  for (Canvas* c : canvases_) LayoutCanvas(*c);
+}
+
+void UiSystem::LayoutCanvas(Canvas& canvas) {
+  const float s = CanvasScale(canvas);
+  GameObject* g = canvas.gameObject();
+  if (!canvas.safeArea) {
+    reservedRoot_ = nullptr;
+    Visit(g, RootNode(g, {{0, 0}, {float(width_), float(height_)}}, s), true);
+    return;
+  }
+  const Node reservedRoot = RootNode(g, advertSafe_, s);
+  reservedRoot_ = &reservedRoot;
+  Visit(g, RootNode(g, safe_, s), true);
+  reservedRoot_ = nullptr;
+}
+
+void UiSystem::FitInSafeArea(size_t firstNode) {
+  const float tolerance = 0.5f;
+  ScreenBox content{Vec2(1e30f), Vec2(-1e30f)};
+  bool any = false;
+  const auto fillsArea = [&](const Node& n) {
+    const ScreenBox b = n.Bounds();
+    return glm::all(glm::lessThan(glm::abs(b.min - safe_.min), Vec2(tolerance))) &&
+           glm::all(glm::lessThan(glm::abs(b.max - safe_.max), Vec2(tolerance)));
+  };
+  for (size_t i = firstNode; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    if (n.reserved || !n.content || fillsArea(n)) continue;
+    const ScreenBox b = n.Bounds();
+    content.min = glm::min(content.min, b.min);
+    content.max = glm::max(content.max, b.max);
+    any = true;
+  }
+  if (!any) return;
+  if (glm::all(glm::greaterThanEqual(content.min, safe_.min - tolerance)) &&
+      glm::all(glm::lessThanEqual(content.max, safe_.max + tolerance)))
+    return;
+  const Vec2 size = content.size(), room = safe_.size();
+  const float f = std::min({1.f, room.x / std::max(size.x, 1e-3f), room.y / std::max(size.y, 1e-3f)});
+  const Vec2 centre = (content.min + content.max) * 0.5f, half = size * 0.5f * f;
+  const Vec2 target = glm::clamp(centre, safe_.min + half, glm::max(safe_.min + half, safe_.max - half));
+  for (size_t i = firstNode; i < nodes_.size(); ++i) {
+    Node& n = nodes_[i];
+    if (n.reserved || fillsArea(n)) continue;
+    n.world.o = target + (n.world.o - centre) * f;
+    n.world.x *= f;
+    n.world.y *= f;
+    if (n.rect) n.rect->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / n.scale;
   }
 }
 
@@ -120,6 +263,8 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot) {
   Node n = parent;
   n.object = g;
   n.hitTarget = false;
+  n.content = false;
+  n.rect = nullptr;
   UiRect* r = nullptr;
   for (const auto& comp : g->components()) {
     switch (KindOf(*comp)) {
@@ -132,36 +277,53 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot) {
       case Kind::Image:
       case Kind::RawImage:
       case Kind::Text:
-        if (comp->isActiveAndEnabled() && static_cast<Graphic*>(comp.get())->raycastTarget)
-          n.hitTarget = true;
+        if (comp->isActiveAndEnabled()) {
+          n.content = true;
+          if (static_cast<Graphic*>(comp.get())->raycastTarget) n.hitTarget = true;
+        }
         break;
       case Kind::Button:
-        if (comp->isActiveAndEnabled()) n.hitTarget = true;
+        if (comp->isActiveAndEnabled()) n.hitTarget = n.content = true;
+        break;
+      case Kind::Reserved:
+        if (reservedRoot_ && !n.reserved && comp->isActiveAndEnabled()) {
+          // Placed against the screen the adverts leave, whatever its parents.
+          const Node& root = *reservedRoot_;
+          n.world = root.world;
+          n.min = root.min;
+          n.max = root.max;
+          n.reserved = true;
+        }
         break;
       case Kind::Other:
         break;
     }
   }
+  const Node& frame = n.reserved && !parent.reserved ? n : parent;
   if (r) {
-    const Vec2 span = parent.max - parent.min;
-    const Vec2 a0 = parent.min + r->anchorMin * span, a1 = parent.min + r->anchorMax * span;
-    const Vec2 size = a1 - a0 + r->sizeDelta;
-    const Vec2 pivotAt = a0 + (a1 - a0) * r->pivot + r->anchoredPosition;
+    const Placement p = Place(*r, frame.min, frame.max);
     const float angle = AngleZ(g->localRotation());
     const Vec3 scale = g->localScale();
     const float c = std::cos(angle), s = std::sin(angle);
     // parent * translate(pivotAt) * rotate(angle) * scale
-    n.world.o = parent.world.Apply(pivotAt);
-    const Vec2 ax = parent.world.x * c + parent.world.y * s, ay = parent.world.x * -s + parent.world.y * c;
+    const Affine pw = frame.world;
+    n.world.o = pw.Apply(p.pivotAt);
+    const Vec2 ax = pw.x * c + pw.y * s, ay = pw.x * -s + pw.y * c;
     n.world.x = ax * scale.x;
     n.world.y = ay * scale.y;
-    n.min = -r->pivot * size;
-    n.max = (Vec2(1) - r->pivot) * size;
-    r->layoutSize_ = size;
+    n.min = -r->pivot * p.size;
+    n.max = (Vec2(1) - r->pivot) * p.size;
+    n.rect = r;
+    r->layoutSize_ = p.size;
     r->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / n.scale;
   }
   nodes_.push_back(n);
-  for (GameObject* child : g->children()) Visit(child, n, false);
+  const bool fitChildren = isRoot && reservedRoot_;
+  for (GameObject* child : g->children()) {
+    const size_t first = nodes_.size();
+    Visit(child, n, false);
+    if (fitChildren) FitInSafeArea(first);
+  }
 }
 
 // --- pointer -------------------------------------------------------------------------
