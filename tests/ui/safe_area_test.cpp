@@ -64,9 +64,15 @@ TEST_F(SafeArea, BannersTakeTheStripOfTheirNearerEdge) {
   ui->Layout();
   EXPECT_EQ(ui->safeArea().min, Vec2(0, 75));
   EXPECT_EQ(ui->safeArea().max, Vec2(1280, 670));
-  EXPECT_EQ(BoxOf(low).min, Vec2(10, 75));  // the whole strip, not only the banner's width
-  EXPECT_EQ(BoxOf(high).max, Vec2(1270, 670));
   EXPECT_EQ(ui->reserved().size(), 3u);
+  // The whole strip, not only the banner's width; the canvas keeps its 720 units of height in
+  // the 595 pixels left, so it draws smaller.
+  const float k = 595.f / 720.f;
+  EXPECT_NEAR(BoxOf(low).min.x, 10 * k, 1e-3f);
+  EXPECT_NEAR(BoxOf(low).min.y, 75, 1e-3f);
+  EXPECT_NEAR(BoxOf(low).size().y, 60 * k, 1e-3f);
+  EXPECT_NEAR(BoxOf(high).max.x, 1280 - 10 * k, 1e-3f);
+  EXPECT_NEAR(BoxOf(high).max.y, 670, 1e-3f);
 
   bottom->SetActive(false);
   top->SetActive(false);
@@ -74,20 +80,25 @@ TEST_F(SafeArea, BannersTakeTheStripOfTheirNearerEdge) {
   EXPECT_EQ(BoxOf(low).min, Vec2(10, 0));
 }
 
-TEST_F(SafeArea, GameBoxesStackAboveTheAdvertsAndContentKeepsClearOfBoth) {
+TEST_F(SafeArea, GameBoxesMoveClearOfAnAdvertAndContentKeepsClearOfBoth) {
   Banner({0.5f, 0});
   GameObject* panel = e.CreateObject("Panel", game->gameObject());
   panel->AddComponent<UiRect>()->Stretch();
-  // The cross-promotion box sits in a stretched panel; it is placed against the screen the
-  // adverts leave, and its own strip comes off the rest.
-  GameObject* promo = Box("Promo", panel, {0, 0}, {16, 8}, {256, 64});
-  promo->AddComponent<ReservedArea>();
+  // Cross-promotion boxes sit in a stretched panel but are placed against the screen: beside
+  // the advert where there is room, just above its strip where it is in the way.
+  GameObject* beside = Box("Beside", panel, {0, 0}, {16, 8}, {256, 64});
+  beside->AddComponent<ReservedArea>();
+  GameObject* above = Box("Above", panel, {0.5f, 0}, {0, 8}, {256, 64});
+  above->AddComponent<ReservedArea>();
+  above->GetComponent<UiRect>()->pivot = {0.5f, 0};
   GameObject* low = Box("Low", panel, {0.5f, 0}, {0, 0}, {300, 60});
   ui->Layout();
-  EXPECT_EQ(BoxOf(promo).min, Vec2(16, 83));
+  EXPECT_EQ(BoxOf(beside).min, Vec2(16, 8));
+  EXPECT_EQ(BoxOf(above).min, Vec2(512, 83));
   EXPECT_EQ(ui->safeArea().min.y, 147);
-  EXPECT_EQ(BoxOf(low).min.y, 147);
+  EXPECT_NEAR(BoxOf(low).min.y, 147, 1e-3f);
   for (const ScreenBox& r : ui->reserved()) EXPECT_FALSE(BoxOf(low).Meets(r));
+  EXPECT_FALSE(ui->reserved()[1].Meets(ui->reserved()[2]));
 }
 
 TEST_F(SafeArea, PanelTallerThanTheAreaShrinksToFitAndStillTakesPresses) {
@@ -95,7 +106,7 @@ TEST_F(SafeArea, PanelTallerThanTheAreaShrinksToFitAndStillTakesPresses) {
   GameObject* panel = e.CreateObject("Panel", game->gameObject());
   panel->AddComponent<UiRect>()->Stretch();
   panel->AddComponent<Image>();  // the backdrop fills the area as it is
-  GameObject* column = Box("Column", panel, {0.5f, 0.5f}, {0, 0}, {200, 700});
+  GameObject* column = Box("Column", panel, {0.5f, 0.5f}, {0, 0}, {200, 800});  // taller than the screen
   column->GetComponent<UiRect>()->pivot = {0.5f, 0.5f};
   int clicks = 0;
   GameObject* lowest = Box("Lowest", column, {0.5f, 0}, {0, 0}, {200, 60});
@@ -105,7 +116,7 @@ TEST_F(SafeArea, PanelTallerThanTheAreaShrinksToFitAndStillTakesPresses) {
 
   const ScreenBox area = ui->safeArea(), c = BoxOf(column), l = BoxOf(lowest);
   EXPECT_NEAR(c.size().y, 645, 0.01f);
-  EXPECT_NEAR(c.size().x, 200 * 645.f / 700.f, 0.01f);
+  EXPECT_NEAR(c.size().x, 200 * 645.f / 800.f, 0.01f);
   EXPECT_GE(c.min.y, area.min.y - 0.01f);
   EXPECT_LE(c.max.y, area.max.y + 0.01f);
   EXPECT_EQ(BoxOf(panel).min, area.min);

@@ -158,29 +158,40 @@ bool UiSystem::ScreenBoxOf(const GameObject* object, ScreenBox& box) const {
   return false;
 }
 
-void UiSystem::FindReserved(const std::vector<Canvas*>& safeCanvases) {
+ScreenBox UiSystem::ReservedBox(GameObject* g, const Canvas& canvas, const ScreenBox& area) const {
+  const Node root = RootNode(canvas.gameObject(), area, CanvasScale(canvas));
+  Node n = root;
+  if (auto* rect = g->GetComponent<UiRect>()) {
+    const Placement p = Place(*rect, root.min, root.max);
+    n.min = p.pivotAt - rect->pivot * p.size;
+    n.max = n.min + p.size;
+  }
+  return n.Bounds();
+}
+
+void UiSystem::FindReserved() {
   const ScreenBox screen{{0, 0}, {float(width_), float(height_)}};
   reserved_.clear();
+  raised_.clear();
   advertSafe_ = safe_ = screen;
-  // The adverts' strips first; the game's own reserved boxes sit in what they leave.
+  // The adverts' boxes first. The game's own sit where their anchors put them unless an advert
+  // is there: then they move up (or down) clear of the adverts' strip.
   for (bool inSafeCanvas : {false, true}) {
-    const ScreenBox area = safe_;
+    const size_t adverts = reserved_.size();
     for (ReservedArea* r : ReservedArea::live()) {
       GameObject* g = r->gameObject();
       if (&g->engine() != &Engine::Current() || !r->isActiveAndEnabled()) continue;
       Canvas* canvas = RootCanvasOf(g);
-      if (!canvas || canvas->gameObject() == g) continue;
-      const bool safe = std::find(safeCanvases.begin(), safeCanvases.end(), canvas) != safeCanvases.end();
-      if (safe != inSafeCanvas) continue;
+      if (!canvas || canvas->gameObject() == g || canvas->safeArea != inSafeCanvas) continue;
       if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) continue;
-      const Node root = RootNode(canvas->gameObject(), area, CanvasScale(*canvas));
-      Node n = root;
-      if (auto* rect = g->GetComponent<UiRect>()) {
-        const Placement p = Place(*rect, root.min, root.max);
-        n.min = p.pivotAt - rect->pivot * p.size;
-        n.max = n.min + p.size;
+      ScreenBox box = ReservedBox(g, *canvas, screen);
+      bool clear = true;
+      for (size_t i = 0; i < adverts; ++i) clear = clear && !box.Meets(reserved_[i]);
+      if (!clear) {
+        box = ReservedBox(g, *canvas, advertSafe_);
+        raised_.push_back(g);
       }
-      reserved_.push_back(n.Bounds());
+      reserved_.push_back(box);
     }
     for (const ScreenBox& b : reserved_) CutStrip(safe_, b, float(height_));
     if (!inSafeCanvas) advertSafe_ = safe_;
@@ -192,35 +203,37 @@ void UiSystem::Layout() {
   canvases_.clear();
   if (!Engine::HasCurrent()) return;
   Engine& engine = Engine::Current();
-  std::vector<Canvas*> safeCanvases;
   for (Canvas* c : Canvas::live()) {
     if (&c->gameObject()->engine() != &engine) continue;
     bool nested = false;
     for (GameObject* p = c->gameObject()->parent(); p && !nested; p = p->parent())
       nested = p->GetComponent<Canvas>();
-    if (nested) continue;
-    canvases_.push_back(c);
-    if (c->safeArea) safeCanvases.push_back(c);
+    if (!nested) canvases_.push_back(c);
   }
   std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->serial() < b->serial();
   });
-  FindReserved(safeCanvases);
+  FindReserved();
   for (Canvas* c : canvases_) LayoutCanvas(*c);
 }
 
 void UiSystem::LayoutCanvas(Canvas& canvas) {
   const float s = CanvasScale(canvas);
+  const ScreenBox screen{{0, 0}, {float(width_), float(height_)}};
   GameObject* g = canvas.gameObject();
+  layoutUnit_ = s;
   if (!canvas.safeArea) {
-    reservedRoot_ = nullptr;
-    Visit(g, RootNode(g, {{0, 0}, {float(width_), float(height_)}}, s), true);
+    Visit(g, RootNode(g, screen, s), true);
     return;
   }
-  const Node reservedRoot = RootNode(g, advertSafe_, s);
-  reservedRoot_ = &reservedRoot;
-  Visit(g, RootNode(g, safe_, s), true);
-  reservedRoot_ = nullptr;
+  // Reserved boxes are placed as FindReserved placed them.
+  const Node onScreen = RootNode(g, screen, s), raised = RootNode(g, advertSafe_, s);
+  screenRoot_ = &onScreen;
+  raisedRoot_ = &raised;
+  // The rest keeps the height in canvas units it has on the whole screen, drawn a little smaller,
+  // so what the panels' anchors keep apart stays apart.
+  Visit(g, RootNode(g, safe_, s * std::min(1.f, safe_.size().y / screen.size().y)), true);
+  screenRoot_ = raisedRoot_ = nullptr;
 }
 
 void UiSystem::FitInSafeArea(size_t firstNode) {
@@ -254,7 +267,7 @@ void UiSystem::FitInSafeArea(size_t firstNode) {
     n.world.o = target + (n.world.o - centre) * f;
     n.world.x *= f;
     n.world.y *= f;
-    if (n.rect) n.rect->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / n.scale;
+    if (n.rect) n.rect->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / layoutUnit_;
   }
 }
 
@@ -286,9 +299,10 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot) {
         if (comp->isActiveAndEnabled()) n.hitTarget = n.content = true;
         break;
       case Kind::Reserved:
-        if (reservedRoot_ && !n.reserved && comp->isActiveAndEnabled()) {
-          // Placed against the screen the adverts leave, whatever its parents.
-          const Node& root = *reservedRoot_;
+        if (screenRoot_ && !n.reserved && comp->isActiveAndEnabled()) {
+          // Placed against the screen, whatever its parents.
+          const bool raisedBox = std::find(raised_.begin(), raised_.end(), g) != raised_.end();
+          const Node& root = raisedBox ? *raisedRoot_ : *screenRoot_;
           n.world = root.world;
           n.min = root.min;
           n.max = root.max;
@@ -315,10 +329,10 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot) {
     n.max = (Vec2(1) - r->pivot) * p.size;
     n.rect = r;
     r->layoutSize_ = p.size;
-    r->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / n.scale;
+    r->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / layoutUnit_;
   }
   nodes_.push_back(n);
-  const bool fitChildren = isRoot && reservedRoot_;
+  const bool fitChildren = isRoot && screenRoot_;
   for (GameObject* child : g->children()) {
     const size_t first = nodes_.size();
     Visit(child, n, false);

@@ -10,11 +10,13 @@
 // Screen positions are window pixels with the origin at the bottom-left.
 //
 // Safe area: ReservedArea objects (advert banners, cross-promotion boxes) each take a strip
-// of the screen from its nearer edge, bottom or top, through their far side; those of the
-// adverts' canvases first, then those of the game's canvases, placed in what the adverts
-// left. Every canvas with `safeArea` lays out inside the rest. Each top-level object of such
-// a canvas (a panel) whose content does not fit is shrunk about its centre and moved in as
-// a whole; what merely fills the area (a panel's backdrop) stays as it is.
+// of the screen from its nearer edge, bottom or top, through their far side. The game's own
+// boxes sit where their anchors say on the whole screen, or just clear of the adverts' strip
+// when an advert is there. Every canvas with `safeArea` lays out inside the rest with the
+// height in canvas units it has on the whole screen (drawn smaller), so the design keeps its
+// spacing. Each top-level object of such a canvas (a panel) whose content still does not fit
+// is shrunk about its centre and moved in as a whole; what merely fills the area (a panel's
+// backdrop) stays as it is.
 #pragma once
 
 #include <functional>
@@ -107,7 +109,8 @@ class UiSystem : public System {
     ScreenBox Bounds() const;
   };
   static Node RootNode(GameObject* canvasObject, ScreenBox area, float scale);
-  void FindReserved(const std::vector<Canvas*>& safeCanvases);
+  ScreenBox ReservedBox(GameObject* g, const Canvas& canvas, const ScreenBox& area) const;
+  void FindReserved();
   void LayoutCanvas(Canvas& canvas);
   void FitInSafeArea(size_t firstNode);
   void Visit(GameObject* g, const Node& parent, bool isRoot);
@@ -121,7 +124,11 @@ class UiSystem : public System {
   ScreenBox safe_;
   ScreenBox advertSafe_;  // the screen minus the adverts' own strips
   std::vector<ScreenBox> reserved_;
-  const Node* reservedRoot_ = nullptr;  // while laying out a safe canvas: the root reserved objects use
+  std::vector<const GameObject*> raised_;  // the game's reserved boxes moved clear of an advert
+  // While a safe canvas lays out: the roots its reserved boxes are placed against.
+  const Node* screenRoot_ = nullptr;
+  const Node* raisedRoot_ = nullptr;
+  float layoutUnit_ = 1;  // the canvas's own scale: layoutCenter is screen pixels over it
   long long lastSerial_ = -1;
   std::map<int, Ref<Button>> pressed_;
   UiBatch batch_;
