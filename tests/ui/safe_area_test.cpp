@@ -106,8 +106,8 @@ TEST_F(SafeArea, PanelTallerThanTheAreaShrinksToFitAndStillTakesPresses) {
   GameObject* panel = e.CreateObject("Panel", game->gameObject());
   panel->AddComponent<UiRect>()->Stretch();
   panel->AddComponent<Image>();  // the backdrop fills the area as it is
-  GameObject* column = Box("Column", panel, {0.5f, 0.5f}, {0, 0}, {200, 800});  // taller than the screen
-  column->GetComponent<UiRect>()->pivot = {0.5f, 0.5f};
+  // Hung from the top, 800 of the 720 units: drawn 716 pixels high, it reaches into the strip.
+  GameObject* column = Box("Column", panel, {0.5f, 1}, {0, 0}, {200, 800});
   int clicks = 0;
   GameObject* lowest = Box("Lowest", column, {0.5f, 0}, {0, 0}, {200, 60});
   lowest->AddComponent<Button>()->AddListener([&] { ++clicks; });

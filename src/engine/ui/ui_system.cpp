@@ -237,30 +237,32 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
 }
 
 void UiSystem::FitInSafeArea(size_t firstNode) {
-  const float tolerance = 0.5f;
-  ScreenBox content{Vec2(1e30f), Vec2(-1e30f)};
-  bool any = false;
+  // Only the height counts: the strips are across the screen. What a panel puts past an edge
+  // without a strip (a label's box taller than its text) was there before and stays.
+  const float tolerance = 0.5f, screenHeight = float(height_);
+  if (safe_.min.y <= 0 && safe_.max.y >= screenHeight) return;
   const auto fillsArea = [&](const Node& n) {
     const ScreenBox b = n.Bounds();
     return glm::all(glm::lessThan(glm::abs(b.min - safe_.min), Vec2(tolerance))) &&
            glm::all(glm::lessThan(glm::abs(b.max - safe_.max), Vec2(tolerance)));
   };
+  float low = screenHeight, high = 0, left = 1e30f, right = -1e30f;
   for (size_t i = firstNode; i < nodes_.size(); ++i) {
     const Node& n = nodes_[i];
     if (n.reserved || !n.content || fillsArea(n)) continue;
     const ScreenBox b = n.Bounds();
-    content.min = glm::min(content.min, b.min);
-    content.max = glm::max(content.max, b.max);
-    any = true;
+    if (b.max.y <= 0 || b.min.y >= screenHeight) continue;  // off the screen altogether
+    low = std::min(low, safe_.min.y > 0 ? b.min.y : std::max(b.min.y, 0.f));
+    high = std::max(high, safe_.max.y < screenHeight ? b.max.y : std::min(b.max.y, screenHeight));
+    left = std::min(left, b.min.x);
+    right = std::max(right, b.max.x);
   }
-  if (!any) return;
-  if (glm::all(glm::greaterThanEqual(content.min, safe_.min - tolerance)) &&
-      glm::all(glm::lessThanEqual(content.max, safe_.max + tolerance)))
-    return;
-  const Vec2 size = content.size(), room = safe_.size();
-  const float f = std::min({1.f, room.x / std::max(size.x, 1e-3f), room.y / std::max(size.y, 1e-3f)});
-  const Vec2 centre = (content.min + content.max) * 0.5f, half = size * 0.5f * f;
-  const Vec2 target = glm::clamp(centre, safe_.min + half, glm::max(safe_.min + half, safe_.max - half));
+  if (high <= low || (low >= safe_.min.y - tolerance && high <= safe_.max.y + tolerance)) return;
+  const float f = std::min(1.f, safe_.size().y / (high - low));
+  const Vec2 centre{(left + right) * 0.5f, (low + high) * 0.5f};
+  const float half = (high - low) * 0.5f * f;
+  const Vec2 target{
+      centre.x, std::clamp(centre.y, safe_.min.y + half, std::max(safe_.min.y + half, safe_.max.y - half))};
   for (size_t i = firstNode; i < nodes_.size(); ++i) {
     Node& n = nodes_[i];
     if (n.reserved || fillsArea(n)) continue;
