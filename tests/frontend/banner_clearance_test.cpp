@@ -1,13 +1,15 @@
 // With the advert banner up, every panel of the start, menu and ride scenes keeps its buttons and
 // labels clear of the banner and of the cross-promotion boxes, at the window sizes players use
 // and at the smallest and largest UI scale. Each panel is laid out on its own with everything in
-// it switched on (messages, locked-bike bars, mission counters, the touch controls).
+// it switched on (messages, locked-bike bars, mission counters, the touch controls, loaded
+// cross-promotion banners).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/reserved_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -32,8 +34,11 @@ void SaveActive(GameObject* g, std::vector<std::pair<GameObject*, bool>>& saved)
   for (GameObject* c : g->children()) SaveActive(c, saved);
 }
 
+// Everything switched on; cross-promotion boxes drawn as once their banner has loaded.
 void ShowAll(GameObject* g) {
   g->SetActive(true);
+  if (g->GetComponent<engine::ReservedArea>())
+    if (auto* graphic = g->GetComponent<engine::Graphic>()) graphic->color.a = 1;
   for (GameObject* c : g->children()) ShowAll(c);
 }
 

@@ -74,7 +74,7 @@ TEST_F(SafeArea, BannersTakeTheStripOfTheirNearerEdge) {
   EXPECT_NEAR(BoxOf(high).max.x, 1280 - 10 * k, 1e-3f);
   EXPECT_NEAR(BoxOf(high).max.y, 670, 1e-3f);
 
-  bottom->SetActive(false);
+  bottom->GetComponent<Image>()->color.a = 0;  // nothing drawn yet: no room taken
   top->SetActive(false);
   ui->Layout();
   EXPECT_EQ(BoxOf(low).min, Vec2(10, 0));

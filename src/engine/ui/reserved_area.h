@@ -2,7 +2,8 @@
 // belongs to it alone. The UI places such an object against the whole screen and keeps the
 // content of every canvas with `safeArea` clear of the strip it occupies: the strip from the
 // nearer of the screen's bottom and top edges through the object's far side. The rest of the
-// screen is the safe area (UiSystem::safeArea).
+// screen is the safe area (UiSystem::safeArea). While the object's own graphic is fully
+// transparent (a banner still loading) it takes no room.
 #pragma once
 
 #include <vector>

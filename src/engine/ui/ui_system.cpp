@@ -184,6 +184,8 @@ void UiSystem::FindReserved() {
       Canvas* canvas = RootCanvasOf(g);
       if (!canvas || canvas->gameObject() == g || canvas->safeArea != inSafeCanvas) continue;
       if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) continue;
+      // A box that draws nothing yet (a cross-promotion banner still loading) takes no room.
+      if (auto* graphic = g->GetComponent<Graphic>(); graphic && graphic->drawColor().a <= 0) continue;
       ScreenBox box = ReservedBox(g, *canvas, screen);
       bool clear = true;
       for (size_t i = 0; i < adverts; ++i) clear = clear && !box.Meets(reserved_[i]);
