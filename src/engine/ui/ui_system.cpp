@@ -310,6 +310,7 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot) {
           n.world = root.world;
           n.min = root.min;
           n.max = root.max;
+          n.scale = root.scale;
           n.reserved = true;
         }
         break;
