@@ -1,6 +1,8 @@
 #include "game/options/option_values.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
@@ -59,6 +61,7 @@ OptionValues Load() {
   o.uiScale = FloatIn(OptionKeys::UiScale, kMinUiScale, kMaxUiScale, 1);
   o.steering = Steering(IntIn(OptionKeys::Steering, 0, 1, 0));
   o.ghost = IntIn(OptionKeys::Ghost, 0, 1, 1) == 1;
+  o.onScreen = OnScreenMode(IntIn(OptionKeys::OnScreenControls, 0, 2, 0));
   if (Prefs::HasKey(OptionKeys::Bindings)) {
     std::string error;
     if (auto b = Bindings::Parse(Prefs::GetString(OptionKeys::Bindings), error))
@@ -90,11 +93,30 @@ void Save(const OptionValues& now, const OptionValues& before) {
   putFloat(OptionKeys::UiScale, now.uiScale, before.uiScale);
   putInt(OptionKeys::Steering, int(now.steering), int(before.steering));
   putInt(OptionKeys::Ghost, now.ghost ? 1 : 0, before.ghost ? 1 : 0);
+  putInt(OptionKeys::OnScreenControls, int(now.onScreen), int(before.onScreen));
   if (!(now.bindings == before.bindings) || !Prefs::HasKey(OptionKeys::Bindings)) {
     Prefs::SetString(OptionKeys::Bindings, now.bindings.Serialize());
     changed = true;
   }
   if (changed) Prefs::Save();  // durable now: a crash later keeps the change
+}
+
+int StepResolution(int index, int step, int usableWidth, int usableHeight) {
+  const auto fits = [&](int i) {
+    const Resolution r = kResolutions[size_t(i)];
+    return i == 0 || usableWidth <= 0 || usableHeight <= 0 ||
+           (r.width <= usableWidth && r.height <= usableHeight);
+  };
+  const int last = int(kResolutions.size()) - 1;
+  int at = std::clamp(index, 0, last);
+  while (at > 0 && !fits(at)) --at;  // a stored size the display cannot hold steps down first
+  for (int moved = 0; moved < std::abs(step); ++moved) {
+    int next = at + (step > 0 ? 1 : -1);
+    while (next >= 0 && next <= last && !fits(next)) next += step > 0 ? 1 : -1;
+    if (next < 0 || next > last) break;
+    at = next;
+  }
+  return at;
 }
 
 float PlayerSoundLevel(const OptionValues& o) { return o.masterVolume * o.effectsVolume; }
