@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/music.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/quality_settings.h"
@@ -98,6 +99,7 @@ void Save(const OptionValues& now, const OptionValues& before) {
 }
 
 float PlayerSoundLevel(const OptionValues& o) { return o.masterVolume * o.effectsVolume; }
+float PlayerMusicLevel(const OptionValues& o) { return o.masterVolume * o.musicVolume; }
 
 void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   const OptionValues before = Current();
@@ -105,6 +107,7 @@ void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   if (engine::QualitySettings::GetQualityLevel() != o.quality)
     engine::QualitySettings::SetQualityLevel(o.quality);
   engine::AudioListener::SetPlayerLevel(PlayerSoundLevel(o));
+  engine::Music::SetLevel(PlayerMusicLevel(o));
   engine::RenderSystem* render = engine ? engine->GetSystem<engine::RenderSystem>() : nullptr;
   engine::Window* w = render ? render->window() : nullptr;
   if (!w) return;
