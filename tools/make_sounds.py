@@ -166,7 +166,7 @@ def write(path, samples, rate=RATE):
 
 # Music: rendered in parallel (pure Python is slow per sample), then levelled and encoded.
 MUSIC_QUALITY = 2  # oggenc's -q: about 40 kbit/s for mono at 22 050 Hz, clean for synthesised parts
-MUSIC_PEAK = 0.89  # about -1 dBFS, so the decoder's ripple never clips
+MUSIC_PEAK = 0.7  # -3 dBFS: under the effects in the ride, and the decoder's ripple never clips
 
 
 def level(samples):
