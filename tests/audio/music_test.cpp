@@ -1,6 +1,8 @@
 // Music: the shipped songs loop on a bar without a click and without clipping; the mixer loops a
 // song seamlessly, cross-fades with the gains summing to at most 1, ducks and comes back, holds
 // the song while muted and follows the music level; the game side decodes once and logs a bad file.
+#include "engine/audio/music.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/music.h"
 #include "engine/audio/music_track.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -92,12 +93,14 @@ TEST(ShippedMusic, EverySongLoopsOnABarWithoutAClickOrClipping) {
 TEST_F(MusicMix, ASongLoopsWithoutASeam) {
   // 10 whole cycles of 100 Hz in 2 205 samples: looped, it must be one unbroken sine.
   std::vector<std::int16_t> sine(2205);
-  for (size_t i = 0; i < sine.size(); ++i) sine[i] = std::int16_t(std::lround(16000 * std::sin(2 * kPi * 100 * double(i) / 22050)));
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = std::int16_t(std::lround(16000 * std::sin(2 * kPi * 100 * double(i) / 22050)));
   mixer.PlayMusic(MusicTrack::FromSamples("sine", 22050, 1, sine), 0);
   const std::vector<float> left = Left(44100 / 100 * 35);  // three and a half loops
   float worst = 0;
   for (size_t f = 4410; f < left.size(); ++f)  // once the level has risen from silence
-    worst = std::max(worst, std::fabs(left[f] - float(16000.0 / 32768 * std::sin(2 * kPi * 100 * double(f) / 44100))));
+    worst = std::max(
+        worst, std::fabs(left[f] - float(16000.0 / 32768 * std::sin(2 * kPi * 100 * double(f) / 44100))));
   EXPECT_LT(worst, 2e-3f);
 }
 

@@ -1,5 +1,7 @@
 // The song of each scene (the ride's by city), a broken playlist refused with the reason, the duck
 // while an advert is on screen, and the music volume option reaching the music.
+#include "game/music/music_director.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
-#include "game/music/music_director.h"
 #include "game/options/option_values.h"
 #include "game/progress/keys.h"
 #include "sdk/ads/scripted_network.h"
@@ -52,8 +53,12 @@ TEST_F(Director, EachSceneHasItsSongAndEachCityItsRideSong) {
     int scene, city;
     const char* song;
   } cases[] = {
-      {0, 0, "music/menu_theme.ogg"}, {1, 3, "music/menu_theme.ogg"}, {2, 0, "music/ride_1.ogg"},
-      {2, 1, "music/ride_2.ogg"},     {2, 2, "music/ride_3.ogg"},     {2, 3, "music/ride_1.ogg"},
+      {0, 0, "music/menu_theme.ogg"},
+      {1, 3, "music/menu_theme.ogg"},
+      {2, 0, "music/ride_1.ogg"},
+      {2, 1, "music/ride_2.ogg"},
+      {2, 2, "music/ride_3.ogg"},
+      {2, 3, "music/ride_1.ogg"},
       {2, -7, "music/ride_3.ogg"},  // a damaged stored city still picks a song
       {7, 0, ""},                   // a scene with no songs fades the music out
   };
@@ -62,6 +67,14 @@ TEST_F(Director, EachSceneHasItsSongAndEachCityItsRideSong) {
     director->SceneLoaded(c.scene);
     EXPECT_EQ(engine::Music::requested(), c.song) << "scene " << c.scene << " city " << c.city;
   }
+  director->SceneLoaded(2);
+  engine::Prefs::SetInt(Keys::CityNo, 1);  // the ride's city chooser switches city in place
+  e.Frame(1.f / 60);
+  EXPECT_EQ(engine::Music::requested(), "music/ride_2.ogg");
+  director->SceneLoaded(1);
+  engine::Prefs::SetInt(Keys::CityNo, 2);  // the menu's choice: its theme plays on
+  e.Frame(1.f / 60);
+  EXPECT_EQ(engine::Music::requested(), "music/menu_theme.ogg");
 }
 
 TEST(Playlist, ABrokenOneIsRefusedWithTheReason) {
@@ -82,8 +95,8 @@ TEST(Playlist, ABrokenOneIsRefusedWithTheReason) {
     EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
   }
   std::string error;
-  auto p = Playlist::Parse(R"({"duckLevel": 0.5, "tracks": {"a": {"file": "music/a.ogg"}}, "scenes": [[], ["a"]]})",
-                           error);
+  auto p = Playlist::Parse(
+      R"({"duckLevel": 0.5, "tracks": {"a": {"file": "music/a.ogg"}}, "scenes": [[], ["a"]]})", error);
   ASSERT_TRUE(p) << error;
   EXPECT_EQ(p->duckLevel, 0.5f);
   EXPECT_EQ(p->SongFor(0, 0), "");

@@ -39,8 +39,8 @@ class AudioMixer {
   // Cross-fades to `track` over `fadeSeconds` (0: at once); nullptr fades to silence. The song
   // already coming in again changes nothing.
   void PlayMusic(MusicRef track, float fadeSeconds);
-  void SetMusicLevel(float level);               // 0..1, the player's music volume; default 1
-  void DuckMusic(float level, float seconds);    // 1 = not ducked; reached linearly over `seconds`
+  void SetMusicLevel(float level);             // 0..1, the player's music volume; default 1
+  void DuckMusic(float level, float seconds);  // 1 = not ducked; reached linearly over `seconds`
 
   // --- audio thread --------------------------------------------------------------
   // Writes `frames` interleaved stereo frames (overwriting `out`), scaled by the listener volume.

@@ -16,9 +16,9 @@ namespace engine::Music {
 // Cross-fades to the song at `path` over `fadeSeconds`; "" fades to silence. The song asked for
 // last, again, changes nothing. A song that cannot be loaded is logged once; what played goes on.
 void Play(const std::string& path, float fadeSeconds);
-void SetLevel(float level);                // 0..1 (NaN reads as 0); default 1
-void Duck(float level, float seconds);     // 1 = not ducked
-const std::string& requested();            // the song asked for last ("" none)
+void SetLevel(float level);             // 0..1 (NaN reads as 0); default 1
+void Duck(float level, float seconds);  // 1 = not ducked
+const std::string& requested();         // the song asked for last ("" none)
 float level();
 float duckLevel();
 bool loading();  // a decode is still running

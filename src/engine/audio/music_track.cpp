@@ -17,7 +17,8 @@ MusicRef MusicTrack::Load(const std::filesystem::path& file, std::string name, s
   return FromSamples(std::move(name), decoded.rate, decoded.channels, std::move(decoded.samples));
 }
 
-MusicRef MusicTrack::FromSamples(std::string name, int rate, int channels, std::vector<std::int16_t> samples) {
+MusicRef MusicTrack::FromSamples(std::string name, int rate, int channels,
+                                 std::vector<std::int16_t> samples) {
   auto track = std::make_shared<MusicTrack>();
   track->name_ = std::move(name);
   track->rate_ = rate;

@@ -30,7 +30,8 @@ bool DecodeVorbis(const std::string& bytes, std::size_t maxFrames, DecodedVorbis
   constexpr int kChunk = 4096;
   std::int16_t chunk[kChunk * 2];
   for (;;) {
-    const int frames = stb_vorbis_get_samples_short_interleaved(v, info.channels, chunk, kChunk * info.channels);
+    const int frames =
+        stb_vorbis_get_samples_short_interleaved(v, info.channels, chunk, kChunk * info.channels);
     if (frames <= 0) break;
     if (out.samples.size() / size_t(info.channels) + size_t(frames) > maxFrames) {
       stb_vorbis_close(v);

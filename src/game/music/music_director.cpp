@@ -35,7 +35,8 @@ std::optional<Playlist> Playlist::Parse(const std::string& text, std::string& er
     return std::nullopt;
   const auto tracks = doc.value("tracks", nlohmann::json::object());
   const auto scenes = doc.value("scenes", nlohmann::json::array());
-  if (!tracks.is_object() || !scenes.is_array()) return error = "\"tracks\" or \"scenes\" misshapen", std::nullopt;
+  if (!tracks.is_object() || !scenes.is_array())
+    return error = "\"tracks\" or \"scenes\" misshapen", std::nullopt;
   for (const auto& scene : scenes) {
     if (!scene.is_array()) return error = "a scene's songs are not a list", std::nullopt;
     std::vector<std::string>& songs = p.scenes.emplace_back();
@@ -63,21 +64,28 @@ const Playlist& MusicDirector::playlist() {
   playlist_.emplace();  // no music when the file is bad: the game plays on
   std::filesystem::path file;
   std::string text, error;
-  if (engine::ContentPath(engine_.contentRoot(), kPlaylist, file, error) && engine::ReadRegularFile(file, text, error)) {
+  if (engine::ContentPath(engine_.contentRoot(), kPlaylist, file, error) &&
+      engine::ReadRegularFile(file, text, error)) {
     if (auto p = Playlist::Parse(text, error)) return *playlist_ = std::move(*p);
   }
   engine::Log::Error(std::string("Music: ") + kPlaylist + ": " + error + "; playing no music");
   return *playlist_;
 }
 
-void MusicDirector::SceneLoaded(int buildIndex) {
+void MusicDirector::PlaySongOf(int buildIndex) {
   const Playlist& p = playlist();
-  const int city = engine::Prefs::GetInt(Keys::CityNo, Keys::CityNoDefault);
-  engine::Music::Play(p.SongFor(buildIndex, city), p.crossfadeSeconds);
+  scene_ = buildIndex;
+  city_ = engine::Prefs::GetInt(Keys::CityNo, Keys::CityNoDefault);
+  engine::Music::Play(p.SongFor(buildIndex, city_), p.crossfadeSeconds);
 }
+
+void MusicDirector::SceneLoaded(int buildIndex) { PlaySongOf(buildIndex); }
 
 void MusicDirector::FrameStart() {
   const Playlist& p = playlist();
+  if (scene_ >= 0 && size_t(scene_) < p.scenes.size() && p.scenes[size_t(scene_)].size() > 1 &&
+      engine::Prefs::GetInt(Keys::CityNo, Keys::CityNoDefault) != city_)
+    PlaySongOf(scene_);
   const bool advert = sdk::ads::AdNetwork::Current().shown().has_value();
   engine::Music::Duck(advert ? p.duckLevel : 1.f, p.duckSeconds);
 }
