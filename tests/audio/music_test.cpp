@@ -1,6 +1,7 @@
-// Music: the shipped songs loop on a bar without a click and without clipping; the mixer loops a
-// song seamlessly, cross-fades with the gains summing to at most 1, ducks and comes back, holds
-// the song while muted and follows the music level; the game side decodes once and logs a bad file.
+// Music: the shipped songs loop on a bar without a click and without clipping, and a bad file is
+// refused; the mixer loops a song seamlessly, cross-fades with the gains summing to at most 1,
+// ducks and comes back, holds the song while muted and follows the music level; the game side
+// decodes once and logs a bad file.
 #include "engine/audio/music.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/music_track.h"
+#include "engine/audio/vorbis_decode.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "source_folder.h"
@@ -87,6 +89,28 @@ TEST(ShippedMusic, EverySongLoopsOnABarWithoutAClickOrClipping) {
     const double rmsDb = 20 * std::log10(std::sqrt(sum / double(n)) / 32768);
     EXPECT_GT(rmsDb, -20) << name;
     EXPECT_LT(rmsDb, -9) << name;
+  }
+}
+
+TEST(ShippedMusic, AFileThatIsNoSongOrIsTooLongIsRefused) {
+  std::ifstream in(test::ContentFolder() / "music" / "menu_theme.ogg", std::ios::binary);
+  const std::string song((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    double maxSeconds;
+    const char* error;
+  } cases[] = {
+      {"empty", "", 300, "not an Ogg Vorbis file"},
+      {"garbage after an Ogg mark", "OggS" + std::string(5000, '\x7f'), 300, "not an Ogg Vorbis file"},
+      {"longer than allowed", song, 10, "longer than 10 s"},
+  };
+  for (const Case& c : cases) {
+    DecodedVorbis out;
+    std::string error;
+    EXPECT_FALSE(DecodeVorbis(c.bytes, c.maxSeconds, out, error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    EXPECT_TRUE(out.samples.empty()) << c.what;
   }
 }
 

@@ -9,11 +9,7 @@ MusicRef MusicTrack::Load(const std::filesystem::path& file, std::string name, s
   std::string bytes;
   if (!ReadRegularFile(file, bytes, error)) return nullptr;
   DecodedVorbis decoded;
-  if (!DecodeVorbis(bytes, std::size_t(kMaxSeconds * 96000), decoded, error)) return nullptr;
-  if (double(decoded.samples.size()) / decoded.channels / decoded.rate > kMaxSeconds) {
-    error = "longer than " + std::to_string(int(kMaxSeconds)) + " s";
-    return nullptr;
-  }
+  if (!DecodeVorbis(bytes, kMaxSeconds, decoded, error)) return nullptr;
   return FromSamples(std::move(name), decoded.rate, decoded.channels, std::move(decoded.samples));
 }
 

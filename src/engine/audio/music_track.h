@@ -14,7 +14,7 @@ namespace engine {
 
 class MusicTrack {
  public:
-  static constexpr double kMaxSeconds = 600;  // a longer file is refused
+  static constexpr double kMaxSeconds = 300;  // a longer file is refused
 
   // Decodes a file; nullptr and `error` when it cannot be read or decoded.
   static std::shared_ptr<const MusicTrack> Load(const std::filesystem::path& file, std::string name,

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-bool DecodeVorbis(const std::string& bytes, std::size_t maxFrames, DecodedVorbis& out, std::string& error) {
+bool DecodeVorbis(const std::string& bytes, double maxSeconds, DecodedVorbis& out, std::string& error) {
   out = {};
   if (bytes.size() > size_t(INT_MAX)) return error = "file too big", false;
   int code = 0;
@@ -24,6 +24,7 @@ bool DecodeVorbis(const std::string& bytes, std::size_t maxFrames, DecodedVorbis
   }
   out.channels = info.channels;
   out.rate = int(info.sample_rate);
+  const std::size_t maxFrames = std::size_t(maxSeconds * info.sample_rate);
   // The stated length is only a hint for the first allocation; the cap holds whatever it says.
   const unsigned stated = stb_vorbis_stream_length_in_samples(v);
   if (stated > 0 && stated <= maxFrames) out.samples.reserve(size_t(stated) * size_t(info.channels));
@@ -36,7 +37,7 @@ bool DecodeVorbis(const std::string& bytes, std::size_t maxFrames, DecodedVorbis
     if (out.samples.size() / size_t(info.channels) + size_t(frames) > maxFrames) {
       stb_vorbis_close(v);
       out = {};
-      return error = "longer than " + std::to_string(maxFrames) + " frames", false;
+      return error = "longer than " + std::to_string(int(maxSeconds)) + " s", false;
     }
     out.samples.insert(out.samples.end(), chunk, chunk + size_t(frames) * size_t(info.channels));
   }

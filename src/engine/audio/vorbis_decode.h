@@ -15,8 +15,8 @@ struct DecodedVorbis {
 };
 
 // Decodes a whole Ogg Vorbis file held in memory. False with `error` when it is not one, has more
-// than two channels, an odd rate or more than `maxFrames` frames (checked while decoding, so a
+// than two channels, an odd rate or lasts longer than `maxSeconds` (checked while decoding, so a
 // small hostile file cannot make it allocate without end).
-bool DecodeVorbis(const std::string& bytes, std::size_t maxFrames, DecodedVorbis& out, std::string& error);
+bool DecodeVorbis(const std::string& bytes, double maxSeconds, DecodedVorbis& out, std::string& error);
 
 }  // namespace engine
