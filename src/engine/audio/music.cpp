@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <future>
 #include <map>
 #include <set>
@@ -48,7 +49,11 @@ std::future<Loaded> StartLoad(const std::string& path) {
   }
   return std::async(std::launch::async, [path, file] {
     Loaded out{path, nullptr, {}};
-    out.track = MusicTrack::Load(file, path, out.error);
+    try {
+      out.track = MusicTrack::Load(file, path, out.error);
+    } catch (const std::exception& e) {  // out of memory: no music, and the game goes on
+      out.error = e.what();
+    }
     return out;
   });
 }
