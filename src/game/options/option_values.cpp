@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/music.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/quality_settings.h"
@@ -120,6 +121,7 @@ int StepResolution(int index, int step, int usableWidth, int usableHeight) {
 }
 
 float PlayerSoundLevel(const OptionValues& o) { return o.masterVolume * o.effectsVolume; }
+float PlayerMusicLevel(const OptionValues& o) { return o.masterVolume * o.musicVolume; }
 
 void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   const OptionValues before = Current();
@@ -127,6 +129,7 @@ void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   if (engine::QualitySettings::GetQualityLevel() != o.quality)
     engine::QualitySettings::SetQualityLevel(o.quality);
   engine::AudioListener::SetPlayerLevel(PlayerSoundLevel(o));
+  engine::Music::SetLevel(PlayerMusicLevel(o));
   engine::RenderSystem* render = engine ? engine->GetSystem<engine::RenderSystem>() : nullptr;
   engine::Window* w = render ? render->window() : nullptr;
   if (!w) return;

@@ -67,7 +67,8 @@ void Save(const OptionValues& now, const OptionValues& before);
 // (read where they are used) UI scale, steering and keys. `engine` may be null (no window).
 // With `window` the window is set as the options say even where nothing changed (start-up).
 void Apply(const OptionValues& o, engine::Engine* engine, bool window = false);
-// The sound level the mixer plays at: master x effects (everything the game plays is an effect).
+// The level the mixer plays sounds at: master x effects; and the music's: master x music.
 float PlayerSoundLevel(const OptionValues& o);
+float PlayerMusicLevel(const OptionValues& o);
 
 }  // namespace game::options
