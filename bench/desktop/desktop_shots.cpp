@@ -2,10 +2,11 @@
 // menu, the options, the garage with an unlocked and a locked bike, the one loading screen on the
 // way to a ride, a ride with its minimap, a mission running, the pause panel, the advert's cover
 // and the fuel panel:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/desktop/desktop_shots OUTDIR
-// Pictures are named SIZE_WHAT.png (1280x720_menu.png ...).
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/desktop/desktop_shots OUTDIR [WxH...]
+// Pictures are named SIZE_WHAT.png (1280x720_menu.png ...); sizes after the folder pick others.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/store/prefs.h"
@@ -88,7 +89,17 @@ bool Shoot(const std::filesystem::path& out, Size size) {
 
 int main(int argc, char** argv) {
   const std::filesystem::path out = shots::OutputFolder(argc, argv, "desktop_shots");
-  for (Size size : {Size{1280, 720}, Size{1920, 1080}, Size{1024, 600}})
+  std::vector<Size> sizes;
+  for (int i = 2; i < argc; ++i) {
+    Size s{};
+    if (std::sscanf(argv[i], "%dx%d", &s.width, &s.height) != 2 || s.width < 320 || s.height < 240) {
+      std::fprintf(stderr, "desktop_shots: '%s' is not a window size such as 1280x720\n", argv[i]);
+      return 2;
+    }
+    sizes.push_back(s);
+  }
+  if (sizes.empty()) sizes = {{1280, 720}, {1920, 1080}, {1024, 600}};
+  for (Size size : sizes)
     if (!Shoot(out, size)) return 1;
   return 0;
 }

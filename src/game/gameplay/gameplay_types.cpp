@@ -3,6 +3,7 @@
 #include "game/gameplay/bike_gui.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_keys.h"
+#include "game/gameplay/ride_loading_bar.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void RegisterGameplayTypes() {
   GameManager::StaticType();
   BikeGUI::StaticType();
   RideKeys::StaticType();
+  RideLoadingBar::StaticType();
 }
 
 }  // namespace game
