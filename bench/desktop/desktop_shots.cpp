@@ -1,7 +1,7 @@
 // Screenshots of the game as a player meets it, at the three window sizes it is played in: the
 // menu, the options, the garage with an unlocked and a locked bike, the one loading screen on the
-// way to a ride, a ride with its minimap, a mission running, the pause panel, the advert's cover
-// and the fuel panel:
+// way to a ride, a ride with its minimap, a mission offered and running, the pause panel, the
+// advert's cover, the mission's result and the fuel panel:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/desktop/desktop_shots OUTDIR [WxH...]
 // Pictures are named SIZE_WHAT.png (1280x720_menu.png ...); sizes after the folder pick others.
 #include <cstdio>
@@ -80,8 +80,12 @@ bool Shoot(const std::filesystem::path& out, Size size) {
   game::Show(gm->loading_advert_panel, false);
   gm->Pause_Resume();
   s.Run(0.2f);
-  gm->count = 0;  // the tank runs dry at the next tick
-  s.Run(1.5f);
+  gm->MissionComplete();
+  s.Run(0.5f);
+  if (!shot("mission_complete")) return false;
+  gm->Continue();  // the fuel clock runs again 1.5 s later
+  gm->count = 0;   // and the tank is dry at its first tick
+  s.Run(3.5f);
   return shot("fuel_panel");
 }
 
