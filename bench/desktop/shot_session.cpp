@@ -1,12 +1,15 @@
 #include "shot_session.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
+#include "game/crosspromo/crosspromo_settings.h"
 #include "game/game_setup.h"
 #include "game/texts/texts.h"
 
@@ -29,9 +32,20 @@ ShotSession::ShotSession(ShotOptions options) : options_(std::move(options)) {
     std::fprintf(stderr, "%s: no GL 3.3 window\n", options_.tool.c_str());
     return;
   }
+  const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
+  // The settings and the host as the game makes them, so the cross-promotion banners show too.
+  std::string error;
+  std::optional<engine::Settings> settings = engine::Settings::Load(content / "settings.json", {}, error);
+  if (!settings) {
+    std::fprintf(stderr, "%s: %s\n", options_.tool.c_str(), error.c_str());
+    window_.reset();
+    return;
+  }
+  game::ConfigureCrossPromo(*settings);
+  host_ = std::make_unique<engine::DesktopHost>(engine::DesktopHostConfig::FromSettings(*settings, data_));
+  engine::Host::SetCurrent(host_.get());
   store_ = engine::Store::Open(data_ / "prefs.db");
   engine::Prefs::Bind(store_.get());
-  const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
   game::texts::Load(content);
   engine_ = std::make_unique<engine::Engine>();
   engine_->SetContentRoot(content);
@@ -40,7 +54,7 @@ ShotSession::ShotSession(ShotOptions options) : options_(std::move(options)) {
   backends.store = store_.get();
   backends.dataFolder = data_;
   backends.seed = options_.seed;
-  backends.ads = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
+  backends.ads = game::AdsConfig::FromSettings(*settings);
   backends.ads.network = "scripted";
   game_ = std::make_unique<game::Game>(*engine_, std::move(backends));
 }
@@ -50,6 +64,8 @@ ShotSession::~ShotSession() {
   engine_.reset();
   engine::Prefs::Bind(nullptr);
   store_.reset();
+  if (host_) engine::Host::SetCurrent(nullptr);
+  host_.reset();
   window_.reset();
 }
 

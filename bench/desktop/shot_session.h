@@ -17,6 +17,7 @@
 #include "engine/core/engine.h"
 
 namespace engine {
+class DesktopHost;
 class RenderSystem;
 class Store;
 class Window;
@@ -64,6 +65,7 @@ class ShotSession {
   ShotOptions options_;
   std::filesystem::path data_;
   std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::DesktopHost> host_;
   std::unique_ptr<engine::Store> store_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<game::Game> game_;
