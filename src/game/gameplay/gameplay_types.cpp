@@ -2,6 +2,7 @@
 
 #include "game/gameplay/bike_gui.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/on_screen_controls.h"
 #include "game/gameplay/ride_keys.h"
 #include "game/gameplay/ride_loading_bar.h"
 
@@ -12,6 +13,7 @@ void RegisterGameplayTypes() {
   BikeGUI::StaticType();
   RideKeys::StaticType();
   RideLoadingBar::StaticType();
+  OnScreenControls::StaticType();
 }
 
 }  // namespace game
