@@ -133,7 +133,7 @@ TEST_F(Missions, TheMapPointsAtWhatTheMissionWantsReachedNow) {
   Prefs::SetInt("LevelMode", 1);
   for (const Case& c : cases) {
     Load();
-    Sim(3.5f);
+    Sim(1.1f);  // the city and the bike are up
     auto* map = gm->MiniMap->GetComponent<kit::MiniMap>();
     ASSERT_NE(map, nullptr);
     Sim(0.1f);
