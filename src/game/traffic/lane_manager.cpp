@@ -112,12 +112,13 @@ void TrafficLaneManager::PrepareLanes() {
         lane.end_ = curve->GetPosition(1, false);
       }
     }
-  // Room for a few records a lane: a lane that queues more moves its list to the pool's tail once
-  // and keeps it there, so the steady lane step allocates nothing.
-  constexpr size_t kRecordsPerLane = 4;
+  // Room for two records a lane, which keeps the pool dense: a lane that queues more moves its
+  // list to the pool's tail once and keeps it there (a quarter more room is set aside for that),
+  // so the steady lane step allocates nothing.
+  constexpr size_t kRecordsPerLane = 2;
   const size_t bytes = lanes * (sizeof(TrafficLaneData) + 64) +
                        (lanes * kRecordsPerLane + records) * sizeof(AIVehicleLaneData);
-  recordPools_.push_back(std::make_unique<LaneRecordPool>(std::max<size_t>(bytes, 4096)));
+  recordPools_.push_back(std::make_unique<LaneRecordPool>(std::max<size_t>(bytes + bytes / 4, 4096)));
   recordPools_.back()->Rehouse(map, kRecordsPerLane);
 }
 

@@ -34,9 +34,9 @@ void LaneRecordPool::Rehouse(MapTrafficData& map, size_t minRecords) {
 }
 
 void* LaneRecordPool::do_allocate(size_t bytes, size_t align) {
-  if (auto it = freed_.find(bytes); it != freed_.end() && it->second) {
-    void* p = it->second;
-    it->second = *static_cast<void**>(p);
+  if (void*& head = FreedHead(bytes)) {
+    void* p = head;
+    head = *static_cast<void**>(p);
     return p;
   }
   auto fits = [&] {
@@ -58,10 +58,16 @@ void* LaneRecordPool::do_allocate(size_t bytes, size_t align) {
   return p;
 }
 
+void*& LaneRecordPool::FreedHead(size_t bytes) {
+  for (auto& [size, head] : freed_)
+    if (size == bytes) return head;
+  return freed_.emplace_back(bytes, nullptr).second;
+}
+
 // A range given back holds the link to the next free range of its size.
 void LaneRecordPool::do_deallocate(void* p, size_t bytes, size_t) {
   if (bytes < sizeof(void*)) return;
-  void*& head = freed_[bytes];
+  void*& head = FreedHead(bytes);
   *static_cast<void**>(p) = head;
   head = p;
 }

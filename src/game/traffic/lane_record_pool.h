@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -22,7 +22,7 @@ struct MapTrafficData;
 
 class LaneRecordPool : public std::pmr::memory_resource {
  public:
-  explicit LaneRecordPool(size_t blockBytes) : blockBytes_(blockBytes) {}
+  explicit LaneRecordPool(size_t blockBytes) : blockBytes_(blockBytes) { freed_.reserve(32); }
   LaneRecordPool(const LaneRecordPool&) = delete;
   LaneRecordPool& operator=(const LaneRecordPool&) = delete;
 
@@ -39,7 +39,10 @@ class LaneRecordPool : public std::pmr::memory_resource {
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;  // free tail of the last block
   std::byte* end_ = nullptr;
-  std::unordered_map<size_t, void*> freed_;  // by size: the last range given back, linked to the others
+  void*& FreedHead(size_t bytes);
+  // By size, the last range given back, linked to the others. Lists grow by doubling, so there
+  // are few sizes.
+  std::vector<std::pair<size_t, void*>> freed_;
 };
 
 }  // namespace game
