@@ -103,7 +103,7 @@ void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLane
                                      AIVehicleLaneData& CurVehicleLaneData, Vec3 WantedVehiclePosition,
                                      float DeltaTime, bool ForceRaycast) {
   engine::GameObject* obj = CurCarData.VehicleObj.get();
-  if (!obj) return;
+  if (!obj || !CurLane.Bezier) return;  // the curve may have been destroyed after the map was checked
   VehicleTrafficData& car = CurCarData;
   const int m = CurVehicleLaneData.CalculationMode;
   const Vec3 p = WantedVehiclePosition;

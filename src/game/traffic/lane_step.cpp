@@ -78,8 +78,8 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
       AIVehicleLaneData& rec = lane.ActiveAIVehicles[j];
       const bool near = rec.CalculationMode <= 2;
       if (near && !Curve()) break;  // the curve was destroyed after the map was checked
-      // Far vehicles on their lane never touch their records or objects: that keeps a big city in
-      // cache.
+      // Far vehicles on their lane never touch their vehicle records or objects: that keeps a big
+      // city in cache.
       VehicleTrafficData* car = near || MayBeOffLane(rec.VehicleID) ? &CarObjects[rec.VehicleID] : nullptr;
       AICarHandler* handler = car && (near || !car->IsOnRoad) ? car->CarHandler.get() : nullptr;
       if (near && handler) handler->TrafficAIUpdate();
