@@ -43,7 +43,9 @@ TEST_F(TrafficTest, TheActiveMapsLanesLieInOnePoolInOrder) {
     roads.push_back({{{r * 10.f, 0, 0}, {r * 10.f, 0, 100}, {}, {}},
                      {{r * 10.f + 4, 0, 100}, {r * 10.f + 4, 0, 0}, {}, {}}});
   TrafficLaneManager* m = Manager(roads);
-  m->SetActiveMap(0);
+  m->TrafficData.push_back(m->TrafficData[0]);
+  for (int map : {0, 1, 0, 1, 0}) m->SetActiveMap(map);  // each activation houses its map anew
+  ASSERT_EQ(m->CachedActiveMap, 0);
   uintptr_t last = 0;  // memory runs: road 0's lanes, their records, road 1's lanes...
   auto after = [&last](const void* p, const char* what, int r) {
     const auto at = reinterpret_cast<uintptr_t>(p);
@@ -54,9 +56,10 @@ TEST_F(TrafficTest, TheActiveMapsLanesLieInOnePoolInOrder) {
     after(&LaneOf(m, r, 1), "lanes", r);
     for (int l = 0; l < 2; ++l) after(LaneOf(m, r, l).ActiveAIVehicles.data(), "records", r);
   }
-  for (int i = 0; i < 12; ++i) {  // two lists outgrowing their ranges in turn
+  for (int i = 0; i < 12; ++i) {  // lists outgrowing their ranges in turn, in both maps' pools
     LaneOf(m, 0, 1).ActiveAIVehicles.emplace_back(i, 0.5f, 1, 3);
     LaneOf(m, 2, 0).ActiveAIVehicles.emplace_back(100 + i, 0.5f, 1, 3);
+    m->TrafficData[1].RoadData[1].Lanes[1].ActiveAIVehicles.emplace_back(200 + i, 0.5f, 1, 3);
   }
   game::MapTrafficData copy = m->TrafficData[0];
   e.Destroy(managerObj);

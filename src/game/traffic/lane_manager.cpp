@@ -120,6 +120,18 @@ void TrafficLaneManager::PrepareLanes() {
                        (lanes * kRecordsPerLane + records) * sizeof(AIVehicleLaneData);
   recordPools_.push_back(std::make_unique<LaneRecordPool>(std::max<size_t>(bytes + bytes / 4, 4096)));
   recordPools_.back()->Rehouse(map, kRecordsPerLane);
+  // A pool that no list of any map draws on any more goes, so switching cities back and forth
+  // does not pile pools up.
+  std::vector<const std::pmr::memory_resource*> used;
+  for (const MapTrafficData& other : TrafficData)
+    for (const TrafficRoadData& road : other.RoadData) {
+      used.push_back(road.Lanes.get_allocator().resource());
+      for (const TrafficLaneData& lane : road.Lanes)
+        used.push_back(lane.ActiveAIVehicles.get_allocator().resource());
+    }
+  std::erase_if(recordPools_, [&](const std::unique_ptr<LaneRecordPool>& pool) {
+    return std::find(used.begin(), used.end(), pool.get()) == used.end();
+  });
 }
 
 TrafficLaneManager::~TrafficLaneManager() {

@@ -12,13 +12,13 @@
 //   lane_detail.cpp      UpdateAICalculationMode and AlignToRoad
 //
 // Memory layout. Vehicle records live in a deque, so a controller may keep the address of its
-// record for the vehicle's whole life. The lane records of the active map lie in one pool, lane
-// after lane (lane_record_pool.h), and each lane keeps a copy of its curve's length and ends: the
-// lane step of the far majority of a big city reads only those, front to back, and leaves the
-// vehicle records and curve objects alone. It touches a vehicle record only for vehicles near a
-// monitored point (modes 0 to 2) and for those off their lane, which their controller reports
-// (NoteOffLane). A vehicle's `Speed` is written by the step when it reads the record, and brought up
-// to date for all vehicles by GetCarData and the console's `CarObjects`.
+// record for the vehicle's whole life. The lanes and lane records of the active map lie in one
+// pool, road after road (lane_record_pool.h), and each lane keeps a copy of its curve's length
+// and ends: the lane step of the far majority of a big city reads only those, front to back, and
+// leaves the vehicle records and curve objects alone. It touches a vehicle record only for
+// vehicles near a monitored point (modes 0 to 2) and for those off their lane, which their
+// controller reports (NoteOffLane). A vehicle's `Speed` is written by the step when it reads the
+// record, and brought up to date for all vehicles by GetCarData and the console's `CarObjects`.
 #pragma once
 
 #include <cstdint>
@@ -191,7 +191,8 @@ class TrafficLaneManager : public engine::Component {
   // Houses the active map's lane records in a fresh pool and copies the lanes' curve shapes.
   void PrepareLanes();
 
-  std::vector<std::unique_ptr<LaneRecordPool>> recordPools_;  // the newest houses the active map
+  // The newest houses the active map; older ones live while a map's lists still draw on them.
+  std::vector<std::unique_ptr<LaneRecordPool>> recordPools_;
   std::vector<uint8_t> offLane_;  // by VehicleID: 1 when the vehicle may be off its lane
 };
 

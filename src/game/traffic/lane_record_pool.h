@@ -1,13 +1,12 @@
-// LaneRecordPool: one block of memory for the lane records of a map, lane after lane in road
-// order, so the lane step reads its records front to back instead of hopping between thousands
-// of small heap blocks. Every lane's `ActiveAIVehicles` list is an ordinary list whose storage is
-// a range of the pool; a list that outgrows its range moves to the pool's tail, and a list given
-// back leaves its range for the next list of the same size. Copies of a lane made outside the
-// manager take their storage from the heap as usual.
+// LaneRecordPool: one block of memory for the lanes and lane records of a map, road after road
+// (its lanes, then their records), so the lane step reads them front to back instead of hopping
+// between thousands of small heap blocks. Every road's `Lanes` and every lane's `ActiveAIVehicles`
+// is an ordinary list whose storage is a range of the pool; a list that outgrows its range moves
+// to the pool's tail, and a range given back is reused by the next list of the same size. Copies
+// of a map made outside the manager take their storage from the heap as usual.
 //
 // The manager builds a fresh pool each time it activates a map (Rehouse), which puts the ranges
-// back in lane order; old pools live on with the manager, since a list moved out of the map may
-// still hold storage in them.
+// back in order, and drops the pools no list draws on any more.
 #pragma once
 
 #include <cstddef>
