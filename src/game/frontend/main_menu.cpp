@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/city/city_nav_prebake.h"
+#include "game/common/ride_loading.h"
 #include "game/common/show.h"
 #include "game/options/options_panel.h"
 #include "game/progress/coins.h"
@@ -67,7 +68,7 @@ void MainMenu::Update() {
       Quit();  // while the ride is loading the key does nothing
   }
   if (Active(LoadingPanel) && async && !async->isDone && LoadingFillImage)
-    LoadingFillImage->SetFillAmount(async->progress);
+    LoadingFillImage->SetFillAmount(ride_loading::MenuBar(async->progress));
 }
 
 void MainMenu::offppanel() {
