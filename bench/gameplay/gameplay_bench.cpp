@@ -36,6 +36,7 @@
 #include "game/gameplay/ride_autopilot.h"
 #include "game/traffic/lane_manager.h"
 #include "kit/motorbike_controller.h"
+#include "shadow_timing.h"
 
 namespace {
 
@@ -236,15 +237,13 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
     ride.Load();
     ride.StartRiding();
     ride.Run(5);
-    ride.render->TimeShadowPass(true);
-    double shadowMs = 0;
     for (auto _ : state) {
       ride.e->Frame(1.f / 60);
       glFinish();
-      shadowMs += ride.render->stats().shadowMilliseconds;
     }
-    const auto& s = ride.render->stats();
-    state.counters["shadow_ms"] = shadowMs / double(std::max<int64_t>(1, state.iterations()));
+    const engine::RenderStats s = ride.render->stats();
+    state.counters["shadow_ms"] =
+        bench::ShadowPassMilliseconds(*ride.render, [&] { ride.e->Frame(1.f / 60); });
     state.counters["shadow_casters"] = s.shadowCasters;
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;

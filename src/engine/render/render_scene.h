@@ -53,16 +53,23 @@ class RenderScene {
   // looks, and a rebuild of the tree when enough records stood still.
   void Update(uint64_t frame);
 
+  // Which records a culling pass looks at: all, those of the tree or the others.
+  enum class Part { All, Still, Moving };
+
   // Calls `visit(slot)` for each drawn record that is in `frustum`, on a layer of `mask` and
   // within `cull[layer]` of `eye` (the distance to the nearest point of its box).
   template <class Visit>
-  void Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32], Visit&& visit) const;
+  void Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32], Visit&& visit,
+            Part part = Part::All) const;
 
   Record& record(uint32_t slot) { return records_[slot]; }
   const Record& record(uint32_t slot) const { return records_[slot]; }
   size_t size() const { return live_; }  // renderers of the engine
   size_t treeSize() const { return tree_.size(); }
   size_t loose() const { return dynamic_.size(); }
+  // Changes whenever the tree's records may draw differently: a rebuild, one of them moved,
+  // switched, changed mesh or was destroyed.
+  uint64_t stillVersion() const { return stillVersion_; }
 
   // Used by Renderer.
   void MarkDirty(uint32_t slot);
@@ -88,11 +95,12 @@ class RenderScene {
   std::vector<BoxTree::Entry> entries_;
   BoxTree tree_;
   uint32_t lookNext_ = 0;
+  uint64_t stillVersion_ = 1;
 };
 
 template <class Visit>
 void RenderScene::Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32],
-                       Visit&& visit) const {
+                       Visit&& visit, Part part) const {
   float reach = 0;
   for (int l = 0; l < 32; ++l)
     if (mask >> l & 1u) reach = std::max(reach, cull[l]);
@@ -100,17 +108,19 @@ void RenderScene::Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const fl
     const int layer = r.object->layer & 31;
     return (mask >> layer & 1u) && DistanceToAabb(r.box, eye) <= cull[layer];
   };
-  tree_.Walk(
-      [&](const Aabb& box) {
-        if (DistanceToAabb(box, eye) > reach) return 0;
-        const Frustum::Side side = frustum.Classify(box);
-        return side == Frustum::kOutside ? 0 : (side == Frustum::kInside ? 2 : 1);
-      },
-      [&](uint32_t slot, bool tested) {
-        const Record& r = records_[slot];
-        if (!r.inTree || (tested && !frustum.Intersects(r.box)) || !accept(r)) return;
-        visit(slot);
-      });
+  if (part != Part::Moving)
+    tree_.Walk(
+        [&](const Aabb& box) {
+          if (DistanceToAabb(box, eye) > reach) return 0;
+          const Frustum::Side side = frustum.Classify(box);
+          return side == Frustum::kOutside ? 0 : (side == Frustum::kInside ? 2 : 1);
+        },
+        [&](uint32_t slot, bool tested) {
+          const Record& r = records_[slot];
+          if (!r.inTree || (tested && !frustum.Intersects(r.box)) || !accept(r)) return;
+          visit(slot);
+        });
+  if (part == Part::Still) return;
   for (uint32_t slot : dynamic_) {
     const Record& r = records_[slot];
     if (frustum.Intersects(r.box) && accept(r)) visit(slot);
