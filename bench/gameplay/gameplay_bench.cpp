@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_frame.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/desktop_host.h"
@@ -36,7 +37,6 @@
 #include "game/gameplay/ride_autopilot.h"
 #include "game/traffic/lane_manager.h"
 #include "kit/motorbike_controller.h"
-#include "shadow_timing.h"
 
 namespace {
 
@@ -237,10 +237,13 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
     ride.Load();
     ride.StartRiding();
     ride.Run(5);
+    const double cpu0 = bench::ProcessCpuSeconds();
     for (auto _ : state) {
       ride.e->Frame(1.f / 60);
       glFinish();
     }
+    state.counters["cpu_ms_all_threads"] =
+        (bench::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(1, state.iterations()));
     const engine::RenderStats s = ride.render->stats();
     state.counters["shadow_ms"] =
         bench::ShadowPassMilliseconds(*ride.render, [&] { ride.e->Frame(1.f / 60); });

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "dashboard.h"
+#include "drawn_frame.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/mesh_filter.h"
@@ -22,7 +23,6 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
-#include "shadow_timing.h"
 
 namespace {
 using namespace engine;
@@ -146,10 +146,13 @@ void BM_CityFrame1280x720(benchmark::State& state) {
   Log::SetEcho(false);
   City city(window);
   for (int i = 0; i < 10; ++i) city.Step();  // uploads and caches settle
+  const double cpu0 = bench::ProcessCpuSeconds();
   for (auto _ : state) {
     city.Step();
     glFinish();  // count the rasteriser's work, not just its queue
   }
+  state.counters["cpu_ms_all_threads"] =
+      (bench::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(1, state.iterations()));
   const RenderStats s = city.render->stats();
   ReportStats(state, s);
   state.counters["shadow_ms"] = bench::ShadowPassMilliseconds(*city.render, [&] { city.Step(); });
