@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -101,30 +102,39 @@ class RenderScene {
 template <class Visit>
 void RenderScene::Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32],
                        Visit&& visit, Part part) const {
-  float reach = 0;
+  // Squared distances; a subtree whose farthest corner lies within the shortest distance of
+  // the mask's layers needs no distance test below it.
+  float reach = 0, shortest = std::numeric_limits<float>::infinity();
   for (int l = 0; l < 32; ++l)
-    if (mask >> l & 1u) reach = std::max(reach, cull[l]);
-  auto accept = [&](const Record& r) {
+    if (mask >> l & 1u) {
+      reach = std::max(reach, cull[l]);
+      shortest = std::min(shortest, cull[l]);
+    }
+  const float reach2 = reach * reach, shortest2 = shortest * shortest;
+  constexpr uint32_t kDistance = 1u << 6;  // beside the frustum's plane bits
+  auto accept = [&](const Record& r, uint32_t state) {
     const int layer = r.object->layer & 31;
-    return (mask >> layer & 1u) && DistanceToAabb(r.box, eye) <= cull[layer];
+    if (!(mask >> layer & 1u)) return false;
+    if ((state & Frustum::kAllPlanes) && !frustum.Intersects(r.box, state)) return false;
+    return !(state & kDistance) || DistanceSquaredToAabb(r.box, eye) <= cull[layer] * cull[layer];
   };
   if (part != Part::Moving)
     tree_.Walk(
-        [&](const Aabb& box) {
-          if (DistanceToAabb(box, eye) > reach) return 0;
-          const Frustum::Side side = frustum.Classify(box);
-          return side == Frustum::kOutside ? 0 : (side == Frustum::kInside ? 2 : 1);
+        Frustum::kAllPlanes | kDistance,
+        [&](const Aabb& box, uint32_t& state) {
+          if (state & kDistance) {
+            if (DistanceSquaredToAabb(box, eye) > reach2) return false;
+            if (FarthestSquaredInAabb(box, eye) <= shortest2) state &= ~kDistance;
+          }
+          return !(state & Frustum::kAllPlanes) || frustum.Intersects(box, state);
         },
-        [&](uint32_t slot, bool tested) {
+        [&](uint32_t slot, uint32_t state) {
           const Record& r = records_[slot];
-          if (!r.inTree || (tested && !frustum.Intersects(r.box)) || !accept(r)) return;
-          visit(slot);
+          if (r.inTree && accept(r, state)) visit(slot);
         });
   if (part == Part::Still) return;
-  for (uint32_t slot : dynamic_) {
-    const Record& r = records_[slot];
-    if (frustum.Intersects(r.box) && accept(r)) visit(slot);
-  }
+  for (uint32_t slot : dynamic_)
+    if (accept(records_[slot], Frustum::kAllPlanes | kDistance)) visit(slot);
 }
 
 }  // namespace engine
