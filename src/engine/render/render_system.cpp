@@ -64,8 +64,9 @@ void RenderSystem::CullCameras() {
     v.position = cam->gameObject()->position();
     float cull[32];
     for (int l = 0; l < 32; ++l) cull[l] = cam->CullDistanceFor(l);
+    const bool drawn = backend_ != nullptr;  // headless, only the visibility callbacks need the pass
     scene_->Cull(v.frustum, v.position, cam->cullingMask, cull, [&](uint32_t slot) {
-      v.visible.push_back(slot);
+      if (drawn) v.visible.push_back(slot);
       RenderScene::Record& r = scene_->record(slot);
       if (r.seenFrame == cullStamp_) return;
       r.seenFrame = cullStamp_;
