@@ -30,6 +30,8 @@ const char* GroupName(Group g) {
       return "Street Furniture";
     case Group::Ramps:
       return "Ramps";
+    case Group::Edge:
+      return "City Edge";
   }
   return "Pieces";
 }
@@ -47,11 +49,13 @@ Json PieceJson(const Piece& p, size_t index) {
   if (!p.tag.empty()) o["tag"] = p.tag;
   if (p.group == Group::Roads && p.drivable) o["id"] = PieceId(index);
   Json comps = Json::array();
-  Json filter = {{"type", "MeshFilter"}, {"mesh", p.mesh}};
-  if (p.drivable) filter["navigationDrivable"] = true;
-  comps.push_back(filter);
-  comps.push_back(
-      {{"type", "MeshRenderer"}, {"materials", Json::array({Material(p.material, p.color, p.texture)})}});
+  if (p.visible) {
+    Json filter = {{"type", "MeshFilter"}, {"mesh", p.mesh}};
+    if (p.drivable) filter["navigationDrivable"] = true;
+    comps.push_back(filter);
+    comps.push_back(
+        {{"type", "MeshRenderer"}, {"materials", Json::array({Material(p.material, p.color, p.texture)})}});
+  }
   switch (p.collision) {
     case Collision::None:
       break;
@@ -181,7 +185,7 @@ Json CitySceneJson(const CityPlan& plan, const SceneOptions& options) {
     objects.push_back(root);
   }
   const Group order[] = {Group::Ground, Group::Roads,     Group::Blocks, Group::Buildings,
-                         Group::Water,  Group::Furniture, Group::Ramps};
+                         Group::Water,  Group::Furniture, Group::Ramps, Group::Edge};
   for (Group g : order) {
     if (!options.city) break;
     Json children = Json::array();
