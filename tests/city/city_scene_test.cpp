@@ -274,8 +274,9 @@ TEST_P(CityEdge, EveryWayFromTheSpawnMeetsTheEdgeBeforeTheGroundEnds) {
       const auto edge = std::find_if(hits.begin(), hits.end(), IsEdge);
       ASSERT_NE(edge, hits.end()) << "city " << n << " has no edge along " << dir.x << ", " << dir.z;
       const Vec3 past = from + dir * (edge->distance + 1);
-      const auto below = world.RaycastAll(past + Vec3(0, 100, 0), Vec3(0, -1, 0), 200,
-                                          engine::LayerMask::Everything(), engine::QueryTriggerInteraction::Collide);
+      const auto below =
+          world.RaycastAll(past + Vec3(0, 100, 0), Vec3(0, -1, 0), 200, engine::LayerMask::Everything(),
+                           engine::QueryTriggerInteraction::Collide);
       EXPECT_FALSE(below.empty())  // ground, a bank or the sea
           << "city " << n << ": the ground ends before the edge along " << dir.x << ", " << dir.z;
       // Past the outermost edge nothing is out of reach of the out-of-bounds volumes.

@@ -185,7 +185,7 @@ Json CitySceneJson(const CityPlan& plan, const SceneOptions& options) {
     objects.push_back(root);
   }
   const Group order[] = {Group::Ground, Group::Roads,     Group::Blocks, Group::Buildings,
-                         Group::Water,  Group::Furniture, Group::Ramps, Group::Edge};
+                         Group::Water,  Group::Furniture, Group::Ramps,  Group::Edge};
   for (Group g : order) {
     if (!options.city) break;
     Json children = Json::array();

@@ -80,7 +80,10 @@ Vec2 PlanBuilder::Bank(Vec2 foot, float height, float run, float far) {
   for (int side = 0; side < 4; ++side) {
     // Each bank runs the whole side and past both corners, so neighbouring banks meet.
     const float span = 2 * (side < 2 ? foot.x : foot.y) + 2 * run;
-    const Vec3 out = side == 0 ? Vec3(0, 0, -1) : side == 1 ? Vec3(0, 0, 1) : side == 2 ? Vec3(-1, 0, 0) : Vec3(1, 0, 0);
+    const Vec3 out = side == 0   ? Vec3(0, 0, -1)
+                     : side == 1 ? Vec3(0, 0, 1)
+                     : side == 2 ? Vec3(-1, 0, 0)
+                                 : Vec3(1, 0, 0);
     const float at = side < 2 ? foot.y : foot.x;
     Piece p = Slab(out * at + Vec3(0, -0.3f, 0), out * (at + run) + Vec3(0, height, 0), span, 12);
     p.group = Group::Edge;

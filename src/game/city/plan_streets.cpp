@@ -224,7 +224,8 @@ void PlanBuilder::Frame() {
   plan_.boundsMax = {ex, 100, ez};
   // Over the streets around it too: the quays and bridges stand above the surface.
   for (const BlockRect& w : d_.water)
-    WaterArea({NodeX(w.minX) - Half(), NodeZ(w.minZ) - Half()}, {NodeX(w.maxX + 1) + Half(), NodeZ(w.maxZ + 1) + Half()});
+    WaterArea({NodeX(w.minX) - Half(), NodeZ(w.minZ) - Half()},
+              {NodeX(w.maxX + 1) + Half(), NodeZ(w.maxZ + 1) + Half()});
 }
 
 // A "Water" trigger over [lo, hi] (x and z) with its floor below.
