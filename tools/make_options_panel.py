@@ -77,6 +77,12 @@ def main():
         keys.append(button(control + "Key1", [360, y], [150, 44], "Remap", 2 * c, label="", label_id=f"key{2 * c}", fsize=18))
         keys.append(button(control + "Key2", [520, y], [150, 44], "Remap", 2 * c + 1, label="", label_id=f"key{2 * c + 1}", fsize=18))
         keys.append(button(control + "Clear", [612, y], [30, 44], "ClearKey", 2 * c + 1, "x", fsize=16))
+    # Under the keys: how many vehicles ride the lanes.
+    y = 200 - 52 * len(CONTROLS) + 4
+    keys += [caption("TrafficLabel", "options.traffic", [150, y], [230, 44], 20),
+             button("TrafficLess", [310, y], [50, 44], "TrafficDensity", -1, "<"),
+             value("TrafficValue", "traffic", [440, y], [190, 44]),
+             button("TrafficMore", [570, y], [50, 44], "TrafficDensity", 1, ">")]
     bottom = [
         caption("Hint", "options.hint", [0, -250], [1100, 30], 16, "MiddleCenter"),
         value("Message", "message", [0, -285], [1100, 36]),
@@ -92,7 +98,7 @@ def main():
                  "MusicVolumeText": {"ref": "music"}, "EffectsVolumeText": {"ref": "effects"},
                  "DisplayText": {"ref": "display"}, "ResolutionText": {"ref": "resolution"},
                  "UiScaleText": {"ref": "uiScale"}, "SteeringText": {"ref": "steering"},
-                 "GhostText": {"ref": "ghost"},
+                 "GhostText": {"ref": "ghost"}, "TrafficText": {"ref": "traffic"},
                  "KeyTexts": [{"ref": f"key{i}"} for i in range(2 * len(CONTROLS))],
                  "MessageText": {"ref": "message"}}
     root = obj("Options", [{"type": "Canvas", "sortOrder": 50}, component], [panel], id="options")

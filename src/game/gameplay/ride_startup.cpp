@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
+#include "game/options/option_values.h"
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
 #include "game/progress/reward_flags.h"
@@ -30,9 +31,8 @@ namespace game {
 using namespace engine;
 
 namespace {
-constexpr int kTrafficTarget = 15;
 // A map without room for the whole fill must not hold the frame forever.
-constexpr int kMaxSpawnRequests = kTrafficTarget * 8;
+constexpr int kSpawnRequestsPerVehicle = 8;
 }  // namespace
 
 void GameManager::Awake() {
@@ -187,12 +187,13 @@ void GameManager::ActiveTraffic() {
   TrafficService& traffic = ServicesOf(gameObject()->engine()).traffic;
   ++trafficFills_;
   traffic.AddMonitored(TransformForTraffic);
+  const int target = options::Current().traffic;  // 15 unless the player asked for more
   int requests = 0;
-  while (traffic.Count() < kTrafficTarget && requests < kMaxSpawnRequests) {
+  while (traffic.Count() < target && requests < target * kSpawnRequestsPerVehicle) {
     traffic.SpawnRandom();
     ++requests;
   }
-  if (traffic.Count() < kTrafficTarget)
+  if (traffic.Count() < target)
     Log::Info("Traffic fill stopped at " + std::to_string(traffic.Count()) + " vehicles: no more room");
 }
 

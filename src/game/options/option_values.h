@@ -24,7 +24,8 @@ inline constexpr const char* Resolution = "options.resolution";  // index into k
 inline constexpr const char* UiScale = "options.uiScale";        // 0.75..1.5
 inline constexpr const char* Steering = "options.steering";      // 0 keys, 1 mouse tilt
 inline constexpr const char* Bindings = "options.bindings";      // Bindings::Serialize()
-inline constexpr const char* Ghost = "options.ghost";  // 1 the record run's ghost rides along, 0 not
+inline constexpr const char* Ghost = "options.ghost";      // 1 the record run's ghost rides along, 0 not
+inline constexpr const char* Traffic = "options.traffic";  // vehicles in a ride, one of kTrafficDensities
 }  // namespace OptionKeys
 
 struct Resolution {
@@ -36,6 +37,10 @@ inline constexpr float kMinUiScale = 0.75f, kMaxUiScale = 1.5f;
 
 enum class Steering : int { Keys = 0, MouseTilt = 1 };
 
+// Traffic density: vehicles on a ride's lanes. The first is the usual traffic; beyond it the extra
+// vehicles are kept near the rider.
+inline constexpr std::array<int, 4> kTrafficDensities = {15, 40, 80, 150};
+
 struct OptionValues {
   int quality = 4;
   float masterVolume = 1, musicVolume = 1, effectsVolume = 1;
@@ -45,6 +50,7 @@ struct OptionValues {
   Steering steering = Steering::Keys;
   Bindings bindings = Bindings::Defaults();
   bool ghost = true;
+  int traffic = kTrafficDensities[0];
   bool operator==(const OptionValues&) const = default;
 };
 

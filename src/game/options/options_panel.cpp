@@ -29,6 +29,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .field("UiScaleText", &OptionsPanel::UiScaleText)
       .field("SteeringText", &OptionsPanel::SteeringText)
       .field("GhostText", &OptionsPanel::GhostText)
+      .field("TrafficText", &OptionsPanel::TrafficText)
       .field("KeyTexts", &OptionsPanel::KeyTexts)
       .field("MessageText", &OptionsPanel::MessageText)
       .op("Open", &OptionsPanel::Open)
@@ -42,6 +43,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .op("UiScale", &OptionsPanel::UiScale)
       .op("SteeringMode", &OptionsPanel::SteeringMode)
       .op("Ghost", &OptionsPanel::Ghost)
+      .op("TrafficDensity", &OptionsPanel::TrafficDensity)
       .op("Remap", &OptionsPanel::Remap)
       .op("ClearKey", &OptionsPanel::ClearKey)
       .op("DefaultKeys", &OptionsPanel::DefaultKeys);
@@ -129,6 +131,14 @@ void OptionsPanel::Ghost() {
   Change_([](OptionValues& o) { o.ghost = !o.ghost; });
 }
 
+void OptionsPanel::TrafficDensity(int step) {
+  Change_([&](OptionValues& o) {
+    const auto& d = options::kTrafficDensities;
+    const int at = int(std::find(d.begin(), d.end(), o.traffic) - d.begin());
+    o.traffic = d[size_t(std::clamp(at + step, 0, int(d.size()) - 1))];
+  });
+}
+
 void OptionsPanel::Remap(int index) {
   if (!ValidIndex(index)) return;
   waiting_ = index;
@@ -195,6 +205,7 @@ void OptionsPanel::Refresh() {
   SetText(SteeringText,
           texts::Get(o.steering == options::Steering::Keys ? "options.steerKeys" : "options.steerMouse"));
   SetText(GhostText, texts::Get(o.ghost ? "options.ghostOn" : "options.ghostOff"));
+  SetText(TrafficText, std::to_string(o.traffic));
   for (size_t i = 0; i < KeyTexts.size() && ValidIndex(int(i)); ++i) {
     const auto c = options::RideControl(int(i) / options::kKeysPerControl);
     const int slot = int(i) % options::kKeysPerControl;

@@ -3,7 +3,7 @@
 // panels; the rows' buttons call the others.
 //
 //   Quality(±1)  MasterVolume(±1)  MusicVolume(±1)  EffectsVolume(±1)  (steps of 10 %)
-//   Display()  Resolution(±1)  UiScale(±1)  SteeringMode()  Ghost()
+//   Display()  Resolution(±1)  UiScale(±1)  SteeringMode()  Ghost()  TrafficDensity(±1)
 //   Remap(control × 2 + slot): the next key pressed goes there (a key doing another job is
 //   refused with a message); ClearKey(same index) empties a second key; DefaultKeys()
 // Back (Escape) closes it.
@@ -27,7 +27,7 @@ class OptionsPanel : public engine::Component {
   using TextRef = engine::Ref<engine::Text>;
   engine::Ref<engine::GameObject> Panel;
   TextRef QualityText, MasterVolumeText, MusicVolumeText, EffectsVolumeText;
-  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText;
+  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText, TrafficText;
   std::vector<TextRef> KeyTexts;  // control × 2 + slot
   TextRef MessageText;
 
@@ -45,7 +45,8 @@ class OptionsPanel : public engine::Component {
   void Resolution(int step);
   void UiScale(int step);
   void SteeringMode();
-  void Ghost();  // the record run's ghost on or off
+  void Ghost();                   // the record run's ghost on or off
+  void TrafficDensity(int step);  // the next or previous density, from the next traffic fill on
   void Remap(int index);
   void ClearKey(int index);
   void DefaultKeys();
