@@ -124,7 +124,7 @@ void PlanBuilder::CityEdge() {
       break;
     case Style::Hill:  // the ground rises steeply round the town
       Ring(ground, streets, verge + Vec2(1), -1, 0);
-      out = Bank(verge, 16, 19, kFar);
+      out = Bank(verge, 16, 13, kFar);
       break;
     case Style::LowPoly:
       Ring(ground, streets, far, -1, 0);
