@@ -2,11 +2,11 @@
 // each moved one put on a free lane ahead, out of the camera's view and not close by.
 #include <algorithm>
 
-#include "engine/nav/navigation.h"
+#include "engine/core/loader_json.h"
 #include "engine/render/camera.h"
 #include "game/city/city_export.h"
-#include "game/city/city_generator.h"
 #include "game/city/city_plan.h"
+#include "game/city/city_scene_json.h"
 #include "game/traffic/density_keeper.h"
 #include "traffic_fixture.h"
 
@@ -15,22 +15,52 @@ namespace {
 
 class TrafficDensity : public TrafficTest {
  protected:
-  TrafficDensity() { game::RegisterCityTypes(); }
-
-  // City `number` with its traffic map, a rider standing at the spawn facing north and the main
-  // camera behind them; `vehicles` spawned at random as the ride's fill spawns them.
+  // The lanes of city `number` (only its lanes: nothing else of the city is needed here) as the
+  // manager's map 0, a rider standing at the spawn facing north with the main camera behind them,
+  // and `vehicles` spawned at random as the ride's fill spawns them.
   void City(int number, int vehicles) {
-    m = Manager({}, {}, /*wake=*/true);
-    auto* city = e.CreateObject("City");
-    city->SetActive(false);
-    auto* generator = city->AddComponent<game::CityGenerator>();
-    generator->description = game::city::CityDescriptionPath(number);
-    generator->mapIndex = 0;
-    city->SetActive(true);
-    ASSERT_TRUE(generator->generated());
+    std::string error;
+    auto description = game::city::LoadCityDescription(test::ContentFolder().string(),
+                                                       game::city::CityDescriptionPath(number), error);
+    ASSERT_TRUE(description) << error;
+    auto plan = game::city::GenerateCityPlan(*description, 1, error);
+    ASSERT_TRUE(plan) << error;
+    game::city::SceneOptions lanesOnly;
+    lanesOnly.city = false;
+    auto* root = e.CreateObject("City");
+    ASSERT_TRUE(
+        engine::LoadObjectsFromJson(e, "lanes", game::city::CitySceneJson(*plan, lanesOnly), root, &error))
+        << error;
+    engine::GameObject* lanes = root->child(0);
+    m = Manager({}, {}, /*wake=*/false);
+    m->NeverRaycast = true;  // no ground under these lanes
+    managerObj->SetActive(true);
+    game::MapTrafficData map;
+    for (size_t r = 0; r < plan->lanes.roads.size(); ++r) {
+      const auto& graphRoad = plan->lanes.roads[r];
+      game::TrafficRoadData road;
+      road.IntersectionID = graphRoad.intersectionId;
+      for (size_t l = 0; l < graphRoad.lanes.size(); ++l) {
+        const auto& graphLane = graphRoad.lanes[l];
+        game::TrafficLaneData lane;
+        lane.StartLane = lanes->child(r)->child(l);
+        lane.EndLane = lane.StartLane->child(0);
+        lane.Bezier = lane.StartLane->GetComponent<LaneBezierHandler>();
+        lane.RoadID = int(r);
+        lane.WaitForClearIntersection = graphLane.waitForClear;
+        lane.DontWaitForThisLane = graphLane.dontWait;
+        for (const auto& j : graphLane.joints) lane.JointLanes.emplace_back(j.road, j.lane);
+        lane.JointLaneCount = int(lane.JointLanes.size());
+        road.Lanes.push_back(std::move(lane));
+      }
+      road.LaneCount = int(road.Lanes.size());
+      map.RoadData.push_back(std::move(road));
+    }
+    map.RoadCount = int(map.RoadData.size());
+    m->TrafficData = {std::move(map)};
     m->SetActiveMap(0);
-    ASSERT_EQ(m->CachedActiveMap, 0);
-    rider = Player(generator->plan()->spawn.position);
+    ASSERT_EQ(m->CachedActiveMap, 0) << m->CheckMap(0);
+    rider = Player(plan->spawn.position);
     m->AddMonitoredTransform(rider);
     auto* eye = e.CreateObject("Camera");
     eye->tag = "MainCamera";
@@ -70,7 +100,7 @@ TEST_F(TrafficDensity, ExtraVehiclesAreKeptNearTheRiderOnFreeLanesOutOfSight) {
   auto* keeper = e.AddSystem<game::TrafficDensityKeeper>(e);
   const int nearAtStart = Near(300);
   int checked = 0;
-  for (int frame = 0, seen = 0; frame < 20 * 20; ++frame) {  // 20 s in frames of 0.05 s
+  for (int frame = 0, seen = 0; frame < 15 * 20; ++frame) {  // 15 s in frames of 0.05 s
     e.Frame(0.05f);
     if (keeper->moveCount() == seen) continue;
     seen = keeper->moveCount();

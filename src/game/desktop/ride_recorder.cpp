@@ -268,14 +268,15 @@ bool RideReplay::Start(std::string& error) {
   // The quality level the ride ran with, taken as the game takes it at start-up: the city is
   // built with as much detail as it allows.
   if (Prefs::HasKey("QualityLevel")) QualitySettings::SetQualityLevel(Prefs::GetInt("QualityLevel"));
-  // What acts on the ride is the recording's (the city's detail, the UI's layout, the keys and
-  // the steering); sound and window stay the player's.
+  // What acts on the ride is the recording's (the city's detail, the UI's layout, the keys, the
+  // steering and the traffic density); sound and window stay the player's.
   const options::OptionValues recorded = options::Load();
   options::OptionValues o = options::Current();
   o.quality = recorded.quality;
   o.uiScale = recorded.uiScale;
   o.steering = recorded.steering;
   o.bindings = recorded.bindings;
+  o.traffic = recorded.traffic;
   options::Apply(o, nullptr);
   return engine_.LoadScene(ride_.scene, &error);
 }
