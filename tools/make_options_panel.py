@@ -32,7 +32,7 @@ def button(name, pos, size, op, arg=None, label=None, key=None, label_id=None, f
     call = {"target": {"ref": "options"}, "op": op}
     if arg is not None:
         call["arg"] = arg
-    comps = [rect(pos, size), {"type": "Image", "color": [0.16, 0.18, 0.24, 0.95]}, {"type": "Button", "onClick": [call]}]
+    comps = [rect(pos, size), {"type": "Image", "color": [0.16, 0.18, 0.24, 1]}, {"type": "Button", "onClick": [call]}]
     kids = []
     if label is not None or key is not None:
         t = [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, text(label if label is not None else key, fsize)]
@@ -46,14 +46,14 @@ def button(name, pos, size, op, arg=None, label=None, key=None, label_id=None, f
 
 
 def setting_row(i, name, key, op, oid, toggle=False):
-    y = 215 - 52 * i  # nine rows above the hint
-    row = [caption(name + "Label", key, [-470, y], [250, 50])]
+    y = 222 - 47 * i  # ten rows above the hint
+    row = [caption(name + "Label", key, [-470, y], [250, 44])]
     if toggle:
-        row.append(button(name + "Toggle", [-190, y], [240, 50], op, label="", label_id=oid))
+        row.append(button(name + "Toggle", [-190, y], [240, 44], op, label="", label_id=oid))
     else:
-        row += [button(name + "Less", [-300, y], [50, 50], op, -1, "<"),
-                value(name + "Value", oid, [-190, y], [160, 50]),
-                button(name + "More", [-80, y], [50, 50], op, 1, ">")]
+        row += [button(name + "Less", [-300, y], [50, 44], op, -1, "<"),
+                value(name + "Value", oid, [-190, y], [160, 44]),
+                button(name + "More", [-80, y], [50, 44], op, 1, ">")]
     return row
 
 
@@ -67,7 +67,8 @@ def main():
                 ("Resolution", "options.resolution", "Resolution", "resolution", False),
                 ("UiScale", "options.uiScale", "UiScale", "uiScale", False),
                 ("Steering", "options.steering", "SteeringMode", "steering", True),
-                ("Ghost", "options.ghost", "Ghost", "ghost", True)]
+                ("Ghost", "options.ghost", "Ghost", "ghost", True),
+                ("Traffic", "options.traffic", "TrafficDensity", "traffic", False)]
     for i, (name, key, op, oid, toggle) in enumerate(settings):
         rows += setting_row(i, name, key, op, oid, toggle)
     keys = [caption("ControlsTitle", "options.controls", [330, 250], [500, 40], 24, "MiddleCenter", True)]
@@ -77,12 +78,9 @@ def main():
         keys.append(button(control + "Key1", [360, y], [150, 44], "Remap", 2 * c, label="", label_id=f"key{2 * c}", fsize=18))
         keys.append(button(control + "Key2", [520, y], [150, 44], "Remap", 2 * c + 1, label="", label_id=f"key{2 * c + 1}", fsize=18))
         keys.append(button(control + "Clear", [612, y], [30, 44], "ClearKey", 2 * c + 1, "x", fsize=16))
-    # Under the keys: how many vehicles ride the lanes.
-    y = 200 - 52 * len(CONTROLS) + 4
-    keys += [caption("TrafficLabel", "options.traffic", [150, y], [230, 44], 20),
-             button("TrafficLess", [310, y], [50, 44], "TrafficDensity", -1, "<"),
-             value("TrafficValue", "traffic", [440, y], [190, 44]),
-             button("TrafficMore", [570, y], [50, 44], "TrafficDensity", 1, ">")]
+    # Below the keys: whether the ride shows its touch controls.
+    keys.append(caption("OnScreenLabel", "options.onScreen", [150, -212], [230, 44], 20))
+    keys.append(button("OnScreenToggle", [440, -212], [310, 44], "OnScreenControls", label="", label_id="onScreen"))
     bottom = [
         caption("Hint", "options.hint", [0, -250], [1100, 30], 16, "MiddleCenter"),
         value("Message", "message", [0, -285], [1100, 36]),
@@ -98,7 +96,8 @@ def main():
                  "MusicVolumeText": {"ref": "music"}, "EffectsVolumeText": {"ref": "effects"},
                  "DisplayText": {"ref": "display"}, "ResolutionText": {"ref": "resolution"},
                  "UiScaleText": {"ref": "uiScale"}, "SteeringText": {"ref": "steering"},
-                 "GhostText": {"ref": "ghost"}, "TrafficText": {"ref": "traffic"},
+                 "GhostText": {"ref": "ghost"}, "OnScreenText": {"ref": "onScreen"},
+                 "TrafficText": {"ref": "traffic"},
                  "KeyTexts": [{"ref": f"key{i}"} for i in range(2 * len(CONTROLS))],
                  "MessageText": {"ref": "message"}}
     root = obj("Options", [{"type": "Canvas", "sortOrder": 50}, component], [panel], id="options")

@@ -53,6 +53,7 @@ constexpr const char* kRideKeys[] = {
     options::OptionKeys::UiScale,
     options::OptionKeys::Steering,
     options::OptionKeys::Bindings,
+    options::OptionKeys::OnScreenControls,
 };
 
 void Prune(const fs::path& folder) {
@@ -268,8 +269,9 @@ bool RideReplay::Start(std::string& error) {
   // The quality level the ride ran with, taken as the game takes it at start-up: the city is
   // built with as much detail as it allows.
   if (Prefs::HasKey("QualityLevel")) QualitySettings::SetQualityLevel(Prefs::GetInt("QualityLevel"));
-  // What acts on the ride is the recording's (the city's detail, the UI's layout, the keys, the
-  // steering and the traffic density); sound and window stay the player's.
+  // What acts on the ride is the recording's (the city's detail, the UI's layout, the keys and
+  // the steering, which touch controls take presses, the traffic density); sound and window stay
+  // the player's.
   const options::OptionValues recorded = options::Load();
   options::OptionValues o = options::Current();
   o.quality = recorded.quality;
@@ -277,6 +279,7 @@ bool RideReplay::Start(std::string& error) {
   o.steering = recorded.steering;
   o.bindings = recorded.bindings;
   o.traffic = recorded.traffic;
+  o.onScreen = recorded.onScreen;
   options::Apply(o, nullptr);
   return engine_.LoadScene(ride_.scene, &error);
 }

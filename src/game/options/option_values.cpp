@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/music.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/quality_settings.h"
@@ -65,6 +67,7 @@ OptionValues Load() {
     Warn(OptionKeys::Traffic, std::to_string(o.traffic) + " is not one of the densities");
     o.traffic = kTrafficDensities[0];
   }
+  o.onScreen = OnScreenMode(IntIn(OptionKeys::OnScreenControls, 0, 2, 0));
   if (Prefs::HasKey(OptionKeys::Bindings)) {
     std::string error;
     if (auto b = Bindings::Parse(Prefs::GetString(OptionKeys::Bindings), error))
@@ -97,6 +100,7 @@ void Save(const OptionValues& now, const OptionValues& before) {
   putInt(OptionKeys::Steering, int(now.steering), int(before.steering));
   putInt(OptionKeys::Ghost, now.ghost ? 1 : 0, before.ghost ? 1 : 0);
   putInt(OptionKeys::Traffic, now.traffic, before.traffic);
+  putInt(OptionKeys::OnScreenControls, int(now.onScreen), int(before.onScreen));
   if (!(now.bindings == before.bindings) || !Prefs::HasKey(OptionKeys::Bindings)) {
     Prefs::SetString(OptionKeys::Bindings, now.bindings.Serialize());
     changed = true;
@@ -104,7 +108,26 @@ void Save(const OptionValues& now, const OptionValues& before) {
   if (changed) Prefs::Save();  // durable now: a crash later keeps the change
 }
 
+int StepResolution(int index, int step, int usableWidth, int usableHeight) {
+  const auto fits = [&](int i) {
+    const Resolution r = kResolutions[size_t(i)];
+    return i == 0 || usableWidth <= 0 || usableHeight <= 0 ||
+           (r.width <= usableWidth && r.height <= usableHeight);
+  };
+  const int last = int(kResolutions.size()) - 1;
+  int at = std::clamp(index, 0, last);
+  while (at > 0 && !fits(at)) --at;  // a stored size the display cannot hold steps down first
+  for (int moved = 0; moved < std::abs(step); ++moved) {
+    int next = at + (step > 0 ? 1 : -1);
+    while (next >= 0 && next <= last && !fits(next)) next += step > 0 ? 1 : -1;
+    if (next < 0 || next > last) break;
+    at = next;
+  }
+  return at;
+}
+
 float PlayerSoundLevel(const OptionValues& o) { return o.masterVolume * o.effectsVolume; }
+float PlayerMusicLevel(const OptionValues& o) { return o.masterVolume * o.musicVolume; }
 
 void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   const OptionValues before = Current();
@@ -112,6 +135,7 @@ void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   if (engine::QualitySettings::GetQualityLevel() != o.quality)
     engine::QualitySettings::SetQualityLevel(o.quality);
   engine::AudioListener::SetPlayerLevel(PlayerSoundLevel(o));
+  engine::Music::SetLevel(PlayerMusicLevel(o));
   engine::RenderSystem* render = engine ? engine->GetSystem<engine::RenderSystem>() : nullptr;
   engine::Window* w = render ? render->window() : nullptr;
   if (!w) return;

@@ -24,7 +24,8 @@ inline constexpr const char* Resolution = "options.resolution";  // index into k
 inline constexpr const char* UiScale = "options.uiScale";        // 0.75..1.5
 inline constexpr const char* Steering = "options.steering";      // 0 keys, 1 mouse tilt
 inline constexpr const char* Bindings = "options.bindings";      // Bindings::Serialize()
-inline constexpr const char* Ghost = "options.ghost";      // 1 the record run's ghost rides along, 0 not
+inline constexpr const char* Ghost = "options.ghost";  // 1 the record run's ghost rides along, 0 not
+inline constexpr const char* OnScreenControls = "options.onScreenControls";  // OnScreenMode
 inline constexpr const char* Traffic = "options.traffic";  // vehicles in a ride, one of kTrafficDensities
 }  // namespace OptionKeys
 
@@ -36,6 +37,8 @@ inline constexpr std::array<Resolution, 5> kResolutions = {
 inline constexpr float kMinUiScale = 0.75f, kMaxUiScale = 1.5f;
 
 enum class Steering : int { Keys = 0, MouseTilt = 1 };
+// The ride's touch controls: shown while the mouse or touch drives (Auto), or always, or never.
+enum class OnScreenMode : int { Auto = 0, Always = 1, Never = 2 };
 
 // Traffic density: vehicles on a ride's lanes. The first is the usual traffic; beyond it the extra
 // vehicles are kept near the rider.
@@ -51,8 +54,13 @@ struct OptionValues {
   Bindings bindings = Bindings::Defaults();
   bool ghost = true;
   int traffic = kTrafficDensities[0];
+  OnScreenMode onScreen = OnScreenMode::Auto;
   bool operator==(const OptionValues&) const = default;
 };
+
+// The window size `step` entries of kResolutions away from `index` among those that fit a display
+// of usableWidth x usableHeight (0 or less: any size fits); the smallest always fits.
+int StepResolution(int index, int step, int usableWidth, int usableHeight);
 
 // The options in force.
 OptionValues& Current();
@@ -65,7 +73,8 @@ void Save(const OptionValues& now, const OptionValues& before);
 // (read where they are used) UI scale, steering and keys. `engine` may be null (no window).
 // With `window` the window is set as the options say even where nothing changed (start-up).
 void Apply(const OptionValues& o, engine::Engine* engine, bool window = false);
-// The sound level the mixer plays at: master x effects (everything the game plays is an effect).
+// The level the mixer plays sounds at: master x effects; and the music's: master x music.
 float PlayerSoundLevel(const OptionValues& o);
+float PlayerMusicLevel(const OptionValues& o);
 
 }  // namespace game::options

@@ -3,7 +3,8 @@
 // panels; the rows' buttons call the others.
 //
 //   Quality(±1)  MasterVolume(±1)  MusicVolume(±1)  EffectsVolume(±1)  (steps of 10 %)
-//   Display()  Resolution(±1)  UiScale(±1)  SteeringMode()  Ghost()  TrafficDensity(±1)
+//   Display()  Resolution(±1, sizes that fit the display)  UiScale(±1)  SteeringMode()  Ghost()
+//   OnScreenControls() (auto, always, never)  TrafficDensity(±1)
 //   Remap(control × 2 + slot): the next key pressed goes there (a key doing another job is
 //   refused with a message); ClearKey(same index) empties a second key; DefaultKeys()
 // Back (Escape) closes it.
@@ -27,7 +28,7 @@ class OptionsPanel : public engine::Component {
   using TextRef = engine::Ref<engine::Text>;
   engine::Ref<engine::GameObject> Panel;
   TextRef QualityText, MasterVolumeText, MusicVolumeText, EffectsVolumeText;
-  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText, TrafficText;
+  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText, OnScreenText, TrafficText;
   std::vector<TextRef> KeyTexts;  // control × 2 + slot
   TextRef MessageText;
 
@@ -45,7 +46,8 @@ class OptionsPanel : public engine::Component {
   void Resolution(int step);
   void UiScale(int step);
   void SteeringMode();
-  void Ghost();                   // the record run's ghost on or off
+  void Ghost();  // the record run's ghost on or off
+  void OnScreenControls();
   void TrafficDensity(int step);  // the next or previous density, from the next traffic fill on
   void Remap(int index);
   void ClearKey(int index);
