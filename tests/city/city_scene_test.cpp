@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_types.h"
 #include "game/city/city_generator.h"
 #include "game/city/city_scene_json.h"
@@ -254,7 +255,12 @@ bool IsEdge(const engine::RaycastHit& h) {
 // Riding straight from the spawn, north, south, east or west, meets the city's edge (a solid wall
 // or bank, or water that brings the bike back) while there is still ground under the way on, and
 // from there on everything is out of bounds.
-class CityEdge : public ::testing::TestWithParam<int> {};
+// At the lowest detail level: the same edge, fewer trees and street lights to build.
+class CityEdge : public ::testing::TestWithParam<int> {
+ protected:
+  CityEdge() { engine::QualitySettings::SetQualityLevel(engine::QualitySettings::kLowest); }
+  ~CityEdge() override { engine::QualitySettings::SetQualityLevel(engine::QualitySettings::kHighest); }
+};
 
 TEST_P(CityEdge, EveryWayFromTheSpawnMeetsTheEdgeBeforeTheGroundEnds) {
   {
