@@ -23,8 +23,12 @@ int main(int argc, char** argv) {
       if (view == 0) p.RiderView();
       if (view == 1) p.EdgeView();
       if (view == 2) p.AboveView();  // last: it clears the haze
-      for (int i = 0; i < 3; ++i) p.engine->Frame(1.f / 60);
-      const auto file = out / ("city" + std::to_string(n) + (view == 0 ? "_rider.png" : view == 1 ? "_edge.png" : "_above.png"));
+      // A second at first: as a player sees the city, standing long enough to be indexed by the renderer.
+      for (int i = 0, frames = view == 0 ? 60 : 3; i < frames; ++i) p.engine->Frame(1.f / 60);
+      const auto file = out / ("city" + std::to_string(n) +
+                               (view == 0   ? "_rider.png"
+                                : view == 1 ? "_edge.png"
+                                            : "_above.png"));
       if (!p.render->Screenshot(file)) return 1;
       const auto& s = p.render->stats();
       std::printf("%s: %d draw calls, %d visible renderers, %d triangles\n", file.c_str(), s.drawCalls,
