@@ -46,14 +46,14 @@ def button(name, pos, size, op, arg=None, label=None, key=None, label_id=None, f
 
 
 def setting_row(i, name, key, op, oid, toggle=False):
-    y = 215 - 52 * i  # nine rows above the hint
-    row = [caption(name + "Label", key, [-470, y], [250, 50])]
+    y = 222 - 47 * i  # ten rows above the hint
+    row = [caption(name + "Label", key, [-470, y], [250, 44])]
     if toggle:
-        row.append(button(name + "Toggle", [-190, y], [240, 50], op, label="", label_id=oid))
+        row.append(button(name + "Toggle", [-190, y], [240, 44], op, label="", label_id=oid))
     else:
-        row += [button(name + "Less", [-300, y], [50, 50], op, -1, "<"),
-                value(name + "Value", oid, [-190, y], [160, 50]),
-                button(name + "More", [-80, y], [50, 50], op, 1, ">")]
+        row += [button(name + "Less", [-300, y], [50, 44], op, -1, "<"),
+                value(name + "Value", oid, [-190, y], [160, 44]),
+                button(name + "More", [-80, y], [50, 44], op, 1, ">")]
     return row
 
 
@@ -67,7 +67,8 @@ def main():
                 ("Resolution", "options.resolution", "Resolution", "resolution", False),
                 ("UiScale", "options.uiScale", "UiScale", "uiScale", False),
                 ("Steering", "options.steering", "SteeringMode", "steering", True),
-                ("Ghost", "options.ghost", "Ghost", "ghost", True)]
+                ("Ghost", "options.ghost", "Ghost", "ghost", True),
+                ("Traffic", "options.traffic", "TrafficDensity", "traffic", False)]
     for i, (name, key, op, oid, toggle) in enumerate(settings):
         rows += setting_row(i, name, key, op, oid, toggle)
     keys = [caption("ControlsTitle", "options.controls", [330, 250], [500, 40], 24, "MiddleCenter", True)]
@@ -96,6 +97,7 @@ def main():
                  "DisplayText": {"ref": "display"}, "ResolutionText": {"ref": "resolution"},
                  "UiScaleText": {"ref": "uiScale"}, "SteeringText": {"ref": "steering"},
                  "GhostText": {"ref": "ghost"}, "OnScreenText": {"ref": "onScreen"},
+                 "TrafficText": {"ref": "traffic"},
                  "KeyTexts": [{"ref": f"key{i}"} for i in range(2 * len(CONTROLS))],
                  "MessageText": {"ref": "message"}}
     root = obj("Options", [{"type": "Canvas", "sortOrder": 50}, component], [panel], id="options")

@@ -83,6 +83,20 @@ void Preview::RiderView() {
   cam->SetRotation(spawn->rotation() * engine::Quaternion::Euler(8, 0, 0));
 }
 
+void Preview::EdgeView() {
+  const auto* plan = generator()->plan();
+  const engine::Vec3 spawn = engine->Find("Bike Spawn")->position();
+  engine::Vec3 at(spawn.x, 0, plan->playMax.y - 24);
+  engine::RaycastHit ground;
+  if (engine::PhysicsWorld::Get(*engine).Raycast(at + engine::Vec3(0, 200, 0), {0, -1, 0}, ground, 400,
+                                                 engine::LayerMask::GetMask({"Road", "Default"}),
+                                                 engine::QueryTriggerInteraction::Ignore))
+    at.y = ground.point.y;
+  engine::GameObject* cam = engine->Find("Main Camera");
+  cam->SetPosition(at + engine::Vec3(0, 2.2f, 0));
+  cam->SetRotation(engine::Quaternion::Euler(4, 18, 0));  // along the edge as well as at it
+}
+
 void Preview::AboveView() {
   const auto* plan = generator()->plan();
   const float across = plan->boundsMax.x - plan->boundsMin.x;

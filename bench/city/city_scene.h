@@ -27,6 +27,7 @@ struct Preview {
   game::CityGenerator* generator() const;
   void RiderView();  // behind the spawn point, at a rider's eye height
   void AboveView();  // high over the city, looking down at it
+  void EdgeView();   // at a rider's eye height on the spawn's street, near the city's northern edge
 };
 
 std::filesystem::path ContentRoot();

@@ -1,4 +1,4 @@
-// Screenshots of every city from a rider's view and from above:
+// Screenshots of every city from a rider's view, from above and at its northern edge:
 //   xvfb-run -a build/release/bench/city/city_shots OUTDIR
 #include <cstdio>
 #include <filesystem>
@@ -19,11 +19,16 @@ int main(int argc, char** argv) {
   for (int n = 0; n < 4; ++n) {
     bench_city::Preview p(window, data);
     if (!p.Load(n)) return 1;
-    for (int view = 0; view < 2; ++view) {
-      view == 0 ? p.RiderView() : p.AboveView();
+    for (int view = 0; view < 3; ++view) {
+      if (view == 0) p.RiderView();
+      if (view == 1) p.EdgeView();
+      if (view == 2) p.AboveView();  // last: it clears the haze
       // A second at first: as a player sees the city, standing long enough to be indexed by the renderer.
-      for (int i = 0, n = view == 0 ? 60 : 3; i < n; ++i) p.engine->Frame(1.f / 60);
-      const auto file = out / ("city" + std::to_string(n) + (view == 0 ? "_rider.png" : "_above.png"));
+      for (int i = 0, frames = view == 0 ? 60 : 3; i < frames; ++i) p.engine->Frame(1.f / 60);
+      const auto file = out / ("city" + std::to_string(n) +
+                               (view == 0   ? "_rider.png"
+                                : view == 1 ? "_edge.png"
+                                            : "_above.png"));
       if (!p.render->Screenshot(file)) return 1;
       const auto& s = p.render->stats();
       std::printf("%s: %d draw calls, %d visible renderers, %d triangles\n", file.c_str(), s.drawCalls,

@@ -60,7 +60,7 @@ struct RideBench {
   engine::RenderSystem* render = nullptr;
 
   // Everything up to the ride scene's load; Load() then loads it. Drawn into `window` when given.
-  explicit RideBench(int city, engine::Window* window = nullptr) {
+  explicit RideBench(int city, engine::Window* window = nullptr, int traffic = 15) {
     engine::Log::SetEcho(false);
     const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
     engine::DesktopHostConfig config;
@@ -70,6 +70,7 @@ struct RideBench {
     store = engine::Store::Open(DataFolder() / "prefs.db");
     engine::Prefs::Bind(store.get());
     engine::Prefs::SetInt("CityNo", city);
+    engine::Prefs::SetInt("options.traffic", traffic);  // the traffic-density option
     e = std::make_unique<engine::Engine>();
     e->SetContentRoot(content);
     game::GameBackends backends;
@@ -152,14 +153,16 @@ BENCHMARK(BM_RideLoadMegaCityWarmNavCache)->Unit(benchmark::kMillisecond)->Itera
 // then instructions per frame = the total Ir / the calls of OneRideFrame (callgrind_annotate).
 [[gnu::noinline]] void OneRideFrame(engine::Engine& e) { e.Frame(1.f / 60); }
 
+// state.range(0): the traffic density (vehicles).
 void BM_RideFrameMegaCity(benchmark::State& state) {
   std::filesystem::remove_all(DataFolder());
   {
-    RideBench ride(1);
+    const int traffic = static_cast<int>(state.range(0));
+    RideBench ride(1, nullptr, traffic);
     ride.Load();
     ride.StartRiding();
-    ride.Run(5);  // riding, traffic filled
-    if (ride.Traffic() < 15) {
+    ride.Run(traffic > 15 ? 12 : 5);  // riding, traffic filled (and gathered near the bike)
+    if (ride.Traffic() < traffic) {
       state.SkipWithError("the lane traffic did not fill");
       return;
     }
@@ -170,7 +173,7 @@ void BM_RideFrameMegaCity(benchmark::State& state) {
   }
   std::filesystem::remove_all(DataFolder());
 }
-BENCHMARK(BM_RideFrameMegaCity)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_RideFrameMegaCity)->Arg(15)->Arg(80)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
 // The slowest frame of a 60-second ride (the traffic fill, a respawn, a bake all land in one).
 void BM_RideWorstFrameMegaCity(benchmark::State& state) {

@@ -20,6 +20,7 @@
 #include "game/gameplay/ride_autopilot.h"
 #include "game/music/music_director.h"
 #include "game/scene/quality_keeper.h"
+#include "game/traffic/density_keeper.h"
 #include "game/traffic/lane_traffic.h"
 
 namespace game {
@@ -88,6 +89,8 @@ Game::Game(engine::Engine& engine, GameBackends b) {
     engine.AddSystem<ServicesSystem>(Services{real->traffic, real->ads, real->analytics, real->crossPromo},
                                      real);
   }
+  // Between frames, before anything reads the lanes: moves far extra traffic near the rider.
+  engine.AddSystem<TrafficDensityKeeper>(engine);
   RegisterScenes(engine);
 }
 

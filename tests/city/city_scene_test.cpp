@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -10,7 +10,9 @@
 #include "engine/core/loader_json.h"
 #include "engine/core/log.h"
 #include "engine/core/object_fields.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_types.h"
 #include "game/city/city_generator.h"
 #include "game/city/city_scene_build.h"
@@ -309,7 +311,8 @@ game::city::CityPlan EveryKindOfPiece() {
   std::vector<Piece> pieces;
   std::map<std::pair<int, int>, int> kinds;
   auto keep = [&](const Piece& p) {
-    if (kinds[{int(p.group), int(p.collision) * 2 + int(p.drivable)}]++ < 6) pieces.push_back(p);
+    if (kinds[{int(p.group), int(p.collision) * 4 + int(p.drivable) * 2 + int(p.visible)}]++ < 6)
+      pieces.push_back(p);
   };
   for (const Piece& p : plan.pieces) keep(p);
   for (const Piece& p : hill.pieces) keep(p);
@@ -369,5 +372,56 @@ TEST(CityScene, ARefusedBuildLeavesNothing) {
   EXPECT_EQ(holder->childCount(), 0u);
   EXPECT_EQ(e.objectCount(), before);
 }
+
+bool IsEdge(const engine::RaycastHit& h) {
+  const engine::GameObject* g = h.gameObject();
+  if (g->CompareTag("Water")) return true;  // the sea, a harbour basin, or out of bounds
+  return g->parent() && g->parent()->name == "City Edge" && !h.collider->isTrigger();
+}
+
+// Riding straight from the spawn, north, south, east or west, meets the city's edge (a solid wall
+// or bank, or water that brings the bike back) while there is still ground under the way on, and
+// from there on everything is out of bounds.
+// At the lowest detail level: the same edge, fewer trees and street lights to build.
+class CityEdge : public ::testing::TestWithParam<int> {
+ protected:
+  CityEdge() { engine::QualitySettings::SetQualityLevel(engine::QualitySettings::kLowest); }
+  ~CityEdge() override { engine::QualitySettings::SetQualityLevel(engine::QualitySettings::kHighest); }
+};
+
+TEST_P(CityEdge, EveryWayFromTheSpawnMeetsTheEdgeBeforeTheGroundEnds) {
+  {
+    const int n = GetParam();
+    Ride ride(game::city::CityDescriptionPath(n).c_str(), -1);
+    ride.city->SetActive(true);
+    ASSERT_TRUE(ride.generator->generated()) << n;
+    ride.e.Frame(1.f / 60);  // the colliders are in the physics world
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Get(ride.e);
+    const auto& plan = *ride.generator->plan();
+    const Vec3 from = plan.spawn.position + Vec3(0, 0.6f, 0);
+    ASSERT_TRUE(plan.InPlayArea(from)) << n;
+    for (Vec3 dir : {Vec3(0, 0, 1), Vec3(0, 0, -1), Vec3(1, 0, 0), Vec3(-1, 0, 0)}) {
+      auto hits = world.RaycastAll(from, dir, 3000, engine::LayerMask::Everything(),
+                                   engine::QueryTriggerInteraction::Collide);
+      std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+      const auto edge = std::find_if(hits.begin(), hits.end(), IsEdge);
+      ASSERT_NE(edge, hits.end()) << "city " << n << " has no edge along " << dir.x << ", " << dir.z;
+      const Vec3 past = from + dir * (edge->distance + 1);
+      const auto below =
+          world.RaycastAll(past + Vec3(0, 100, 0), Vec3(0, -1, 0), 200, engine::LayerMask::Everything(),
+                           engine::QueryTriggerInteraction::Collide);
+      EXPECT_FALSE(below.empty())  // ground, a bank or the sea
+          << "city " << n << ": the ground ends before the edge along " << dir.x << ", " << dir.z;
+      // Past the outermost edge nothing is out of reach of the out-of-bounds volumes.
+      const Vec3 outside = from + dir * 1000.f;
+      EXPECT_FALSE(plan.InPlayArea(outside)) << n;
+      EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [&](const engine::RaycastHit& h) {
+        return h.gameObject()->name == "Out of Bounds" && h.distance < glm::length(outside - from);
+      })) << n;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, CityEdge, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST_F(Options, EveryChangeIsStoredUnderItsOwnKeyTakesEffectAndComesBackAfterARe
   EXPECT_EQ(Caption(panel->ResolutionText), "1920 x 1080");
   panel->OnScreenControls();
   EXPECT_EQ(Caption(panel->OnScreenText), "Always");
+  panel->TrafficDensity(2);
+  EXPECT_EQ(Caption(panel->TrafficText), "80");
+  panel->TrafficDensity(5);
+  EXPECT_EQ(Caption(panel->TrafficText), "150") << "the densest there is";
 
   // The game's volume rule still holds: resuming gives back the chosen level, not full volume.
   EXPECT_EQ(engine::AudioListener::volume(), 0.f) << "paused";
@@ -87,6 +91,7 @@ TEST_F(Options, EveryChangeIsStoredUnderItsOwnKeyTakesEffectAndComesBackAfterARe
   EXPECT_FLOAT_EQ(engine::Prefs::GetFloat(OptionKeys::MasterVolume), 0.7f);
   EXPECT_EQ(engine::Prefs::GetInt(OptionKeys::Steering), 1);
   EXPECT_EQ(engine::Prefs::GetInt(OptionKeys::OnScreenControls), 1);
+  EXPECT_EQ(engine::Prefs::GetInt(OptionKeys::Traffic), 150);
 
   // A restart: the same data folder, options read again.
   game::options::Current() = OptionValues{};
@@ -159,6 +164,7 @@ TEST_F(Options, BrokenStoredValuesLeaveTheDefaultsAndSaySo) {
       {OptionKeys::MasterVolume, [] { engine::Prefs::SetFloat(OptionKeys::MasterVolume, 7.f); }},
       {OptionKeys::UiScale, [] { engine::Prefs::SetString(OptionKeys::UiScale, "big"); }},
       {OptionKeys::Resolution, [] { engine::Prefs::SetInt(OptionKeys::Resolution, -1); }},
+      {OptionKeys::Traffic, [] { engine::Prefs::SetInt(OptionKeys::Traffic, 100); }},
       {OptionKeys::Bindings, [] { engine::Prefs::SetString(OptionKeys::Bindings, "Throttle=W,W"); }},
       {OptionKeys::Bindings, [] { engine::Prefs::SetString(OptionKeys::Bindings, "Nonsense"); }},
   };
@@ -170,6 +176,7 @@ TEST_F(Options, BrokenStoredValuesLeaveTheDefaultsAndSaySo) {
     EXPECT_EQ(o.masterVolume, defaults.masterVolume) << c.key;
     EXPECT_EQ(o.uiScale, defaults.uiScale) << c.key;
     EXPECT_EQ(o.resolution, defaults.resolution) << c.key;
+    EXPECT_EQ(o.traffic, defaults.traffic) << c.key;
     EXPECT_TRUE(o.bindings == defaults.bindings) << c.key;
     EXPECT_GE(o.quality, 1);
     EXPECT_LE(o.quality, 4);

@@ -6,6 +6,8 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "game/city/city_generator.h"
+#include "game/city/city_plan.h"
 #include "game/common/show.h"
 #include "game/missions/handle_checkpoint.h"
 #include "game/missions/road_grid.h"
@@ -227,6 +229,9 @@ TEST_P(MissionsInCity, EveryTemplateBuilds) {
   const int city = GetParam();
   LoadCity();
   Vec3 spawn = gm->position_to_create_player[city]->position();
+  const GameObject* cityObject = gm->CityObj ? gm->CityObj.get() : gm->City[size_t(city)].object.get();
+  const game::city::CityPlan* plan = cityObject->GetComponent<game::CityGenerator>()->plan();
+  ASSERT_NE(plan, nullptr);
   for (int n = 0; n < 12; ++n) {
     gm->Mission_Assign_Fn(n);
     gm->GO();
@@ -241,6 +246,7 @@ TEST_P(MissionsInCity, EveryTemplateBuilds) {
       for (const auto& r : grid.roads)
         onRoad |= at.x >= r.min.x && at.x <= r.max.x && at.z >= r.min.y && at.z <= r.max.y;
       EXPECT_TRUE(onRoad) << "mission " << n << " " << p->gameObject()->name;
+      EXPECT_TRUE(plan->InPlayArea(at)) << "mission " << n << " " << p->gameObject()->name;
       EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(spawn.x, spawn.z)),
                 250.f * grid.stretch);  // the authored area, snapped
     }

@@ -1,6 +1,7 @@
 // Building a ride: the start-up timeline, cities and their traffic maps, the bike, the traffic
 // fill, the city chooser, the sound toggle, click analytics, and damaged stored selections.
 #include "engine/audio/audio_listener.h"
+#include "game/options/option_values.h"
 #include "ride_fixture.h"
 
 using namespace engine;
@@ -50,6 +51,20 @@ TEST_F(Ride, StartUpTimeline) {
   Run(1.1f);  // t = 4.2: 3 s after the city went on, the roads are filled
   EXPECT_EQ(gm->trafficFillCount(), 1);
   EXPECT_EQ(links.vehicles, 15);
+}
+
+// The traffic density the player stored is the count the ride fills the roads to.
+TEST_F(Ride, TheStoredTrafficDensityIsTheFill) {
+  namespace options = game::options;
+  for (int density : {40, 150}) {
+    Prefs::SetInt(options::OptionKeys::Traffic, density);
+    options::Apply(options::Load(), nullptr);
+    links.vehicles = 0;
+    Load();
+    Run(4.2f);
+    EXPECT_EQ(links.vehicles, density);
+  }
+  options::Current() = options::OptionValues{};
 }
 
 TEST_F(Ride, MissionModeSchedulesTheFirstOfferAndHidesTheCityButton) {

@@ -6,6 +6,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "game/city/city_generator.h"
+#include "game/city/city_plan.h"
 #include "game/common/show.h"
 #include "game/frontend/menu_focus.h"
 #include "game/progress/keys.h"
@@ -179,6 +181,37 @@ TEST_F(WaysOut, HarbourRespawnLandsOnAStreet) {
   EXPECT_TRUE(atActive) << "the bike went to " << to.x << ", " << to.y << ", " << to.z;
   Run(3);
   EXPECT_GT(gm->Player->position().y, -1.f) << "not in the water";
+}
+
+// A bike that gets past a city's edge (over the fence, up the bank) meets the out-of-bounds water
+// and comes back, behind the fade, at the switched-on respawn point nearest to where it got out.
+TEST_F(WaysOut, LeavingTheCityRespawnsAtTheNearestPoint) {
+  for (int city : {0, 3}) {
+    SCOPED_TRACE(city);
+    Prefs::SetInt(game::Keys::CityNo, city);
+    Ready();
+    Run(0.5f);
+    const GameObject* cityObject = gm->CityObj ? gm->CityObj.get() : gm->City[size_t(city)].object.get();
+    const auto* generator = cityObject->GetComponent<game::CityGenerator>();
+    ASSERT_TRUE(generator && generator->plan());
+    const game::city::CityPlan& plan = *generator->plan();
+    const Vec3 out(plan.playMax.x + 15, 2, gm->Player->position().z);
+    ASSERT_FALSE(plan.InPlayArea(out));
+    gm->Player->SetPosition(out);
+    Run(0.3f);
+    EXPECT_TRUE(gm->respawingOnce) << "out of bounds is water";
+    EXPECT_TRUE(Shown(gm->BlackScreen));
+    Run(1.2f);
+    const GameObject* nearest = nullptr;
+    for (auto& p : gm->Respawn_Objects)
+      if (p && p->activeInHierarchy() &&
+          (!nearest || glm::distance(p->position(), out) < glm::distance(nearest->position(), out)))
+        nearest = p.get();
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_LT(glm::distance(gm->Player->position(), nearest->position()), 1.f);
+    EXPECT_TRUE(plan.InPlayArea(gm->Player->position()));
+    Restart();
+  }
 }
 
 TEST_F(WaysOut, WaterFadesOutRespawnsOnceAndClears) {

@@ -54,6 +54,7 @@ std::optional<CityPlan> PlanBuilder::Run(std::string& error) {
     Furniture();
     Props();
     Frame();
+    CityEdge();
     plan_.name = d_.name;
     return std::move(plan_);
   } catch (const std::string& problem) {

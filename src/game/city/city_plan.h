@@ -17,7 +17,7 @@ namespace game::city {
 // Bumped whenever the same description would generate a different city.
 inline constexpr int kGeneratorVersion = 1;
 
-enum class Group { Ground, Roads, Blocks, Buildings, Water, Furniture, Ramps };
+enum class Group { Ground, Roads, Blocks, Buildings, Water, Furniture, Ramps, Edge };
 enum class Collision { None, Box, Mesh, Trigger };
 
 struct Piece {
@@ -35,6 +35,7 @@ struct Piece {
   Collision collision = Collision::None;
   engine::Vec3 colliderSize{1};  // in mesh units (the cylinder is 2 tall)
   bool drivable = false;
+  bool visible = true;  // false: a collider or trigger with nothing drawn
   bool operator==(const Piece&) const = default;
 };
 
@@ -60,6 +61,13 @@ struct Marker {
 struct CityPlan {
   std::string name;
   engine::Vec3 boundsMin{0}, boundsMax{0};  // the streets' extent
+  // Where riding is allowed, x and z: up to the city's edge (a wall, the sea, a bank). Beyond
+  // it every place is a "Water" trigger, so a bike that gets out is brought back to a respawn
+  // point the way a fall into the harbour is.
+  engine::Vec2 playMin{0}, playMax{0};
+  bool InPlayArea(engine::Vec3 p) const {
+    return p.x >= playMin.x && p.x <= playMax.x && p.z >= playMin.y && p.z <= playMax.y;
+  }
   std::vector<Piece> pieces;
   std::vector<Prop> props;
   LaneGraph lanes;

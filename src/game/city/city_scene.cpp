@@ -18,6 +18,8 @@ const char* GroupName(Group g) {
       return "Street Furniture";
     case Group::Ramps:
       return "Ramps";
+    case Group::Edge:
+      return "City Edge";
   }
   return "Pieces";
 }

@@ -40,7 +40,7 @@ std::string PieceId(size_t piece);
 const char* GroupName(Group g);
 // Groups in the order their objects are written.
 inline constexpr Group kGroupOrder[] = {Group::Ground, Group::Roads,     Group::Blocks, Group::Buildings,
-                                        Group::Water,  Group::Furniture, Group::Ramps};
+                                        Group::Water,  Group::Furniture, Group::Ramps,  Group::Edge};
 
 // Four decimals: millimetres are plenty, and the files stay readable.
 inline double SceneNumber(float v) { return std::round(double(v) * 10000.0) / 10000.0; }

@@ -88,10 +88,12 @@ void AddPiece(Maker& m, const Piece& p, GameObject* parent) {
   Maker::Scale(g, p.scale);
   if (p.layer != "Default") Maker::Layer(g, p.layer);
   if (!p.tag.empty()) g->tag = p.tag;
-  Component* filter = m.Add(g, m.Type("MeshFilter"));
-  m.Set(filter, "mesh", Value(p.mesh));
-  if (p.drivable) m.Set(filter, "navigationDrivable", Value(true));
-  m.Set(m.Add(g, m.Type("MeshRenderer")), "materials", Materials(p.material, p.color, p.texture));
+  if (p.visible) {
+    Component* filter = m.Add(g, m.Type("MeshFilter"));
+    m.Set(filter, "mesh", Value(p.mesh));
+    if (p.drivable) m.Set(filter, "navigationDrivable", Value(true));
+    m.Set(m.Add(g, m.Type("MeshRenderer")), "materials", Materials(p.material, p.color, p.texture));
+  }
   switch (p.collision) {
     case Collision::None:
       break;

@@ -26,11 +26,13 @@ Json PieceJson(const Piece& p, size_t index) {
   if (!p.tag.empty()) o["tag"] = p.tag;
   if (p.group == Group::Roads && p.drivable) o["id"] = PieceId(index);
   Json comps = Json::array();
-  Json filter = {{"type", "MeshFilter"}, {"mesh", p.mesh}};
-  if (p.drivable) filter["navigationDrivable"] = true;
-  comps.push_back(filter);
-  comps.push_back(
-      {{"type", "MeshRenderer"}, {"materials", Json::array({Material(p.material, p.color, p.texture)})}});
+  if (p.visible) {
+    Json filter = {{"type", "MeshFilter"}, {"mesh", p.mesh}};
+    if (p.drivable) filter["navigationDrivable"] = true;
+    comps.push_back(filter);
+    comps.push_back(
+        {{"type", "MeshRenderer"}, {"materials", Json::array({Material(p.material, p.color, p.texture)})}});
+  }
   switch (p.collision) {
     case Collision::None:
       break;

@@ -18,6 +18,7 @@ namespace game::city::detail {
 
 using engine::Color;
 using engine::Quat;
+using engine::Vec2;
 using engine::Vec3;
 
 // Small deterministic generator: the same seed gives the same city on every platform.
@@ -152,8 +153,21 @@ class PlanBuilder {
   void Furniture();
   // Loose props on the pavements, never close to the spawn point.
   void Props();
-  // Ground around the city, so its edge does not drop into nothing.
+  // The streets' extent and the description's water.
   void Frame();
+  // The ground around the city and the edge a rider meets, in the city's own look: a kerb wall
+  // with a fence, the open sea, or a bank of rising ground. Beyond it lies a "Water" trigger.
+  void CityEdge();
+  // Copies of `like` filling the ring between the rectangles +-inner and +-outer (x and z,
+  // metres from the centre), from y0 up to y1.
+  void Ring(const Piece& like, Vec2 inner, Vec2 outer, float y0, float y1);
+  // A kerb wall whose inner face runs round +-at, with a fence on it; returns its outer face.
+  Vec2 KerbAndFence(Vec2 at, float kerb, float fence, Color wall, Color rails);
+  // Banks of ground rising from +-foot to `height` over `run` metres, with the hilltop beyond;
+  // returns where the hilltop starts.
+  Vec2 Bank(Vec2 foot, float height, float run, float far);
+  // A "Water" trigger over [lo, hi] (x and z) with its floor below.
+  void WaterArea(Vec2 lo, Vec2 hi);
   // Lanes.
   Vec3 LanePoint(int node, Vec3 dir, int laneIndex, bool leaving) const {
     const float off = (float(laneIndex) + 0.5f) * d_.laneWidth;

@@ -217,60 +217,43 @@ void PlanBuilder::Streets() {
   }
 }
 
-// Ground around the city, so its edge does not drop into nothing.
+// The streets' extent and the description's water.
 void PlanBuilder::Frame() {
   const float ex = NodeX(NX()) + Half(), ez = NodeZ(NZ()) + Half();
-  const float far = 700;
-  struct R {
-    float x0, z0, x1, z1;
-  };
-  const R parts[] = {{-ex - far, -ez - far, ex + far, -ez},
-                     {-ex - far, ez, ex + far, ez + far},
-                     {-ex - far, -ez, -ex, ez},
-                     {ex, -ez, ex + far, ez}};
-  for (const R& r : parts) {
-    Piece g;
-    g.group = Group::Ground;
-    g.name = "Ground";
-    g.position = {(r.x0 + r.x1) * 0.5f, -0.5f, (r.z0 + r.z1) * 0.5f};
-    g.scale = {r.x1 - r.x0, 1, r.z1 - r.z0};
-    g.material = "Ground";
-    g.texture = std::string(kTex) + "grass.png";
-    g.color = pal_.ground;
-    g.collision = Collision::Box;
-    Add(g);
-  }
   plan_.boundsMin = {-ex, -10, -ez};
   plan_.boundsMax = {ex, 100, ez};
-  for (const BlockRect& w : d_.water) {
-    // Over the streets around it too: the quays and bridges stand above the surface.
-    const float x0 = NodeX(w.minX) - Half(), z0 = NodeZ(w.minZ) - Half();
-    const float x1 = NodeX(w.maxX + 1) + Half(), z1 = NodeZ(w.maxZ + 1) + Half();
-    Piece p;
-    p.group = Group::Water;
-    p.name = "Water";
-    const float surface = -1.2f, bottom = -7.f;
-    p.position = {(x0 + x1) * 0.5f, (surface + bottom) * 0.5f, (z0 + z1) * 0.5f};
-    p.scale = {x1 - x0, surface - bottom, z1 - z0};
-    p.material = "Water";
-    p.texture = std::string(kTex) + "water.png";
-    p.color = pal_.water;
-    p.layer = "Water";
-    p.tag = "Water";
-    p.collision = Collision::Trigger;
-    Add(p);
-    Piece bed = p;  // the harbour floor, below the water
-    bed.name = "Harbour Floor";
-    bed.position.y = bottom - 0.5f;
-    bed.scale.y = 1;
-    bed.texture.clear();
-    bed.material = "Harbour Floor";
-    bed.color = Rgb(0x3a4a40);
-    bed.layer = "Default";
-    bed.tag.clear();
-    bed.collision = Collision::Box;
-    Add(bed);
-  }
+  // Over the streets around it too: the quays and bridges stand above the surface.
+  for (const BlockRect& w : d_.water)
+    WaterArea({NodeX(w.minX) - Half(), NodeZ(w.minZ) - Half()},
+              {NodeX(w.maxX + 1) + Half(), NodeZ(w.maxZ + 1) + Half()});
+}
+
+// A "Water" trigger over [lo, hi] (x and z) with its floor below.
+void PlanBuilder::WaterArea(Vec2 lo, Vec2 hi) {
+  Piece p;
+  p.group = Group::Water;
+  p.name = "Water";
+  const float surface = -1.2f, bottom = -7.f;
+  p.position = {(lo.x + hi.x) * 0.5f, (surface + bottom) * 0.5f, (lo.y + hi.y) * 0.5f};
+  p.scale = {hi.x - lo.x, surface - bottom, hi.y - lo.y};
+  p.material = "Water";
+  p.texture = std::string(kTex) + "water.png";
+  p.color = pal_.water;
+  p.layer = "Water";
+  p.tag = "Water";
+  p.collision = Collision::Trigger;
+  Add(p);
+  Piece bed = p;  // the harbour floor, below the water
+  bed.name = "Harbour Floor";
+  bed.position.y = bottom - 0.5f;
+  bed.scale.y = 1;
+  bed.texture.clear();
+  bed.material = "Harbour Floor";
+  bed.color = Rgb(0x3a4a40);
+  bed.layer = "Default";
+  bed.tag.clear();
+  bed.collision = Collision::Box;
+  Add(bed);
 }
 
 Marker PlanBuilder::PointOn(const RoadPoint& p, const std::string& what) {

@@ -17,6 +17,7 @@
 #include "game/common/ride_loading.h"
 #include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
+#include "game/options/option_values.h"
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
 #include "game/progress/reward_flags.h"
@@ -33,9 +34,8 @@ namespace game {
 using namespace engine;
 
 namespace {
-constexpr int kTrafficTarget = 15;
 // A map without room for the whole fill must not hold the frame forever.
-constexpr int kMaxSpawnRequests = kTrafficTarget * 8;
+constexpr int kSpawnRequestsPerVehicle = 8;
 constexpr float kPlayDelay = 1;      // from the first frame to the build routine
 constexpr float kSettleSeconds = 2;  // the build routine's wait behind the loading cover
 // The loading bar's marks after the scene's build (ride_loading.h has the menu's part).
@@ -212,12 +212,13 @@ void GameManager::ActiveTraffic() {
   TrafficService& traffic = ServicesOf(gameObject()->engine()).traffic;
   ++trafficFills_;
   traffic.AddMonitored(TransformForTraffic);
+  const int target = options::Current().traffic;  // 15 unless the player asked for more
   int requests = 0;
-  while (traffic.Count() < kTrafficTarget && requests < kMaxSpawnRequests) {
+  while (traffic.Count() < target && requests < target * kSpawnRequestsPerVehicle) {
     traffic.SpawnRandom();
     ++requests;
   }
-  if (traffic.Count() < kTrafficTarget)
+  if (traffic.Count() < target)
     Log::Info("Traffic fill stopped at " + std::to_string(traffic.Count()) + " vehicles: no more room");
 }
 

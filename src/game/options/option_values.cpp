@@ -62,6 +62,11 @@ OptionValues Load() {
   o.uiScale = FloatIn(OptionKeys::UiScale, kMinUiScale, kMaxUiScale, 1);
   o.steering = Steering(IntIn(OptionKeys::Steering, 0, 1, 0));
   o.ghost = IntIn(OptionKeys::Ghost, 0, 1, 1) == 1;
+  o.traffic = IntIn(OptionKeys::Traffic, kTrafficDensities.front(), kTrafficDensities.back(), o.traffic);
+  if (std::find(kTrafficDensities.begin(), kTrafficDensities.end(), o.traffic) == kTrafficDensities.end()) {
+    Warn(OptionKeys::Traffic, std::to_string(o.traffic) + " is not one of the densities");
+    o.traffic = kTrafficDensities[0];
+  }
   o.onScreen = OnScreenMode(IntIn(OptionKeys::OnScreenControls, 0, 2, 0));
   if (Prefs::HasKey(OptionKeys::Bindings)) {
     std::string error;
@@ -94,6 +99,7 @@ void Save(const OptionValues& now, const OptionValues& before) {
   putFloat(OptionKeys::UiScale, now.uiScale, before.uiScale);
   putInt(OptionKeys::Steering, int(now.steering), int(before.steering));
   putInt(OptionKeys::Ghost, now.ghost ? 1 : 0, before.ghost ? 1 : 0);
+  putInt(OptionKeys::Traffic, now.traffic, before.traffic);
   putInt(OptionKeys::OnScreenControls, int(now.onScreen), int(before.onScreen));
   if (!(now.bindings == before.bindings) || !Prefs::HasKey(OptionKeys::Bindings)) {
     Prefs::SetString(OptionKeys::Bindings, now.bindings.Serialize());

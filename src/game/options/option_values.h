@@ -26,6 +26,7 @@ inline constexpr const char* Steering = "options.steering";      // 0 keys, 1 mo
 inline constexpr const char* Bindings = "options.bindings";      // Bindings::Serialize()
 inline constexpr const char* Ghost = "options.ghost";  // 1 the record run's ghost rides along, 0 not
 inline constexpr const char* OnScreenControls = "options.onScreenControls";  // OnScreenMode
+inline constexpr const char* Traffic = "options.traffic";  // vehicles in a ride, one of kTrafficDensities
 }  // namespace OptionKeys
 
 struct Resolution {
@@ -39,6 +40,10 @@ enum class Steering : int { Keys = 0, MouseTilt = 1 };
 // The ride's touch controls: shown while the mouse or touch drives (Auto), or always, or never.
 enum class OnScreenMode : int { Auto = 0, Always = 1, Never = 2 };
 
+// Traffic density: vehicles on a ride's lanes. The first is the usual traffic; beyond it the extra
+// vehicles are kept near the rider.
+inline constexpr std::array<int, 4> kTrafficDensities = {15, 40, 80, 150};
+
 struct OptionValues {
   int quality = 4;
   float masterVolume = 1, musicVolume = 1, effectsVolume = 1;
@@ -48,6 +53,7 @@ struct OptionValues {
   Steering steering = Steering::Keys;
   Bindings bindings = Bindings::Defaults();
   bool ghost = true;
+  int traffic = kTrafficDensities[0];
   OnScreenMode onScreen = OnScreenMode::Auto;
   bool operator==(const OptionValues&) const = default;
 };

@@ -31,6 +31,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .field("UiScaleText", &OptionsPanel::UiScaleText)
       .field("SteeringText", &OptionsPanel::SteeringText)
       .field("GhostText", &OptionsPanel::GhostText)
+      .field("TrafficText", &OptionsPanel::TrafficText)
       .field("OnScreenText", &OptionsPanel::OnScreenText)
       .field("KeyTexts", &OptionsPanel::KeyTexts)
       .field("MessageText", &OptionsPanel::MessageText)
@@ -45,6 +46,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .op("UiScale", &OptionsPanel::UiScale)
       .op("SteeringMode", &OptionsPanel::SteeringMode)
       .op("Ghost", &OptionsPanel::Ghost)
+      .op("TrafficDensity", &OptionsPanel::TrafficDensity)
       .op("OnScreenControls", &OptionsPanel::OnScreenControls)
       .op("Remap", &OptionsPanel::Remap)
       .op("ClearKey", &OptionsPanel::ClearKey)
@@ -136,6 +138,14 @@ void OptionsPanel::Ghost() {
   Change_([](OptionValues& o) { o.ghost = !o.ghost; });
 }
 
+void OptionsPanel::TrafficDensity(int step) {
+  Change_([&](OptionValues& o) {
+    const auto& d = options::kTrafficDensities;
+    const int at = int(std::find(d.begin(), d.end(), o.traffic) - d.begin());
+    o.traffic = d[size_t(std::clamp(at + step, 0, int(d.size()) - 1))];
+  });
+}
+
 void OptionsPanel::OnScreenControls() {
   Change_([](OptionValues& o) { o.onScreen = options::OnScreenMode((int(o.onScreen) + 1) % 3); });
 }
@@ -206,6 +216,7 @@ void OptionsPanel::Refresh() {
   SetText(SteeringText,
           texts::Get(o.steering == options::Steering::Keys ? "options.steerKeys" : "options.steerMouse"));
   SetText(GhostText, texts::Get(o.ghost ? "options.ghostOn" : "options.ghostOff"));
+  SetText(TrafficText, std::to_string(o.traffic));
   static const char* const onScreen[] = {"options.onScreenAuto", "options.onScreenAlways",
                                          "options.onScreenNever"};
   SetText(OnScreenText, texts::Get(onScreen[int(o.onScreen)]));

@@ -4,7 +4,7 @@
 //
 //   Quality(±1)  MasterVolume(±1)  MusicVolume(±1)  EffectsVolume(±1)  (steps of 10 %)
 //   Display()  Resolution(±1, sizes that fit the display)  UiScale(±1)  SteeringMode()  Ghost()
-//   OnScreenControls() (auto, always, never)
+//   OnScreenControls() (auto, always, never)  TrafficDensity(±1)
 //   Remap(control × 2 + slot): the next key pressed goes there (a key doing another job is
 //   refused with a message); ClearKey(same index) empties a second key; DefaultKeys()
 // Back (Escape) closes it.
@@ -28,7 +28,7 @@ class OptionsPanel : public engine::Component {
   using TextRef = engine::Ref<engine::Text>;
   engine::Ref<engine::GameObject> Panel;
   TextRef QualityText, MasterVolumeText, MusicVolumeText, EffectsVolumeText;
-  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText, OnScreenText;
+  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText, OnScreenText, TrafficText;
   std::vector<TextRef> KeyTexts;  // control × 2 + slot
   TextRef MessageText;
 
@@ -48,6 +48,7 @@ class OptionsPanel : public engine::Component {
   void SteeringMode();
   void Ghost();  // the record run's ghost on or off
   void OnScreenControls();
+  void TrafficDensity(int step);  // the next or previous density, from the next traffic fill on
   void Remap(int index);
   void ClearKey(int index);
   void DefaultKeys();

@@ -1,0 +1,151 @@
+// The ground around the city and the edge that keeps a rider in it.
+#include <array>
+
+#include "game/city/plan_builder.h"
+
+namespace game::city::detail {
+
+namespace {
+struct Rect {
+  Vec2 lo, hi;
+};
+// South, north, west and east of the ring between +-inner and +-outer.
+std::array<Rect, 4> RingRects(Vec2 inner, Vec2 outer) {
+  return {{{{-outer.x, -outer.y}, {outer.x, -inner.y}},
+           {{-outer.x, inner.y}, {outer.x, outer.y}},
+           {{-outer.x, -inner.y}, {-inner.x, inner.y}},
+           {{inner.x, -inner.y}, {outer.x, inner.y}}}};
+}
+constexpr float kFar = 700;         // the ground carries on this far past the streets
+constexpr float kSky = 150;         // out-of-bounds volumes reach this high, above any jump
+constexpr float kWallDepth = 0.6f;  // kerb walls, metres thick
+}  // namespace
+
+void PlanBuilder::Ring(const Piece& like, Vec2 inner, Vec2 outer, float y0, float y1) {
+  for (const Rect& r : RingRects(inner, outer)) {
+    Piece p = like;
+    p.position = {(r.lo.x + r.hi.x) * 0.5f, (y0 + y1) * 0.5f, (r.lo.y + r.hi.y) * 0.5f};
+    p.scale = {r.hi.x - r.lo.x, y1 - y0, r.hi.y - r.lo.y};
+    Add(p);
+  }
+}
+
+Vec2 PlanBuilder::KerbAndFence(Vec2 at, float kerb, float fence, Color wall, Color rails) {
+  const Vec2 out = at + Vec2(kWallDepth);
+  Piece k;
+  k.group = Group::Edge;
+  k.name = "Kerb Wall";
+  k.material = "Kerb Wall";
+  k.color = wall;
+  k.collision = Collision::Box;
+  Ring(k, at, out, -0.5f, kerb);
+  // One collider for the whole fence: a bike never slips between its rails.
+  Piece f;
+  f.group = Group::Edge;
+  f.name = "Fence";
+  f.visible = false;
+  f.collision = Collision::Box;
+  Ring(f, at, out, kerb, kerb + fence);
+  Piece rail;
+  rail.group = Group::Edge;
+  rail.name = "Fence Rail";
+  rail.material = "Fence";
+  rail.color = rails;
+  const Vec2 mid = at + Vec2(kWallDepth * 0.5f);
+  for (float y : {kerb + fence * 0.45f, kerb + fence - 0.1f})
+    Ring(rail, mid - Vec2(0.05f), mid + Vec2(0.05f), y - 0.05f, y + 0.05f);
+  // Posts, thinned at lower detail levels.
+  const float spacing = detail_ >= 3 ? 10.f : 20.f;
+  Piece post = rail;
+  post.name = "Fence Post";
+  post.scale = {0.12f, fence, 0.12f};
+  for (int axis = 0; axis < 2; ++axis) {
+    const float along = axis == 0 ? mid.x : mid.y, across = axis == 0 ? mid.y : mid.x;
+    const int n = std::max(1, int(std::ceil(2 * along / spacing)));
+    for (int i = 0; i <= n; ++i) {
+      const float t = -along + 2 * along * float(i) / float(n);
+      for (float side : {-1.f, 1.f}) {
+        if (axis == 1 && (i == 0 || i == n)) continue;  // the corners have theirs already
+        post.position = axis == 0 ? Vec3(t, kerb + fence * 0.5f, side * across)
+                                  : Vec3(side * across, kerb + fence * 0.5f, t);
+        Add(post);
+      }
+    }
+  }
+  return out;
+}
+
+Vec2 PlanBuilder::Bank(Vec2 foot, float height, float run, float far) {
+  const Color grass = Shade(pal_.ground, 0.92f);
+  for (int side = 0; side < 4; ++side) {
+    // Each bank runs the whole side and past both corners, so neighbouring banks meet.
+    const float span = 2 * (side < 2 ? foot.x : foot.y) + 2 * run;
+    const Vec3 out = side == 0   ? Vec3(0, 0, -1)
+                     : side == 1 ? Vec3(0, 0, 1)
+                     : side == 2 ? Vec3(-1, 0, 0)
+                                 : Vec3(1, 0, 0);
+    const float at = side < 2 ? foot.y : foot.x;
+    Piece p = Slab(out * at + Vec3(0, -0.3f, 0), out * (at + run) + Vec3(0, height, 0), span, 12);
+    p.group = Group::Edge;
+    p.name = "Bank";
+    p.material = "Grass";
+    p.texture = std::string(kTex) + "grass.png";
+    p.color = grass;
+    p.collision = Collision::Box;
+    Add(p);
+  }
+  Piece top;
+  top.group = Group::Edge;
+  top.name = "Hilltop";
+  top.material = "Grass";
+  top.texture = std::string(kTex) + "grass.png";
+  top.color = grass;
+  top.collision = Collision::Box;
+  const Vec2 crest = foot + Vec2(run);
+  Ring(top, crest, crest + Vec2(far), -1, height);
+  return crest;
+}
+
+void PlanBuilder::CityEdge() {
+  const Vec2 streets(NodeX(NX()) + Half(), NodeZ(NZ()) + Half());
+  const Vec2 verge = streets + Vec2(d_.pavementWidth);
+  const Vec2 far = streets + Vec2(kFar);
+  Piece ground;
+  ground.group = Group::Ground;
+  ground.name = "Ground";
+  ground.material = "Ground";
+  ground.texture = std::string(kTex) + "grass.png";
+  ground.color = pal_.ground;
+  ground.collision = Collision::Box;
+  Vec2 out = streets;  // where the playable area ends
+  switch (d_.style) {
+    case Style::Harbour:  // the quays drop into the open sea
+      for (const Rect& r : RingRects(streets, far)) WaterArea(r.lo, r.hi);
+      break;
+    case Style::Hill:  // the ground rises steeply round the town
+      Ring(ground, streets, verge + Vec2(1), -1, 0);
+      out = Bank(verge, 16, 13, kFar);
+      break;
+    case Style::LowPoly:
+      Ring(ground, streets, far, -1, 0);
+      out = KerbAndFence(verge, 0.5f, 1.3f, Rgb(0xf1ede2), Rgb(0xfafafa));
+      break;
+    case Style::Mega:
+      Ring(ground, streets, far, -1, 0);
+      out = KerbAndFence(verge, 1.0f, 2.4f, Rgb(0xa8a6a0), Rgb(0x3c4146));
+      break;
+  }
+  plan_.playMin = -out;
+  plan_.playMax = out;
+  // Whatever gets past the edge (over the fence, up the bank, off the quay) is out of bounds.
+  Piece beyond;
+  beyond.group = Group::Edge;
+  beyond.name = "Out of Bounds";
+  beyond.visible = false;
+  beyond.tag = "Water";
+  beyond.layer = "Water";
+  beyond.collision = Collision::Trigger;
+  Ring(beyond, out, far, -20, kSky);
+}
+
+}  // namespace game::city::detail
