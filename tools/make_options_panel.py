@@ -77,6 +77,9 @@ def main():
         keys.append(button(control + "Key1", [360, y], [150, 44], "Remap", 2 * c, label="", label_id=f"key{2 * c}", fsize=18))
         keys.append(button(control + "Key2", [520, y], [150, 44], "Remap", 2 * c + 1, label="", label_id=f"key{2 * c + 1}", fsize=18))
         keys.append(button(control + "Clear", [612, y], [30, 44], "ClearKey", 2 * c + 1, "x", fsize=16))
+    y = 200 - 52 * len(CONTROLS)  # the language under the keys, named in its own words
+    keys.append(caption("LanguageLabel", "options.language", [150, y], [230, 44], 20))
+    keys.append(button("LanguageToggle", [440, y], [310, 44], "Language", label="", label_id="language", fsize=18))
     bottom = [
         caption("Hint", "options.hint", [0, -250], [1100, 30], 16, "MiddleCenter"),
         value("Message", "message", [0, -285], [1100, 36]),
@@ -92,7 +95,7 @@ def main():
                  "MusicVolumeText": {"ref": "music"}, "EffectsVolumeText": {"ref": "effects"},
                  "DisplayText": {"ref": "display"}, "ResolutionText": {"ref": "resolution"},
                  "UiScaleText": {"ref": "uiScale"}, "SteeringText": {"ref": "steering"},
-                 "GhostText": {"ref": "ghost"},
+                 "GhostText": {"ref": "ghost"}, "LanguageText": {"ref": "language"},
                  "KeyTexts": [{"ref": f"key{i}"} for i in range(2 * len(CONTROLS))],
                  "MessageText": {"ref": "message"}}
     root = obj("Options", [{"type": "Canvas", "sortOrder": 50}, component], [panel], id="options")

@@ -19,6 +19,7 @@
 #include "game/game_types.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "game/scene/quality_keeper.h"
+#include "game/texts/texts.h"
 #include "game/traffic/lane_traffic.h"
 
 namespace game {
@@ -51,6 +52,8 @@ void RegisterAllTypes() {
 
 Game::Game(engine::Engine& engine, GameBackends b) {
   RegisterAllTypes();
+  // English first: the options, set up below, switch to the player's language.
+  texts::Load(engine.contentRoot());
   engine.AddSystem<engine::HttpSystem>();
   engine.AddSystem<QualityKeeper>();
   if (b.store) engine.AddSystem<engine::StoreCommit>(*b.store);

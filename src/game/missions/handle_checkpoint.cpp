@@ -5,6 +5,7 @@
 #include "game/common/show.h"
 #include "game/missions/checkpoint_course.h"
 #include "game/missions/mission_access.h"
+#include "game/texts/localized_text.h"
 
 namespace game {
 
@@ -21,19 +22,19 @@ void Handle_checkPoint::Describe(TypeBuilder<Handle_checkPoint>& b) {
       .op("Counter", &Handle_checkPoint::Counter);
 }
 
-std::string Handle_checkPoint::Caption(int missionNo) {
+std::string Handle_checkPoint::CaptionKey(int missionNo) {
   switch (missionNo) {
     case 0:
     case 11:
-      return "COINS :  ";
+      return "mission.counter.coins";
     case 7:
     case 9:
-      return "C-POINTS :  ";
+      return "mission.counter.checkpoints";
     case 3:
-      return "STARS :  ";
+      return "mission.counter.stars";
     default:
       Log::Info("is this a star");
-      return "STARS :  ";
+      return "mission.counter.stars";
   }
 }
 
@@ -49,7 +50,9 @@ void Handle_checkPoint::OnEnable() {
   if (gm) CP_counter = gm->CP_counter;
   Show(CP_counter, true);
   SetLabel(0, " 0/" + std::to_string(CheckPoints.size()));
-  SetLabel(1, Caption(gm ? gm->CurrentMissionNo : -1));
+  GameObject* counter = CP_counter.get();
+  GameObject* label = counter ? counter->child(1) : nullptr;
+  Localize(label ? label->GetComponent<Text>() : nullptr, CaptionKey(gm ? gm->CurrentMissionNo : -1));
 }
 
 void Handle_checkPoint::OnDisable() {

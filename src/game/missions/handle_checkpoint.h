@@ -19,8 +19,9 @@ class Handle_checkPoint : public engine::Component {
 
   void Active_next();
   void Counter();
-  // The counter's caption for a mission number: the points are coins, checkpoints or stars.
-  static std::string Caption(int missionNo);
+  // The key of the counter's caption for a mission number: the points are coins, checkpoints or
+  // stars.
+  static std::string CaptionKey(int missionNo);
 
   void Awake() override;
   void OnEnable() override;

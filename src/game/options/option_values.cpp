@@ -1,5 +1,6 @@
 #include "game/options/option_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_listener.h"
@@ -9,6 +10,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
+#include "game/texts/localized_text.h"
+#include "game/texts/texts.h"
 
 namespace game::options {
 
@@ -59,6 +62,13 @@ OptionValues Load() {
   o.uiScale = FloatIn(OptionKeys::UiScale, kMinUiScale, kMaxUiScale, 1);
   o.steering = Steering(IntIn(OptionKeys::Steering, 0, 1, 0));
   o.ghost = IntIn(OptionKeys::Ghost, 0, 1, 1) == 1;
+  if (Prefs::HasKey(OptionKeys::Language)) {
+    const std::string language = Prefs::GetString(OptionKeys::Language);
+    if (std::find(texts::kLanguages.begin(), texts::kLanguages.end(), language) != texts::kLanguages.end())
+      o.language = language;
+    else
+      Warn(OptionKeys::Language, "\"" + language + "\" is not a language of the game");
+  }
   if (Prefs::HasKey(OptionKeys::Bindings)) {
     std::string error;
     if (auto b = Bindings::Parse(Prefs::GetString(OptionKeys::Bindings), error))
@@ -90,6 +100,10 @@ void Save(const OptionValues& now, const OptionValues& before) {
   putFloat(OptionKeys::UiScale, now.uiScale, before.uiScale);
   putInt(OptionKeys::Steering, int(now.steering), int(before.steering));
   putInt(OptionKeys::Ghost, now.ghost ? 1 : 0, before.ghost ? 1 : 0);
+  if (now.language != before.language || !Prefs::HasKey(OptionKeys::Language)) {
+    Prefs::SetString(OptionKeys::Language, now.language);
+    changed = true;
+  }
   if (!(now.bindings == before.bindings) || !Prefs::HasKey(OptionKeys::Bindings)) {
     Prefs::SetString(OptionKeys::Bindings, now.bindings.Serialize());
     changed = true;
@@ -105,6 +119,8 @@ void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   if (engine::QualitySettings::GetQualityLevel() != o.quality)
     engine::QualitySettings::SetQualityLevel(o.quality);
   engine::AudioListener::SetPlayerLevel(PlayerSoundLevel(o));
+  if (o.language != texts::Language() && texts::SetLanguage(o.language) && engine)
+    LocalizedText::ApplyAll(*engine);
   engine::RenderSystem* render = engine ? engine->GetSystem<engine::RenderSystem>() : nullptr;
   engine::Window* w = render ? render->window() : nullptr;
   if (!w) return;

@@ -29,6 +29,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .field("UiScaleText", &OptionsPanel::UiScaleText)
       .field("SteeringText", &OptionsPanel::SteeringText)
       .field("GhostText", &OptionsPanel::GhostText)
+      .field("LanguageText", &OptionsPanel::LanguageText)
       .field("KeyTexts", &OptionsPanel::KeyTexts)
       .field("MessageText", &OptionsPanel::MessageText)
       .op("Open", &OptionsPanel::Open)
@@ -42,6 +43,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .op("UiScale", &OptionsPanel::UiScale)
       .op("SteeringMode", &OptionsPanel::SteeringMode)
       .op("Ghost", &OptionsPanel::Ghost)
+      .op("Language", &OptionsPanel::Language)
       .op("Remap", &OptionsPanel::Remap)
       .op("ClearKey", &OptionsPanel::ClearKey)
       .op("DefaultKeys", &OptionsPanel::DefaultKeys);
@@ -129,6 +131,15 @@ void OptionsPanel::Ghost() {
   Change_([](OptionValues& o) { o.ghost = !o.ghost; });
 }
 
+void OptionsPanel::Language() {
+  Change_([](OptionValues& o) {
+    const auto& all = texts::kLanguages;
+    const auto at = std::find(all.begin(), all.end(), o.language);
+    o.language = std::string(at == all.end() || at + 1 == all.end() ? all.front() : *(at + 1));
+  });
+  Say("");  // a message of the language before
+}
+
 void OptionsPanel::Remap(int index) {
   if (!ValidIndex(index)) return;
   waiting_ = index;
@@ -195,6 +206,7 @@ void OptionsPanel::Refresh() {
   SetText(SteeringText,
           texts::Get(o.steering == options::Steering::Keys ? "options.steerKeys" : "options.steerMouse"));
   SetText(GhostText, texts::Get(o.ghost ? "options.ghostOn" : "options.ghostOff"));
+  SetText(LanguageText, texts::Get("language.name"));
   for (size_t i = 0; i < KeyTexts.size() && ValidIndex(int(i)); ++i) {
     const auto c = options::RideControl(int(i) / options::kKeysPerControl);
     const int slot = int(i) % options::kKeysPerControl;

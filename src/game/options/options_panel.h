@@ -3,7 +3,7 @@
 // panels; the rows' buttons call the others.
 //
 //   Quality(±1)  MasterVolume(±1)  MusicVolume(±1)  EffectsVolume(±1)  (steps of 10 %)
-//   Display()  Resolution(±1)  UiScale(±1)  SteeringMode()  Ghost()
+//   Display()  Resolution(±1)  UiScale(±1)  SteeringMode()  Ghost()  Language() (the next one)
 //   Remap(control × 2 + slot): the next key pressed goes there (a key doing another job is
 //   refused with a message); ClearKey(same index) empties a second key; DefaultKeys()
 // Back (Escape) closes it.
@@ -27,7 +27,7 @@ class OptionsPanel : public engine::Component {
   using TextRef = engine::Ref<engine::Text>;
   engine::Ref<engine::GameObject> Panel;
   TextRef QualityText, MasterVolumeText, MusicVolumeText, EffectsVolumeText;
-  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText;
+  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText, LanguageText;
   std::vector<TextRef> KeyTexts;  // control × 2 + slot
   TextRef MessageText;
 
@@ -46,6 +46,7 @@ class OptionsPanel : public engine::Component {
   void UiScale(int step);
   void SteeringMode();
   void Ghost();  // the record run's ghost on or off
+  void Language();
   void Remap(int index);
   void ClearKey(int index);
   void DefaultKeys();
