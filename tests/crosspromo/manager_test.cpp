@@ -12,6 +12,7 @@
 #include "banner_png.h"
 #include "crosspromo_fixture.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/host/files.h"
 #include "engine/store/prefs.h"
 #include "game/crosspromo/crosspromo_settings.h"
@@ -91,6 +92,23 @@ TEST_F(ManagerTest, BothPipelinesSelectLoadCacheAndRotateWithoutRefetching) {
   EXPECT_EQ(server_.Hits("/feed.json"), 2);  // the kept document
   EXPECT_EQ(ImageHits(), images);            // the memory cache
   EXPECT_EQ(Count("Main Vexil marked as ready!"), 2);
+}
+
+// Feeds land at no fixed frame, so a ride and its replay would part ways if their handling drew from
+// the game's random stream.
+TEST_F(ManagerTest, FeedsArrivingLeaveTheGamesRandomStreamAlone) {
+  const auto nextDraws = [] {
+    std::vector<int> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back(engine::Random::Range(0, 1 << 30));
+    return draws;
+  };
+  engine::Random::InitState(42);
+  const std::vector<int> expected = nextDraws();
+  engine::Random::InitState(42);
+  MakeManager(server_.Url("/feed.json"), server_.Url("/feed.json"), [](Vexil_Manager& m) { m.isAd1 = true; });
+  ASSERT_TRUE(RunUntil([&] { return BothReady(); }));
+  EXPECT_EQ(manager_->Backscreen_BannerURLs.size(), 3u);
+  EXPECT_EQ(nextDraws(), expected);
 }
 
 TEST_F(ManagerTest, CacheFilesServeAcrossRunsAndAnUnreadableOneIsFetchedAgain) {

@@ -5,17 +5,25 @@
 
 namespace engine::Random {
 namespace {
+constexpr uint64_t kBuiltInSeed = 0x5eed;
+uint64_t seed_ = kBuiltInSeed;
 std::mt19937_64& Gen() {
-  static std::mt19937_64 g(0x5eed);
+  static std::mt19937_64 g(kBuiltInSeed);
   return g;
 }
-}  // namespace
-void InitState(uint64_t seed) { Gen().seed(seed); }
-int Range(int lo, int hi) {
+int RangeOf(std::mt19937_64& gen, int lo, int hi) {
   if (hi <= lo) return lo;
   std::uniform_int_distribution<int> d(lo, hi - 1);
-  return d(Gen());
+  return d(gen);
 }
+}  // namespace
+void InitState(uint64_t seed) {
+  seed_ = seed;
+  Gen().seed(seed);
+}
+uint64_t InitialSeed() { return seed_; }
+int Range(int lo, int hi) { return RangeOf(Gen(), lo, hi); }
+int Stream::Range(int lo, int hi) { return RangeOf(gen_, lo, hi); }
 float Range(float lo, float hi) {
   if (hi < lo) std::swap(lo, hi);
   // 53 random bits mapped onto the closed interval.

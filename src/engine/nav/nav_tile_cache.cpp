@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DetourAlloc.h"
+#include "engine/core/fnv1a.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_impl.h"
 #include "engine/nav/nav_tile_builder.h"
@@ -15,11 +16,8 @@ namespace engine {
 namespace {
 constexpr char kTilesMagic[8] = {'L', 'S', 'N', 'A', 'V', 'T', '0', '1'};
 
-uint64_t Fnv1a(const uint8_t* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
+// Not the usual FNV offset: kept as the first files were written, so saved tiles stay valid.
+constexpr uint64_t kTilesHashStart = 1469598103934665603ull;
 template <class T>
 void Put(std::vector<uint8_t>& out, const T& v) {
   const auto* p = reinterpret_cast<const uint8_t*>(&v);
@@ -60,7 +58,7 @@ std::vector<uint8_t> NavMesh::SaveTiles() const {
     Put(out, static_cast<int32_t>(t->dataSize));
     out.insert(out.end(), t->data, t->data + t->dataSize);
   }
-  Put(out, Fnv1a(out.data(), out.size()));
+  Put(out, Fnv1a(out.data(), out.size(), kTilesHashStart));
   return out;
 }
 
@@ -70,7 +68,7 @@ bool NavMesh::LoadTiles(const std::vector<uint8_t>& bytes) {
     return false;
   uint64_t sum = 0;
   std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
-  if (Fnv1a(bytes.data(), bytes.size() - sizeof sum) != sum) return false;
+  if (Fnv1a(bytes.data(), bytes.size() - sizeof sum, kTilesHashStart) != sum) return false;
   Reader r{bytes, sizeof kTilesMagic};
   dtNavMeshParams params{};
   glm::vec3 boundsMin, boundsMax, snap;

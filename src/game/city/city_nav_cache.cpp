@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/fnv1a.h"
 #include "engine/core/log.h"
 #include "engine/core/mesh_filter.h"
 #include "engine/host/files.h"
@@ -12,12 +13,6 @@ namespace game::city {
 namespace {
 
 constexpr char kMagic[] = "LSCITYNAV1\n";
-
-uint64_t Fnv(uint64_t h, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
 
 std::vector<engine::NavTriangles> Drivable(const engine::GameObject& root) {
   std::vector<engine::NavTriangles> out;
@@ -38,13 +33,13 @@ std::vector<engine::NavTriangles> Drivable(const engine::GameObject& root) {
 }  // namespace
 
 std::string NavCacheKey(const std::string& descriptionText, const engine::NavBakeSettings& s) {
-  uint64_t h = 1469598103934665603ull;
-  h = Fnv(h, descriptionText.data(), descriptionText.size());
+  // This start value names the cache files already on players' disks: keep it.
+  uint64_t h = engine::Fnv1a(descriptionText, 1469598103934665603ull);
   const int version = kGeneratorVersion;
-  h = Fnv(h, &version, sizeof version);
+  h = engine::Fnv1a(&version, sizeof version, h);
   const float numbers[] = {s.cellSize,      s.cellHeight,    s.agentHeight, s.agentRadius,
                            s.agentMaxClimb, s.agentMaxSlope, s.tileSize};
-  h = Fnv(h, numbers, sizeof numbers);
+  h = engine::Fnv1a(numbers, sizeof numbers, h);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
   return "v" + std::to_string(version) + "-" + buf;

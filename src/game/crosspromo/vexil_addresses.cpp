@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/core/fnv1a.h"
 #include "engine/host/url.h"
 
 namespace game {
@@ -24,15 +25,6 @@ std::string SafePart(std::string_view text, size_t maxLength) {
   return out;
 }
 
-// 64-bit FNV-1a: stable across runs and builds, as the names of files kept for weeks must be.
-uint64_t AddressHash(std::string_view text) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
 }  // namespace
 
 ImageAddress SplitImageUrl(std::string_view imgurl) {
@@ -65,7 +57,7 @@ CacheName CacheFileName(std::string_view identity, int timestamp) {
     c = '_';
   }
   char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(AddressHash(identity)));
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(engine::Fnv1a(identity)));
   n.file = n.stem + "_" + hash + "_" + std::to_string(timestamp) + n.extension;
   return n;
 }

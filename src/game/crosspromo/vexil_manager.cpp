@@ -148,7 +148,7 @@ engine::Routine Vexil_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
   }
   BackscreenSelection result = SelectBackscreenBanners(
       *BackscreenRootNode, SkipInstalledCheck, _InstalledApps, Backscreen_AdLimit, Backscreen_BannerURLs,
-      Backscreen_BannerImageURLs, [](int min, int max) { return engine::Random::Range(min, max); });
+      Backscreen_BannerImageURLs, [this](int min, int max) { return shuffle_.Range(min, max); });
   for (const auto& line : result.logLines) engine::Log::Info(line);
   if (result.outcome == SelectionOutcome::Failed) {
     engine::Log::Warning("Cross-promotion feed (backscreen) selection failed: " + result.error);

@@ -21,6 +21,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/pixel_image.h"
+#include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
 #include "game/crosspromo/vexil_feed.h"
@@ -126,6 +127,9 @@ class Vexil_Manager : public engine::Component {
   // The folder of a feed read from a local file (the bundled feed): its images may
   // be files of that folder. Empty for a feed from the network.
   std::filesystem::path mainFeedFolder_, backscreenFeedFolder_;
+  // The back-screen order is drawn when a download finishes, at no fixed frame: from a stream of its
+  // own, led by --seed, so it leaves the game's draws where a replay expects them.
+  engine::Random::Stream shuffle_{engine::Random::InitialSeed() ^ 0x76657869ull};
 };
 
 }  // namespace game

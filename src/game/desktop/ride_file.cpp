@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/fnv1a.h"
+
 namespace game::desktop {
 
 using engine::InputFrame;
@@ -122,11 +124,7 @@ struct Reader {
 }  // namespace
 
 // FNV-1a: enough to tell a damaged file from a whole one.
-uint64_t RideChecksum(std::string_view bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-  return h;
-}
+uint64_t RideChecksum(std::string_view bytes) { return engine::Fnv1a(bytes); }
 
 uint64_t FrameSeed(uint64_t seed, uint64_t index) {
   uint64_t z = seed + 0x9e3779b97f4a7c15ull * (index + 1);
@@ -339,6 +337,12 @@ void RideEncoder::Add(float dt, const InputFrame& in, engine::Vec2 uiScreen,
 namespace {
 
 // Reads one frame into `cur`, which holds the frame before it.
+// A list written as a one-byte count and its items; stops at the first bad item.
+template <typename T, typename ReadOne>
+void ReadList(Reader& r, std::vector<T>& out, ReadOne readOne) {
+  for (uint8_t n = r.U8(); r.ok && n > 0; --n) out.push_back(readOne());
+}
+
 void ReadFrame(Reader& r, RideFile::Frame& cur) {
   InputFrame& in = cur.input;
   in.pointerEvents.clear();
@@ -369,25 +373,25 @@ void ReadFrame(Reader& r, RideFile::Frame& cur) {
   }
   if (flags & kMouse) in.mousePosition = r.Vec2();
   if (flags & kPointers) {
-    for (uint8_t n = r.U8(); r.ok && n > 0; --n) {
+    ReadList(r, in.pointerEvents, [&] {
       InputFrame::Pointer p;
       p.id = r.U8();
       p.down = r.U8() != 0;
       p.position = r.Vec2();
-      in.pointerEvents.push_back(p);
-    }
+      return p;
+    });
   }
   in.focusLost = (flags & kFocusLost) != 0;
   if (flags & kMore) {
     const uint8_t more = r.U8();
     if (more & kTouches) {
       in.touches.clear();
-      for (uint8_t n = r.U8(); r.ok && n > 0; --n) {
+      ReadList(r, in.touches, [&] {
         InputFrame::Finger t;
         t.id = r.U8();
         t.position = r.Vec2();
-        in.touches.push_back(t);
-      }
+        return t;
+      });
     }
     if (more & kPadConnected) in.padConnected = (more & kPadConnectedValue) != 0;
     if (more & kTilt) {
@@ -403,7 +407,7 @@ void ReadFrame(Reader& r, RideFile::Frame& cur) {
     if (more & kScreen) in.screen = r.Screen();
     if (more & kUiScreen) cur.uiScreen = r.Screen();
     if (more & kEvents) {
-      for (uint8_t n = r.U8(); r.ok && n > 0; --n) cur.events.push_back(r.String());
+      ReadList(r, cur.events, [&] { return r.String(); });
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/fnv1a.h"
+
 namespace game::records {
 
 using namespace engine;
@@ -16,12 +18,6 @@ constexpr char kMagic[8] = {'L', 'S', 'G', 'H', 'O', 'S', 'T', 0};
 constexpr float kMinInterval = 0.02f, kMaxInterval = 10;
 
 static_assert(std::endian::native == std::endian::little, "ghost files are written little-endian");
-
-uint64_t Checksum(std::string_view bytes) {  // FNV-1a
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-  return h;
-}
 
 template <typename T>
 void Put(std::string& out, T v) {
@@ -68,7 +64,7 @@ std::string EncodeGhost(const GhostPath& path) {
     Put<float>(out, s.position.z);
     Put<float>(out, s.heading);
   }
-  Put<uint64_t>(out, Checksum(out));
+  Put<uint64_t>(out, engine::Fnv1a(out));
   return out;
 }
 
@@ -87,7 +83,7 @@ bool DecodeGhost(std::string_view bytes, GhostPath& out, std::string& error) {
     return fail("ghost file with " + std::to_string(count) + " samples");
   if (bytes.size() != GhostFileBytes(count)) return fail("ghost file cut or too long");
   const size_t body = bytes.size() - 8;
-  if (Get<uint64_t>(bytes, body) != Checksum(bytes.substr(0, body)))
+  if (Get<uint64_t>(bytes, body) != engine::Fnv1a(bytes.substr(0, body)))
     return fail("ghost file checksum is wrong");
   GhostPath path;
   path.interval = Get<float>(bytes, 16);
