@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/ui/text_layout.h"
 #include "game/options/bindings.h"
 #include "game/texts/texts.h"
 #include "source_folder.h"
@@ -76,6 +77,12 @@ TEST(TextKeys, EveryLanguageHasTheSameKeysAndPlaces) {
       }
       EXPECT_EQ(Places(it->second), Places(text)) << language << ": \"" << key << "\" puts in other values";
       EXPECT_FALSE(it->second.empty()) << language << ": \"" << key << "\"";
+      // The UI's fonts hold Latin-1 and Latin Extended-A: anything else would draw as '?'.
+      for (size_t i = 0; i < it->second.size();) {
+        const std::uint32_t c = engine::NextCodepoint(it->second, i);
+        EXPECT_TRUE(c == '\n' || (c >= 32 && c < 0x180))
+            << language << ": \"" << key << "\" has U+" << std::hex << c;
+      }
     }
     for (const auto& [key, text] : texts)
       EXPECT_TRUE(english.contains(key)) << language << " has \"" << key << "\", which English lacks";
@@ -95,16 +102,17 @@ TEST(TextKeys, EveryKeyInUseHasAText) {
 
   // Keys written out in code: texts::Get("...") and Localize(label, "..."); keys made from a prefix
   // and a number or a name are listed below from what they are made of.
-  static const std::regex call(R"re((?:texts::Get|Localize)\((?:[^"();]*,\s*)?"([a-z][A-Za-z0-9_.]*)"\s*[,)])re");
+  static const std::regex call(
+      R"re((?:texts::Get|Localize)\((?:[^"();]*,\s*)?"([a-z][A-Za-z0-9_.]*)"\s*[,)])re");
   static const std::regex job(R"re("((?:job|mission\.counter)\.[A-Za-z]+)")re");  // tables of keys
   for (const char* dir : {"src", "app"})
     for (const auto& f : fs::recursive_directory_iterator(test::SourceFolder() / dir)) {
-    if (f.path().extension() != ".cpp" && f.path().extension() != ".h") continue;
-    const std::string code = Read(f.path());
-    for (const std::regex* r : {&call, &job})
-      for (auto it = std::sregex_iterator(code.begin(), code.end(), *r); it != std::sregex_iterator(); ++it)
-        used[(*it)[1]] = f.path().filename().string();
-  }
+      if (f.path().extension() != ".cpp" && f.path().extension() != ".h") continue;
+      const std::string code = Read(f.path());
+      for (const std::regex* r : {&call, &job})
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), *r); it != std::sregex_iterator(); ++it)
+          used[(*it)[1]] = f.path().filename().string();
+    }
   for (int q = 1; q <= 4; ++q) used["quality." + std::to_string(q)] = "quality levels";
   for (int city = 0; city < 4; ++city) used["records.city" + std::to_string(city)] = "cities";
   for (int c = 0; c < game::options::kRideControls; ++c)

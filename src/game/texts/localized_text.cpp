@@ -17,7 +17,6 @@ void LocalizedText::Set(std::string newKey, std::vector<std::string> newArgs) {
 }
 
 void LocalizedText::Apply() {
-  applied_ = texts::Generation();
   if (!key.empty()) Write(texts::Get(key, args));
 }
 
@@ -26,10 +25,6 @@ void LocalizedText::Write(std::string text) {
     sink(text);
   else if (auto* t = gameObject()->GetComponent<engine::Text>())
     t->text = std::move(text);
-}
-
-void LocalizedText::OnEnable() {
-  if (applied_ != texts::Generation()) Apply();
 }
 
 void LocalizedText::ApplyAll(engine::Engine& engine) {

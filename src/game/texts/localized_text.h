@@ -32,14 +32,12 @@ class LocalizedText : public engine::Component {
   static void ApplyAll(engine::Engine& engine);
 
   void Awake() override { Apply(); }
-  void OnEnable() override;
   static void Describe(engine::TypeBuilder<LocalizedText>& b) {
     b.field("key", &LocalizedText::key).field("args", &LocalizedText::args);
   }
 
  private:
   void Write(std::string text);
-  unsigned applied_ = 0;
 };
 
 // Shows the text of `key` on `text` and keeps it in step with the language; an empty key clears

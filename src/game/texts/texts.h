@@ -19,8 +19,8 @@ inline constexpr std::array<std::string_view, 2> kLanguages = {"en", "es"};
 bool Load(const std::filesystem::path& contentRoot, std::string_view language = kLanguages[0]);
 // Loads another language from the content root of the last Load.
 bool SetLanguage(std::string_view language);
-// The language of the texts in force, and how many times texts were loaded: a text built from
-// a key is built again when this number has moved on.
+// The language of the texts in force, and how many times texts were loaded (what is built from
+// texts is built again when this has moved on).
 const std::string& Language();
 unsigned Generation();
 // The text under `key`, the arguments put in; the key itself when it has no text.
