@@ -1,5 +1,5 @@
-// Screenshots of the options screen over a paused ride, before and after changes, and of the
-// ride afterwards with the list of keys open:
+// Screenshots of the options screen over a paused ride, before and after changes and in Spanish,
+// and of the ride afterwards with the list of keys open:
 //   xvfb-run -a build/release/bench/desktop/options_shots OUTDIR
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
     panel->Open();
     run(0.1f);
     if (!shot("options_defaults.png")) return 1;
+    panel->Language();  // Spanish, then back
+    run(0.1f);
+    if (!shot("options_es.png")) return 1;
+    panel->Language();
     panel->Quality(-3);
     panel->MasterVolume(-4);
     panel->EffectsVolume(-2);
