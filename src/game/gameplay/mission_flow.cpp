@@ -57,7 +57,8 @@ void GameManager::Mission_Assign_Fn(int i) {
   Localize(missionText, "mission.number", {std::to_string(i + 1)});
   if (kit::TextAnimation* t = Mission_des_text.get()) {
     bool known = i >= 0 && i < static_cast<int>(Mission_description_string.size());
-    // The description is typed out; a language changed meanwhile shows the whole new text.
+    // The description is typed out; a language changed meanwhile shows the whole new text. The
+    // label's LocalizedText (an empty key) then takes the key and hands texts to the animation.
     if (LocalizedText* l = Localize(t->GetComponent<Text>(), {})) {
       l->sink = [anim = Ref<kit::TextAnimation>(t)](const std::string& text) {
         if (kit::TextAnimation* a = anim.get()) {

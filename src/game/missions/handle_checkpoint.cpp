@@ -50,9 +50,7 @@ void Handle_checkPoint::OnEnable() {
   if (gm) CP_counter = gm->CP_counter;
   Show(CP_counter, true);
   SetLabel(0, " 0/" + std::to_string(CheckPoints.size()));
-  GameObject* counter = CP_counter.get();
-  GameObject* label = counter ? counter->child(1) : nullptr;
-  Localize(label ? label->GetComponent<Text>() : nullptr, CaptionKey(gm ? gm->CurrentMissionNo : -1));
+  Localize(Label(1), CaptionKey(gm ? gm->CurrentMissionNo : -1));
 }
 
 void Handle_checkPoint::OnDisable() {
@@ -73,10 +71,14 @@ void Handle_checkPoint::Counter() {
                   std::to_string(CheckPoints.size()));
 }
 
-void Handle_checkPoint::SetLabel(size_t child, const std::string& text) {
+Text* Handle_checkPoint::Label(size_t child) const {
   GameObject* counter = CP_counter.get();
   GameObject* label = counter ? counter->child(child) : nullptr;
-  if (auto* t = label ? label->GetComponent<Text>() : nullptr) t->text = text;
+  return label ? label->GetComponent<Text>() : nullptr;
+}
+
+void Handle_checkPoint::SetLabel(size_t child, const std::string& text) {
+  if (Text* t = Label(child)) t->text = text;
 }
 
 }  // namespace game

@@ -9,6 +9,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
 
+namespace engine {
+class Text;
+}
+
 namespace game {
 
 class Handle_checkPoint : public engine::Component {
@@ -29,6 +33,7 @@ class Handle_checkPoint : public engine::Component {
   static void Describe(engine::TypeBuilder<Handle_checkPoint>& b);
 
  private:
+  engine::Text* Label(size_t child) const;  // of the counter
   void SetLabel(size_t child, const std::string& text);
   int temp = 0;
 };

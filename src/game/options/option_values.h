@@ -24,7 +24,7 @@ inline constexpr const char* Resolution = "options.resolution";  // index into k
 inline constexpr const char* UiScale = "options.uiScale";        // 0.75..1.5
 inline constexpr const char* Steering = "options.steering";      // 0 keys, 1 mouse tilt
 inline constexpr const char* Bindings = "options.bindings";      // Bindings::Serialize()
-inline constexpr const char* Ghost = "options.ghost";  // 1 the record run's ghost rides along, 0 not
+inline constexpr const char* Ghost = "options.ghost";        // 1 the record run's ghost rides along, 0 not
 inline constexpr const char* Language = "options.language";  // a file name of content/texts/: "en"
 }  // namespace OptionKeys
 
@@ -57,9 +57,10 @@ OptionValues& Current();
 OptionValues Load();
 // Writes the options that differ from `before` and flushes the store.
 void Save(const OptionValues& now, const OptionValues& before);
-// Makes `o` the options in force and applies what changed: quality, volumes, the window, and
-// the language of every text, and (read where they are used) UI scale, steering and keys. `engine` may be null (no window).
-// With `window` the window is set as the options say even where nothing changed (start-up).
+// Makes `o` the options in force and applies what changed: quality, volumes, the window, the
+// language of every text, and (read where they are used) UI scale, steering and keys. `engine`
+// may be null (no window). With `window` the window is set as the options say even where nothing
+// changed (start-up).
 void Apply(const OptionValues& o, engine::Engine* engine, bool window = false);
 // The sound level the mixer plays at: master x effects (everything the game plays is an effect).
 float PlayerSoundLevel(const OptionValues& o);
