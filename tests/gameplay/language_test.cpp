@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/gameplay/ride_keys.h"
 #include "game/options/options_panel.h"
 #include "kit/text_animation.h"
 #include "ride_fixture.h"
@@ -24,7 +25,10 @@ TEST_F(Language, SwitchingChangesEveryCaptionAtOnceAndSurvivesARestart) {
   Load();
   Run(0.1f);
   gm->Mission_Assign_Fn(0);  // an offer on screen: its number and description are built in code
+  Press("F1");               // and the list of keys, written from the bindings
   Run(0.1f);
+  engine::GameObject* keys = e->FindObjectOfType<game::RideKeys>()->helpPanel->Find("Keys");
+  ASSERT_NE(Caption(keys).find("Escape: back"), std::string::npos) << Caption(keys);
   ASSERT_EQ(PauseTitle(), "Paused") << "a hidden panel's caption";
   EXPECT_EQ(gm->missionText->text, "MISSION 1");
   auto* description = gm->Mission_des_text.get();
@@ -35,6 +39,8 @@ TEST_F(Language, SwitchingChangesEveryCaptionAtOnceAndSurvivesARestart) {
   EXPECT_EQ(gm->missionText->text, "MISIÓN 1");
   EXPECT_EQ(description->fullText(),
             "Recoge las diez monedas por las calles antes de que se acabe el tiempo.");
+  e->Frame(1.f / 60);
+  EXPECT_NE(Caption(keys).find("Escape: atrás"), std::string::npos) << Caption(keys);
   Run(5);
   EXPECT_EQ(description->GetComponent<engine::Text>()->text, description->fullText())
       << "typed out in Spanish";
