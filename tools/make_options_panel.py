@@ -32,7 +32,7 @@ def button(name, pos, size, op, arg=None, label=None, key=None, label_id=None, f
     call = {"target": {"ref": "options"}, "op": op}
     if arg is not None:
         call["arg"] = arg
-    comps = [rect(pos, size), {"type": "Image", "color": [0.16, 0.18, 0.24, 0.95]}, {"type": "Button", "onClick": [call]}]
+    comps = [rect(pos, size), {"type": "Image", "color": [0.16, 0.18, 0.24, 1]}, {"type": "Button", "onClick": [call]}]
     kids = []
     if label is not None or key is not None:
         t = [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, text(label if label is not None else key, fsize)]
@@ -77,9 +77,12 @@ def main():
         keys.append(button(control + "Key1", [360, y], [150, 44], "Remap", 2 * c, label="", label_id=f"key{2 * c}", fsize=18))
         keys.append(button(control + "Key2", [520, y], [150, 44], "Remap", 2 * c + 1, label="", label_id=f"key{2 * c + 1}", fsize=18))
         keys.append(button(control + "Clear", [612, y], [30, 44], "ClearKey", 2 * c + 1, "x", fsize=16))
-    y = 200 - 52 * len(CONTROLS)  # the language under the keys, named in its own words
-    keys.append(caption("LanguageLabel", "options.language", [150, y], [230, 44], 20))
-    keys.append(button("LanguageToggle", [440, y], [310, 44], "Language", label="", label_id="language", fsize=18))
+    # Below the keys: whether the ride shows its touch controls.
+    keys.append(caption("OnScreenLabel", "options.onScreen", [150, -212], [230, 44], 20))
+    keys.append(button("OnScreenToggle", [440, -212], [310, 44], "OnScreenControls", label="", label_id="onScreen"))
+    # Beside the title: the language, named in its own words.
+    keys.append(caption("LanguageLabel", "options.language", [375, 310], [130, 44], 20, "MiddleRight"))
+    keys.append(button("LanguageToggle", [540, 310], [180, 44], "Language", label="", label_id="language", fsize=18))
     bottom = [
         caption("Hint", "options.hint", [0, -250], [1100, 30], 16, "MiddleCenter"),
         value("Message", "message", [0, -285], [1100, 36]),
@@ -95,7 +98,8 @@ def main():
                  "MusicVolumeText": {"ref": "music"}, "EffectsVolumeText": {"ref": "effects"},
                  "DisplayText": {"ref": "display"}, "ResolutionText": {"ref": "resolution"},
                  "UiScaleText": {"ref": "uiScale"}, "SteeringText": {"ref": "steering"},
-                 "GhostText": {"ref": "ghost"}, "LanguageText": {"ref": "language"},
+                 "GhostText": {"ref": "ghost"}, "OnScreenText": {"ref": "onScreen"},
+                 "LanguageText": {"ref": "language"},
                  "KeyTexts": [{"ref": f"key{i}"} for i in range(2 * len(CONTROLS))],
                  "MessageText": {"ref": "message"}}
     root = obj("Options", [{"type": "Canvas", "sortOrder": 50}, component], [panel], id="options")

@@ -40,7 +40,7 @@ def labels():
 
 def screen():
     component = {"type": "RecordsScreen", "Panel": ref("panel"), "ListText": ref("list")}
-    close = obj("Close", [rect([0, -300], [260, 56]), {"type": "Image", "color": [0.16, 0.18, 0.24, 0.95]},
+    close = obj("Close", [rect([0, -300], [260, 56]), {"type": "Image", "color": [0.16, 0.18, 0.24, 1]},
                           {"type": "Button", "onClick": [{"target": ref("records"), "op": "Close"}]}],
                 [obj("Caption", [stretch(), text("records.close", 22), {"type": "LocalizedText", "key": "records.close"}])])
     panel = obj("Panel", [stretch(), {"type": "Image", "color": [0.03, 0.04, 0.06, 0.97]}], [

@@ -18,6 +18,7 @@
 #include "game/desktop/desktop_systems.h"
 #include "game/game_types.h"
 #include "game/gameplay/ride_autopilot.h"
+#include "game/music/music_director.h"
 #include "game/scene/quality_keeper.h"
 #include "game/texts/texts.h"
 #include "game/traffic/lane_traffic.h"
@@ -71,6 +72,7 @@ Game::Game(engine::Engine& engine, GameBackends b) {
   auto* ui =
       engine.AddSystem<engine::UiSystem>(window ? window->width() : 1280, window ? window->height() : 720);
   engine.AddSystem<engine::AudioSystem>(b.audioDevice);
+  engine.AddSystem<MusicDirector>(engine);
   render_ = engine.AddSystem<engine::RenderSystem>(engine, window);
   engine::RenderSystem* render = render_;
   render->AddOverlay([ui, render](int w, int h) { render->AddDrawCalls(ui->DrawOverlay(w, h)); });

@@ -8,7 +8,9 @@
 //   StoreCommit       EndFrame: changed keys committed (when a store is given)
 //   RideRecorder      FrameStart: seeds the frame's random draws, records the ride (or RideReplay)
 //   RideAutopilot     FrameStart: the demo's rider feeds its input (only with autopilot)
-//   InputSystem, UiSystem, AudioSystem, RenderSystem (with the UI drawn over the scene)
+//   InputSystem, UiSystem, AudioSystem
+//   MusicDirector     FrameStart: ducks the music under adverts; SceneLoaded: the scene's song
+//   RenderSystem (with the UI drawn over the scene)
 //   OptionsSystem, FocusPause, PhotoKey
 //   Navigation
 //   AdsFrame          FrameStart: the ad and analytics SDKs tick

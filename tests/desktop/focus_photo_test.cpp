@@ -7,6 +7,7 @@
 #include "engine/core/pixel_image.h"
 #include "engine/image/image_decode.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/desktop/photo_key.h"
 #include "game/texts/texts.h"
 #include "source_folder.h"
@@ -72,6 +73,14 @@ TEST_F(PhotoKey, F12WritesAReadablePngUnderScreenshotsAndSaysItsName) {
   const auto* text = toast->GetComponentInChildren<engine::Text>();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text, "Photo saved: " + photos[0].filename().string());
+  // The notice leaves the riding display readable.
+  gm->GamePlay->SetActive(true);
+  auto* ui = engine::UiSystem::Of(*e);
+  ui->Layout();
+  engine::ScreenBox notice, dashboard;
+  ASSERT_TRUE(ui->ScreenBoxOf(toast->children()[0], notice));
+  ASSERT_TRUE(ui->ScreenBoxOf(e->Find("Canvas/GamePlay/Dashboard"), dashboard));
+  EXPECT_FALSE(notice.Meets(dashboard));
   {
     test::DriverAllocations quiet;
     Run(3);

@@ -64,6 +64,8 @@ TEST_F(Options, EveryChangeIsStoredUnderItsOwnKeyTakesEffectAndComesBackAfterARe
   EXPECT_EQ(Caption(panel->SteeringText), "Mouse tilt");
   EXPECT_EQ(Caption(panel->DisplayText), "Fullscreen");
   EXPECT_EQ(Caption(panel->ResolutionText), "1920 x 1080");
+  panel->OnScreenControls();
+  EXPECT_EQ(Caption(panel->OnScreenText), "Always");
 
   // The game's volume rule still holds: resuming gives back the chosen level, not full volume.
   EXPECT_EQ(engine::AudioListener::volume(), 0.f) << "paused";
@@ -84,6 +86,7 @@ TEST_F(Options, EveryChangeIsStoredUnderItsOwnKeyTakesEffectAndComesBackAfterARe
   EXPECT_EQ(engine::Prefs::GetInt(OptionKeys::Quality), 2);
   EXPECT_FLOAT_EQ(engine::Prefs::GetFloat(OptionKeys::MasterVolume), 0.7f);
   EXPECT_EQ(engine::Prefs::GetInt(OptionKeys::Steering), 1);
+  EXPECT_EQ(engine::Prefs::GetInt(OptionKeys::OnScreenControls), 1);
 
   // A restart: the same data folder, options read again.
   game::options::Current() = OptionValues{};
@@ -97,6 +100,23 @@ TEST_F(Options, EveryChangeIsStoredUnderItsOwnKeyTakesEffectAndComesBackAfterARe
   engine::Prefs::Bind(store.get());
   EXPECT_TRUE(game::options::Load() == chosen);
   Close();
+}
+
+TEST(WindowSizes, OnlySizesTheDisplayHoldsAreOffered) {
+  struct Case {
+    int index, step, usableWidth, usableHeight, expected;
+  } cases[] = {
+      {1, 1, 0, 0, 2},  // the display does not say: every size
+      {1, 3, 0, 0, 4},        {1, -5, 0, 0, 0},
+      {1, 1, 1920, 1050, 2},   // 1920 x 1080 does not fit under a task bar...
+      {2, 1, 1920, 1050, 2},   // ...so 1600 x 900 is the largest
+      {4, -1, 1920, 1050, 1},  // a stored size too large steps down from the largest that fits
+      {0, 1, 1024, 600, 0},    // 1024 x 576 is the smallest and always offered
+      {0, 1, 800, 600, 0},    {3, 0, 1366, 728, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(game::options::StepResolution(c.index, c.step, c.usableWidth, c.usableHeight), c.expected)
+        << c.index << " " << c.step << " on " << c.usableWidth << "x" << c.usableHeight;
 }
 
 TEST_F(Options, ACrashInTheMiddleOfChangingKeepsEveryFinishedChange) {

@@ -47,6 +47,7 @@ std::string PathOf(const GameObject* g) {
 
 void ShowAll(GameObject* g) {
   g->SetActive(true);
+  if (auto* canvas = g->GetComponent<engine::Canvas>()) canvas->SetEnabled(true);  // a hidden group
   for (size_t i = 0; i < g->childCount(); ++i) ShowAll(g->child(i));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_types.h"
 #include "engine/audio/audio_voices.h"
+#include "engine/audio/music.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -41,12 +42,16 @@ AudioSystem::AudioSystem(bool openDevice) {
 }
 
 AudioSystem::~AudioSystem() {
+  Music::Reset();
   if (!device_) return;
   SDL_CloseAudioDevice(device_);  // waits for the callback to finish
   AudioMixer::Global().SetActive(false);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioSystem::EndFrame() { AudioVoices::Prune(); }
+void AudioSystem::EndFrame() {
+  AudioVoices::Prune();
+  Music::Update();
+}
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // AudioSystem: the sound device. With openDevice it opens SDL's default output
 // and mixes every playing voice into it; without (headless, tests) nothing is
 // opened and sources behave the same, silently. It also tidies the book of
-// voices at the end of each frame.
+// voices at the end of each frame and hands finished music decodes to the mixer.
 //
 //   engine.AddSystem<AudioSystem>(/*openDevice=*/!headless);
 #pragma once

@@ -131,6 +131,16 @@ void Window::SetFullscreen(bool on) {
   Screen::SetSize(dw, dh);
 }
 
+bool Window::UsableDisplaySize(int& width, int& height) const {
+  width = height = 0;
+  SDL_Rect r{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+  width = r.w;
+  height = r.h;
+  return true;
+}
+
 int Window::refreshRate() const {
   SDL_DisplayMode mode{};
   int display = SDL_GetWindowDisplayIndex(window_);

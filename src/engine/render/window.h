@@ -47,6 +47,9 @@ class Window {
   void Swap();
   // True when swaps wait for the display (vsync); otherwise the caller must pace its own frames.
   bool vsyncActive() const { return vsync_; }
+  // The usable area of the window's display (without task bars), in screen coordinates; false
+  // (and both 0) when SDL cannot tell.
+  bool UsableDisplaySize(int& width, int& height) const;
   // The display's refresh rate in frames a second, 60 when the display does not say.
   int refreshRate() const;
   SDL_Window* sdlWindow() const { return window_; }

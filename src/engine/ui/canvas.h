@@ -4,6 +4,9 @@
 // so a canvas looks the same on any aspect. Switching the component off hides
 // its whole tree and takes it out of hit-testing. Higher sortOrder draws on top.
 // A Canvas below another Canvas is part of it (and can switch its subtree off).
+// With safeArea (the default) a root canvas lays its content out clear of the strips
+// that ReservedArea objects (advert banners, cross-promotion boxes) take; the adverts'
+// own canvases turn it off.
 #pragma once
 
 #include <vector>
@@ -20,6 +23,7 @@ class Canvas : public Component {
   Vec2 referenceResolution{1280, 720};
   float matchWidthOrHeight = 0.5f;
   int sortOrder = 0;
+  bool safeArea = true;
 
   // Canvas units to screen pixels for a screen of width x height pixels.
   float ScaleFor(float screenWidth, float screenHeight) const;
@@ -37,7 +41,8 @@ class Canvas : public Component {
   static void Describe(TypeBuilder<Canvas>& b) {
     b.field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("safeArea", &Canvas::safeArea);
   }
 
  private:

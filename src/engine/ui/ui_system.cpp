@@ -12,6 +12,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/reserved_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_types.h"
@@ -40,7 +41,7 @@ std::shared_ptr<const PixelImage> LoadSpriteFile(const std::string& path) {
 // The UI types a node cares about, told apart by registry entry (cheaper than
 // dynamic_cast on every component of every node, every frame); other types
 // (game components deriving from these) fall back to dynamic_cast.
-enum class Kind { Other, Rect, Canvas, Image, RawImage, Text, Button };
+enum class Kind { Other, Rect, Canvas, Image, RawImage, Text, Button, Reserved };
 Kind KindOf(const Component& c) {
   const TypeInfo* t = &c.GetType();
   if (t == &UiRect::StaticType()) return Kind::Rect;
@@ -49,6 +50,7 @@ Kind KindOf(const Component& c) {
   if (t == &Button::StaticType()) return Kind::Button;
   if (t == &RawImage::StaticType()) return Kind::RawImage;
   if (t == &Canvas::StaticType()) return Kind::Canvas;
+  if (t == &ReservedArea::StaticType()) return Kind::Reserved;
   if (dynamic_cast<const Image*>(&c)) return Kind::Image;
   if (dynamic_cast<const Text*>(&c)) return Kind::Text;
   if (dynamic_cast<const RawImage*>(&c)) return Kind::RawImage;
@@ -91,6 +93,113 @@ Vec2 UiSystem::CanvasToScreen(const Canvas& canvas, Vec2 canvasPoint) const {
 
 // --- layout --------------------------------------------------------------------------
 
+namespace {
+
+// Where a UiRect sits in a parent rectangle [parentMin, parentMax] (local units): its pivot
+// point and its own size.
+struct Placement {
+  Vec2 pivotAt, size;
+};
+Placement Place(const UiRect& r, Vec2 parentMin, Vec2 parentMax) {
+  const Vec2 span = parentMax - parentMin;
+  const Vec2 a0 = parentMin + r.anchorMin * span, a1 = parentMin + r.anchorMax * span;
+  return {a0 + (a1 - a0) * r.pivot + r.anchoredPosition, a1 - a0 + r.sizeDelta};
+}
+
+// The root canvas an object is drawn under, or nullptr when a switched-off canvas on the way
+// hides it.
+Canvas* RootCanvasOf(GameObject* g) {
+  Canvas* root = nullptr;
+  for (GameObject* p = g; p; p = p->parent()) {
+    if (Canvas* c = p->GetComponent<Canvas>()) {
+      if (!c->isActiveAndEnabled()) return nullptr;
+      root = c;
+    }
+  }
+  return root;
+}
+
+// Takes the strip of `box` out of `area`, from the nearer of the screen's bottom and top edges.
+// A box that would leave less than half the screen (an advert in the middle) takes nothing.
+void CutStrip(ScreenBox& area, const ScreenBox& box, float screenHeight) {
+  if (box.size().x <= 0 || box.size().y <= 0 || box.max.y <= 0 || box.min.y >= screenHeight) return;
+  ScreenBox cut = area;
+  if (box.min.y <= screenHeight - box.max.y)
+    cut.min.y = std::max(cut.min.y, box.max.y);
+  else
+    cut.max.y = std::min(cut.max.y, box.min.y);
+  if (cut.size().y >= screenHeight * 0.5f) area = cut;
+}
+
+}  // namespace
+
+UiSystem::Node UiSystem::RootNode(GameObject* canvasObject, ScreenBox area, float scale) {
+  Node root{canvasObject, {}, {0, 0}, area.size() / scale, scale, false};
+  root.world.x = {scale, 0};
+  root.world.y = {0, scale};
+  root.world.o = area.min;
+  return root;
+}
+
+ScreenBox UiSystem::Node::Bounds() const {
+  const Vec2 corners[] = {world.Apply(min), world.Apply({max.x, min.y}), world.Apply(max),
+                          world.Apply({min.x, max.y})};
+  ScreenBox b{corners[0], corners[0]};
+  for (const Vec2& c : corners) b.min = glm::min(b.min, c), b.max = glm::max(b.max, c);
+  return b;
+}
+
+bool UiSystem::ScreenBoxOf(const GameObject* object, ScreenBox& box) const {
+  for (const Node& n : nodes_)
+    if (n.object == object) {
+      box = n.Bounds();
+      return true;
+    }
+  return false;
+}
+
+ScreenBox UiSystem::ReservedBox(GameObject* g, const Canvas& canvas, const ScreenBox& area) const {
+  const Node root = RootNode(canvas.gameObject(), area, CanvasScale(canvas));
+  Node n = root;
+  if (auto* rect = g->GetComponent<UiRect>()) {
+    const Placement p = Place(*rect, root.min, root.max);
+    n.min = p.pivotAt - rect->pivot * p.size;
+    n.max = n.min + p.size;
+  }
+  return n.Bounds();
+}
+
+void UiSystem::FindReserved() {
+  const ScreenBox screen{{0, 0}, {float(width_), float(height_)}};
+  reserved_.clear();
+  raised_.clear();
+  advertSafe_ = safe_ = screen;
+  // The adverts' boxes first. The game's own sit where their anchors put them unless an advert
+  // is there: then they move up (or down) clear of the adverts' strip.
+  for (bool inSafeCanvas : {false, true}) {
+    const size_t adverts = reserved_.size();
+    for (ReservedArea* r : ReservedArea::live()) {
+      GameObject* g = r->gameObject();
+      if (&g->engine() != &Engine::Current() || !r->isActiveAndEnabled()) continue;
+      Canvas* canvas = RootCanvasOf(g);
+      if (!canvas || canvas->gameObject() == g || canvas->safeArea != inSafeCanvas) continue;
+      if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) continue;
+      // A box that draws nothing yet (a cross-promotion banner still loading) takes no room.
+      if (auto* graphic = g->GetComponent<Graphic>(); graphic && graphic->drawColor().a <= 0) continue;
+      ScreenBox box = ReservedBox(g, *canvas, screen);
+      bool clear = true;
+      for (size_t i = 0; i < adverts; ++i) clear = clear && !box.Meets(reserved_[i]);
+      if (!clear) {
+        box = ReservedBox(g, *canvas, advertSafe_);
+        raised_.push_back(g);
+      }
+      reserved_.push_back(box);
+    }
+    for (const ScreenBox& b : reserved_) CutStrip(safe_, b, float(height_));
+    if (!inSafeCanvas) advertSafe_ = safe_;
+  }
+}
+
 void UiSystem::Layout() {
   nodes_.clear();
   canvases_.clear();
@@ -106,12 +215,63 @@ void UiSystem::Layout() {
   std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->serial() < b->serial();
   });
-  for (Canvas* c : canvases_) {
-    const float s = CanvasScale(*c);
-    Node root{c->gameObject(), {}, {0, 0}, Vec2(float(width_), float(height_)) / s, s, false};
-    root.world.x = {s, 0};
-    root.world.y = {0, s};
-    Visit(c->gameObject(), root, true);
+  FindReserved();
+  for (Canvas* c : canvases_) LayoutCanvas(*c);
+}
+
+void UiSystem::LayoutCanvas(Canvas& canvas) {
+  const float s = CanvasScale(canvas);
+  const ScreenBox screen{{0, 0}, {float(width_), float(height_)}};
+  GameObject* g = canvas.gameObject();
+  layoutUnit_ = s;
+  if (!canvas.safeArea) {
+    Visit(g, RootNode(g, screen, s), true);
+    return;
+  }
+  // Reserved boxes are placed as FindReserved placed them.
+  const Node onScreen = RootNode(g, screen, s), raised = RootNode(g, advertSafe_, s);
+  screenRoot_ = &onScreen;
+  raisedRoot_ = &raised;
+  // The rest keeps the height in canvas units it has on the whole screen, drawn a little smaller,
+  // so what the panels' anchors keep apart stays apart.
+  Visit(g, RootNode(g, safe_, s * std::min(1.f, safe_.size().y / screen.size().y)), true);
+  screenRoot_ = raisedRoot_ = nullptr;
+}
+
+void UiSystem::FitInSafeArea(size_t firstNode) {
+  // Only the height counts: the strips are across the screen. What a panel puts past an edge
+  // without a strip (a label's box taller than its text) was there before and stays.
+  const float tolerance = 0.5f, screenHeight = float(height_);
+  if (safe_.min.y <= 0 && safe_.max.y >= screenHeight) return;
+  const auto fillsArea = [&](const Node& n) {
+    const ScreenBox b = n.Bounds();
+    return glm::all(glm::lessThan(glm::abs(b.min - safe_.min), Vec2(tolerance))) &&
+           glm::all(glm::lessThan(glm::abs(b.max - safe_.max), Vec2(tolerance)));
+  };
+  float low = screenHeight, high = 0, left = 1e30f, right = -1e30f;
+  for (size_t i = firstNode; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    if (n.reserved || !n.content || fillsArea(n)) continue;
+    const ScreenBox b = n.Bounds();
+    if (b.max.y <= 0 || b.min.y >= screenHeight) continue;  // off the screen altogether
+    low = std::min(low, safe_.min.y > 0 ? b.min.y : std::max(b.min.y, 0.f));
+    high = std::max(high, safe_.max.y < screenHeight ? b.max.y : std::min(b.max.y, screenHeight));
+    left = std::min(left, b.min.x);
+    right = std::max(right, b.max.x);
+  }
+  if (high <= low || (low >= safe_.min.y - tolerance && high <= safe_.max.y + tolerance)) return;
+  const float f = std::min(1.f, safe_.size().y / (high - low));
+  const Vec2 centre{(left + right) * 0.5f, (low + high) * 0.5f};
+  const float half = (high - low) * 0.5f * f;
+  const Vec2 target{
+      centre.x, std::clamp(centre.y, safe_.min.y + half, std::max(safe_.min.y + half, safe_.max.y - half))};
+  for (size_t i = firstNode; i < nodes_.size(); ++i) {
+    Node& n = nodes_[i];
+    if (n.reserved || fillsArea(n)) continue;
+    n.world.o = target + (n.world.o - centre) * f;
+    n.world.x *= f;
+    n.world.y *= f;
+    if (n.rect) n.rect->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / layoutUnit_;
   }
 }
 
@@ -120,6 +280,8 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot) {
   Node n = parent;
   n.object = g;
   n.hitTarget = false;
+  n.content = false;
+  n.rect = nullptr;
   UiRect* r = nullptr;
   for (const auto& comp : g->components()) {
     switch (KindOf(*comp)) {
@@ -132,36 +294,55 @@ void UiSystem::Visit(GameObject* g, const Node& parent, bool isRoot) {
       case Kind::Image:
       case Kind::RawImage:
       case Kind::Text:
-        if (comp->isActiveAndEnabled() && static_cast<Graphic*>(comp.get())->raycastTarget)
-          n.hitTarget = true;
+        if (comp->isActiveAndEnabled()) {
+          n.content = true;
+          if (static_cast<Graphic*>(comp.get())->raycastTarget) n.hitTarget = true;
+        }
         break;
       case Kind::Button:
-        if (comp->isActiveAndEnabled()) n.hitTarget = true;
+        if (comp->isActiveAndEnabled()) n.hitTarget = n.content = true;
+        break;
+      case Kind::Reserved:
+        if (screenRoot_ && !n.reserved && comp->isActiveAndEnabled()) {
+          // Placed against the screen, whatever its parents.
+          const bool raisedBox = std::find(raised_.begin(), raised_.end(), g) != raised_.end();
+          const Node& root = raisedBox ? *raisedRoot_ : *screenRoot_;
+          n.world = root.world;
+          n.min = root.min;
+          n.max = root.max;
+          n.scale = root.scale;
+          n.reserved = true;
+        }
         break;
       case Kind::Other:
         break;
     }
   }
+  const Node& frame = n.reserved && !parent.reserved ? n : parent;
   if (r) {
-    const Vec2 span = parent.max - parent.min;
-    const Vec2 a0 = parent.min + r->anchorMin * span, a1 = parent.min + r->anchorMax * span;
-    const Vec2 size = a1 - a0 + r->sizeDelta;
-    const Vec2 pivotAt = a0 + (a1 - a0) * r->pivot + r->anchoredPosition;
+    const Placement p = Place(*r, frame.min, frame.max);
     const float angle = AngleZ(g->localRotation());
     const Vec3 scale = g->localScale();
     const float c = std::cos(angle), s = std::sin(angle);
     // parent * translate(pivotAt) * rotate(angle) * scale
-    n.world.o = parent.world.Apply(pivotAt);
-    const Vec2 ax = parent.world.x * c + parent.world.y * s, ay = parent.world.x * -s + parent.world.y * c;
+    const Affine pw = frame.world;
+    n.world.o = pw.Apply(p.pivotAt);
+    const Vec2 ax = pw.x * c + pw.y * s, ay = pw.x * -s + pw.y * c;
     n.world.x = ax * scale.x;
     n.world.y = ay * scale.y;
-    n.min = -r->pivot * size;
-    n.max = (Vec2(1) - r->pivot) * size;
-    r->layoutSize_ = size;
-    r->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / n.scale;
+    n.min = -r->pivot * p.size;
+    n.max = (Vec2(1) - r->pivot) * p.size;
+    n.rect = r;
+    r->layoutSize_ = p.size;
+    r->layoutCenter_ = n.world.Apply((n.min + n.max) * 0.5f) / layoutUnit_;
   }
   nodes_.push_back(n);
-  for (GameObject* child : g->children()) Visit(child, n, false);
+  const bool fitChildren = isRoot && screenRoot_;
+  for (GameObject* child : g->children()) {
+    const size_t first = nodes_.size();
+    Visit(child, n, false);
+    if (fitChildren) FitInSafeArea(first);
+  }
 }
 
 // --- pointer -------------------------------------------------------------------------

@@ -8,6 +8,15 @@
 // Headless the same happens minus the drawing: hit-testing, clicks and layout
 // results (UiRect::layoutSize/layoutCenter) behave exactly as on screen.
 // Screen positions are window pixels with the origin at the bottom-left.
+//
+// Safe area: ReservedArea objects (advert banners, cross-promotion boxes) each take a strip
+// of the screen from its nearer edge, bottom or top, through their far side. The game's own
+// boxes sit where their anchors say on the whole screen, or just clear of the adverts' strip
+// when an advert is there. Every canvas with `safeArea` lays out inside the rest with the
+// height in canvas units it has on the whole screen (drawn smaller), so the design keeps its
+// spacing. Each top-level object of such a canvas (a panel) whose content still does not fit
+// is shrunk about its centre and moved in as a whole; what merely fills the area (a panel's
+// backdrop) stays as it is.
 #pragma once
 
 #include <functional>
@@ -25,6 +34,17 @@
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
+
+class UiRect;
+
+// A rectangle in screen pixels (origin bottom-left).
+struct ScreenBox {
+  Vec2 min{0}, max{0};
+  Vec2 size() const { return max - min; }
+  bool Meets(const ScreenBox& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+  }
+};
 
 class UiSystem : public System {
  public:
@@ -65,6 +85,13 @@ class UiSystem : public System {
   // Number of objects laid out in the last Layout (for benchmarks).
   size_t nodeCount() const { return nodes_.size(); }
 
+  // --- safe area (results of the last Layout) -----------------------------------------
+  ScreenBox safeArea() const { return safe_; }
+  const std::vector<ScreenBox>& reserved() const { return reserved_; }
+  // Where `object` was drawn in the last Layout (its axis-aligned bounds), or false when it
+  // was not laid out (inactive, or under a switched-off canvas).
+  bool ScreenBoxOf(const GameObject* object, ScreenBox& box) const;
+
  private:
   struct Affine {  // p' = o + x * p.x + y * p.y
     Vec2 x{1, 0}, y{0, 1}, o{0, 0};
@@ -76,7 +103,16 @@ class UiSystem : public System {
     Vec2 min, max;  // local rectangle
     float scale;    // of its canvas
     bool hitTarget;
+    bool reserved = false;  // a ReservedArea or inside one
+    bool content = false;   // draws or takes presses
+    UiRect* rect = nullptr;
+    ScreenBox Bounds() const;
   };
+  static Node RootNode(GameObject* canvasObject, ScreenBox area, float scale);
+  ScreenBox ReservedBox(GameObject* g, const Canvas& canvas, const ScreenBox& area) const;
+  void FindReserved();
+  void LayoutCanvas(Canvas& canvas);
+  void FitInSafeArea(size_t firstNode);
   void Visit(GameObject* g, const Node& parent, bool isRoot);
   const Node* NodeAt(Vec2 screen);
   const PixelImage* Sprite(const class Image& image);
@@ -85,6 +121,14 @@ class UiSystem : public System {
   int width_, height_;
   std::vector<Node> nodes_;
   std::vector<Canvas*> canvases_;
+  ScreenBox safe_;
+  ScreenBox advertSafe_;  // the screen minus the adverts' own strips
+  std::vector<ScreenBox> reserved_;
+  std::vector<const GameObject*> raised_;  // the game's reserved boxes moved clear of an advert
+  // While a safe canvas lays out: the roots its reserved boxes are placed against.
+  const Node* screenRoot_ = nullptr;
+  const Node* raisedRoot_ = nullptr;
+  float layoutUnit_ = 1;  // the canvas's own scale: layoutCenter is screen pixels over it
   long long lastSerial_ = -1;
   std::map<int, Ref<Button>> pressed_;
   UiBatch batch_;

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/reserved_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 
@@ -18,5 +19,6 @@ void RegisterUiTypes() {
   Text::StaticType();
   Button::StaticType();
   BlinkAnimator::StaticType();
+  ReservedArea::StaticType();
 }
 }  // namespace engine

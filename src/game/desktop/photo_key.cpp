@@ -75,7 +75,8 @@ void PhotoKey::ShowToast(const std::string& message) {
   GameObject* root = engine_.CreateObject("PhotoToast");
   root->AddComponent<Canvas>()->sortOrder = 1000;  // above every panel of the game
   GameObject* box = engine_.CreateObject("Box", root);
-  box->AddComponent<UiRect>()->Place({0.5f, 0.f}, {0, 60}, {760, 56});
+  // Under the top bar of the ride (pause, mission clock and counters), clear of the dashboard.
+  box->AddComponent<UiRect>()->Place({0.5f, 1.f}, {0, -185}, {760, 56});
   box->AddComponent<Image>()->color = {0, 0, 0, 0.7f};
   GameObject* label = engine_.CreateObject("Text", box);
   Text* text = label->AddComponent<Text>();

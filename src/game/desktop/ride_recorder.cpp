@@ -53,6 +53,7 @@ constexpr const char* kRideKeys[] = {
     options::OptionKeys::UiScale,
     options::OptionKeys::Steering,
     options::OptionKeys::Bindings,
+    options::OptionKeys::OnScreenControls,
 };
 
 void Prune(const fs::path& folder) {
@@ -269,13 +270,14 @@ bool RideReplay::Start(std::string& error) {
   // built with as much detail as it allows.
   if (Prefs::HasKey("QualityLevel")) QualitySettings::SetQualityLevel(Prefs::GetInt("QualityLevel"));
   // What acts on the ride is the recording's (the city's detail, the UI's layout, the keys and
-  // the steering); sound and window stay the player's.
+  // the steering, which touch controls take presses); sound and window stay the player's.
   const options::OptionValues recorded = options::Load();
   options::OptionValues o = options::Current();
   o.quality = recorded.quality;
   o.uiScale = recorded.uiScale;
   o.steering = recorded.steering;
   o.bindings = recorded.bindings;
+  o.onScreen = recorded.onScreen;
   options::Apply(o, nullptr);
   return engine_.LoadScene(ride_.scene, &error);
 }

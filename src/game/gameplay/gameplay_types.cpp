@@ -2,6 +2,7 @@
 
 #include "game/gameplay/bike_gui.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/on_screen_controls.h"
 #include "game/gameplay/ride_keys.h"
 
 namespace game {
@@ -10,6 +11,7 @@ void RegisterGameplayTypes() {
   GameManager::StaticType();
   BikeGUI::StaticType();
   RideKeys::StaticType();
+  OnScreenControls::StaticType();
 }
 
 }  // namespace game

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/music.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/quality_settings.h"
@@ -69,6 +71,7 @@ OptionValues Load() {
     else
       Warn(OptionKeys::Language, "\"" + language + "\" is not a language of the game");
   }
+  o.onScreen = OnScreenMode(IntIn(OptionKeys::OnScreenControls, 0, 2, 0));
   if (Prefs::HasKey(OptionKeys::Bindings)) {
     std::string error;
     if (auto b = Bindings::Parse(Prefs::GetString(OptionKeys::Bindings), error))
@@ -104,6 +107,7 @@ void Save(const OptionValues& now, const OptionValues& before) {
     Prefs::SetString(OptionKeys::Language, now.language);
     changed = true;
   }
+  putInt(OptionKeys::OnScreenControls, int(now.onScreen), int(before.onScreen));
   if (!(now.bindings == before.bindings) || !Prefs::HasKey(OptionKeys::Bindings)) {
     Prefs::SetString(OptionKeys::Bindings, now.bindings.Serialize());
     changed = true;
@@ -111,7 +115,26 @@ void Save(const OptionValues& now, const OptionValues& before) {
   if (changed) Prefs::Save();  // durable now: a crash later keeps the change
 }
 
+int StepResolution(int index, int step, int usableWidth, int usableHeight) {
+  const auto fits = [&](int i) {
+    const Resolution r = kResolutions[size_t(i)];
+    return i == 0 || usableWidth <= 0 || usableHeight <= 0 ||
+           (r.width <= usableWidth && r.height <= usableHeight);
+  };
+  const int last = int(kResolutions.size()) - 1;
+  int at = std::clamp(index, 0, last);
+  while (at > 0 && !fits(at)) --at;  // a stored size the display cannot hold steps down first
+  for (int moved = 0; moved < std::abs(step); ++moved) {
+    int next = at + (step > 0 ? 1 : -1);
+    while (next >= 0 && next <= last && !fits(next)) next += step > 0 ? 1 : -1;
+    if (next < 0 || next > last) break;
+    at = next;
+  }
+  return at;
+}
+
 float PlayerSoundLevel(const OptionValues& o) { return o.masterVolume * o.effectsVolume; }
+float PlayerMusicLevel(const OptionValues& o) { return o.masterVolume * o.musicVolume; }
 
 void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   const OptionValues before = Current();
@@ -121,6 +144,7 @@ void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   engine::AudioListener::SetPlayerLevel(PlayerSoundLevel(o));
   if (o.language != texts::Language() && texts::SetLanguage(o.language) && engine)
     LocalizedText::ApplyAll(*engine);
+  engine::Music::SetLevel(PlayerMusicLevel(o));
   engine::RenderSystem* render = engine ? engine->GetSystem<engine::RenderSystem>() : nullptr;
   engine::Window* w = render ? render->window() : nullptr;
   if (!w) return;

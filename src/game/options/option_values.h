@@ -24,8 +24,9 @@ inline constexpr const char* Resolution = "options.resolution";  // index into k
 inline constexpr const char* UiScale = "options.uiScale";        // 0.75..1.5
 inline constexpr const char* Steering = "options.steering";      // 0 keys, 1 mouse tilt
 inline constexpr const char* Bindings = "options.bindings";      // Bindings::Serialize()
-inline constexpr const char* Ghost = "options.ghost";        // 1 the record run's ghost rides along, 0 not
-inline constexpr const char* Language = "options.language";  // a file name of content/texts/: "en"
+inline constexpr const char* Ghost = "options.ghost";  // 1 the record run's ghost rides along, 0 not
+inline constexpr const char* OnScreenControls = "options.onScreenControls";  // OnScreenMode
+inline constexpr const char* Language = "options.language";                  // a file of content/texts/: "en"
 }  // namespace OptionKeys
 
 struct Resolution {
@@ -36,6 +37,8 @@ inline constexpr std::array<Resolution, 5> kResolutions = {
 inline constexpr float kMinUiScale = 0.75f, kMaxUiScale = 1.5f;
 
 enum class Steering : int { Keys = 0, MouseTilt = 1 };
+// The ride's touch controls: shown while the mouse or touch drives (Auto), or always, or never.
+enum class OnScreenMode : int { Auto = 0, Always = 1, Never = 2 };
 
 struct OptionValues {
   int quality = 4;
@@ -47,8 +50,13 @@ struct OptionValues {
   Bindings bindings = Bindings::Defaults();
   bool ghost = true;
   std::string language = "en";
+  OnScreenMode onScreen = OnScreenMode::Auto;
   bool operator==(const OptionValues&) const = default;
 };
+
+// The window size `step` entries of kResolutions away from `index` among those that fit a display
+// of usableWidth x usableHeight (0 or less: any size fits); the smallest always fits.
+int StepResolution(int index, int step, int usableWidth, int usableHeight);
 
 // The options in force.
 OptionValues& Current();
@@ -62,7 +70,8 @@ void Save(const OptionValues& now, const OptionValues& before);
 // may be null (no window). With `window` the window is set as the options say even where nothing
 // changed (start-up).
 void Apply(const OptionValues& o, engine::Engine* engine, bool window = false);
-// The sound level the mixer plays at: master x effects (everything the game plays is an effect).
+// The level the mixer plays sounds at: master x effects; and the music's: master x music.
 float PlayerSoundLevel(const OptionValues& o);
+float PlayerMusicLevel(const OptionValues& o);
 
 }  // namespace game::options

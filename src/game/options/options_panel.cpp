@@ -6,6 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/quality_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
 #include "engine/ui/text.h"
 #include "game/common/show.h"
 #include "game/options/option_values.h"
@@ -30,6 +32,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .field("SteeringText", &OptionsPanel::SteeringText)
       .field("GhostText", &OptionsPanel::GhostText)
       .field("LanguageText", &OptionsPanel::LanguageText)
+      .field("OnScreenText", &OptionsPanel::OnScreenText)
       .field("KeyTexts", &OptionsPanel::KeyTexts)
       .field("MessageText", &OptionsPanel::MessageText)
       .op("Open", &OptionsPanel::Open)
@@ -44,6 +47,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .op("SteeringMode", &OptionsPanel::SteeringMode)
       .op("Ghost", &OptionsPanel::Ghost)
       .op("Language", &OptionsPanel::Language)
+      .op("OnScreenControls", &OptionsPanel::OnScreenControls)
       .op("Remap", &OptionsPanel::Remap)
       .op("ClearKey", &OptionsPanel::ClearKey)
       .op("DefaultKeys", &OptionsPanel::DefaultKeys);
@@ -111,8 +115,11 @@ void OptionsPanel::Display() {
   Change_([&](OptionValues& o) { o.fullscreen = !o.fullscreen; });
 }
 void OptionsPanel::Resolution(int step) {
+  int usableWidth = 0, usableHeight = 0;
+  if (auto* render = gameObject()->engine().GetSystem<RenderSystem>(); render && render->window())
+    render->window()->UsableDisplaySize(usableWidth, usableHeight);
   Change_([&](OptionValues& o) {
-    o.resolution = std::clamp(o.resolution + step, 0, int(options::kResolutions.size()) - 1);
+    o.resolution = options::StepResolution(o.resolution, step, usableWidth, usableHeight);
   });
 }
 void OptionsPanel::UiScale(int step) {
@@ -138,6 +145,10 @@ void OptionsPanel::Language() {
     o.language = std::string(at == all.end() || at + 1 == all.end() ? all.front() : *(at + 1));
   });
   Say("");  // a message of the language before
+}
+
+void OptionsPanel::OnScreenControls() {
+  Change_([](OptionValues& o) { o.onScreen = options::OnScreenMode((int(o.onScreen) + 1) % 3); });
 }
 
 void OptionsPanel::Remap(int index) {
@@ -207,6 +218,9 @@ void OptionsPanel::Refresh() {
           texts::Get(o.steering == options::Steering::Keys ? "options.steerKeys" : "options.steerMouse"));
   SetText(GhostText, texts::Get(o.ghost ? "options.ghostOn" : "options.ghostOff"));
   SetText(LanguageText, texts::Get("language.name"));
+  static const char* const onScreen[] = {"options.onScreenAuto", "options.onScreenAlways",
+                                         "options.onScreenNever"};
+  SetText(OnScreenText, texts::Get(onScreen[int(o.onScreen)]));
   for (size_t i = 0; i < KeyTexts.size() && ValidIndex(int(i)); ++i) {
     const auto c = options::RideControl(int(i) / options::kKeysPerControl);
     const int slot = int(i) % options::kKeysPerControl;

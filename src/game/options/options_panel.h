@@ -3,7 +3,8 @@
 // panels; the rows' buttons call the others.
 //
 //   Quality(±1)  MasterVolume(±1)  MusicVolume(±1)  EffectsVolume(±1)  (steps of 10 %)
-//   Display()  Resolution(±1)  UiScale(±1)  SteeringMode()  Ghost()  Language() (the next one)
+//   Display()  Resolution(±1, sizes that fit the display)  UiScale(±1)  SteeringMode()  Ghost()
+//   OnScreenControls() (auto, always, never)  Language() (the next one)
 //   Remap(control × 2 + slot): the next key pressed goes there (a key doing another job is
 //   refused with a message); ClearKey(same index) empties a second key; DefaultKeys()
 // Back (Escape) closes it.
@@ -27,7 +28,7 @@ class OptionsPanel : public engine::Component {
   using TextRef = engine::Ref<engine::Text>;
   engine::Ref<engine::GameObject> Panel;
   TextRef QualityText, MasterVolumeText, MusicVolumeText, EffectsVolumeText;
-  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText, LanguageText;
+  TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText, OnScreenText, LanguageText;
   std::vector<TextRef> KeyTexts;  // control × 2 + slot
   TextRef MessageText;
 
@@ -47,6 +48,7 @@ class OptionsPanel : public engine::Component {
   void SteeringMode();
   void Ghost();  // the record run's ghost on or off
   void Language();
+  void OnScreenControls();
   void Remap(int index);
   void ClearKey(int index);
   void DefaultKeys();

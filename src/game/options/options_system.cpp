@@ -27,6 +27,8 @@ void OptionsSystem::FrameStart() {
   for (engine::Canvas* c : engine::Canvas::live()) {
     // The options screen keeps its size, so a scale that is too large can always be undone.
     if (c->gameObject()->GetComponent<OptionsPanel>()) continue;
+    // Adverts keep the size their network gives them.
+    if (!c->safeArea) continue;
     auto [it, added] = designed_.try_emplace(c->serial(), c->referenceResolution);
     if (added || changed) c->referenceResolution = it->second / scale;
   }

@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/reserved_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 
@@ -52,6 +53,7 @@ GameObject* NewCanvasRoot(const char* name, int sortOrder) {
   auto* canvas = root->AddComponent<engine::Canvas>();
   canvas->referenceResolution = {1280, 720};
   canvas->sortOrder = sortOrder;
+  canvas->safeArea = false;  // the adverts are what the game's safe area keeps clear of
   return root;
 }
 
@@ -176,6 +178,7 @@ void DesktopAdOverlay::SyncBanners(const std::vector<std::shared_ptr<BannerView>
     else
       Rect(g, anchor, anchor, anchor, at, size);
     g->AddComponent<engine::Image>()->color = Color{0.98f, 0.82f, 0.2f, 1};
+    g->AddComponent<engine::ReservedArea>();
     GameObject* t = Child(g, "Text");
     Rect(t, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     engine::Text* label = Label(t, Fill(words.banner, b->unitId()), 18);

@@ -43,7 +43,7 @@ class DesktopAdOverlay {
   bool open() const { return static_cast<bool>(root_); }
 
   // Draws exactly these banners.
-  void SyncBanners(const std::vector<std::shared_ptr<BannerView>>& banners, const AdWords& words);
+  void SyncBanners(const std::vector<std::shared_ptr<BannerView>>& banners, const AdWords& words = {});
 
  private:
   engine::Ref<engine::GameObject> root_;
