@@ -29,7 +29,8 @@ TEST_F(Course, CaptionsByMissionNumber) {
                           : c.caption[0] == 'S'                      ? "stars"
                                                                      : "checkpoints";
     ASSERT_LT(size_t(c.mission), gm->Mission_description_string.size());
-    EXPECT_NE(gm->Mission_description_string[size_t(c.mission)].find(counted), std::string::npos)
+    EXPECT_NE(game::texts::Get(gm->Mission_description_string[size_t(c.mission)]).find(counted),
+              std::string::npos)
         << c.mission << ": " << gm->Mission_description_string[size_t(c.mission)];
   }
 }
