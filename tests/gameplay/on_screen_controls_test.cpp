@@ -27,12 +27,12 @@ class TouchControls : public Ride {
     controls = group->GetComponent<game::OnScreenControls>();
     ASSERT_NE(controls, nullptr);
   }
-  // A click of the mouse on the empty middle of the screen.
-  void Click() {
+  // A click of the mouse (pointer 0) or a tap of a finger (1 and up) on the empty middle.
+  void Click(int pointer = 0) {
     const Vec2 middle = Input::screenSize() * 0.5f;
-    Input::SimulatePointer(0, PointerPhase::Down, middle);
+    Input::SimulatePointer(pointer, PointerPhase::Down, middle);
     e->Frame(1.f / 60);
-    Input::SimulatePointer(0, PointerPhase::Up, middle);
+    Input::SimulatePointer(pointer, PointerPhase::Up, middle);
     e->Frame(1.f / 60);
   }
   void PadButton() {
@@ -68,7 +68,8 @@ TEST_F(TouchControls, ShowWhileThePointerDrivesAndHideForKeysAndPad) {
   EXPECT_TRUE(GasTakesPresses());
   Press("W");
   EXPECT_FALSE(GroupShown());
-  Click();
+  Click(1);
+  EXPECT_TRUE(GroupShown()) << "a finger shows them too";
   PadButton();
   EXPECT_FALSE(GroupShown());
 }
