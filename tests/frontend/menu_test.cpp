@@ -6,6 +6,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/frontend/menu_focus.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/ride_loading_bar.h"
 
 using namespace engine;
 
@@ -274,6 +275,49 @@ TEST_F(Menu, CityChoiceStoresModeAndLoadsTheRideWhileTheBarFills) {
     EXPECT_GT(fills.back(), fills.front()) << "the bar follows the load";
     ASSERT_NE(game::GameManager::Instance.get(), nullptr);
   }
+}
+
+// From the city choice to the riding display the player sees one loading screen, with one bar
+// that only moves forward: the menu's until the ride's scene is built, then the ride's own,
+// which is the same screen, until the ride shows.
+TEST_F(Menu, OneLoadingScreenWithOneBarFromTheCityChoiceToTheRide) {
+  Open();
+  m->LevelMode(0);
+  auto caption = [](const Ref<GameObject>& panel) {
+    GameObject* text = panel ? panel->Find("Text") : nullptr;
+    auto* t = text ? text->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text : std::string();
+  };
+  const std::string menuCaption = caption(m->LoadingPanel);
+  std::vector<float> bar;
+  bool rideCovered = false;
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    e->Frame(1.f / 60);
+    if (e->activeScene() == 1) {
+      ASSERT_TRUE(Shown(m->LoadingPanel)) << "frame " << frame;
+      bar.push_back(Fill(m->LoadingFillImage));
+      continue;
+    }
+    game::GameManager* gm = game::GameManager::Instance.get();
+    ASSERT_NE(gm, nullptr);
+    if (!Shown(gm->LoadingPanel)) {
+      EXPECT_TRUE(Shown(gm->GamePlay)) << "the cover lifts onto the riding display";
+      break;
+    }
+    rideCovered = true;
+    EXPECT_FALSE(Shown(gm->GamePlay)) << "frame " << frame;
+    EXPECT_EQ(caption(gm->LoadingPanel), menuCaption) << "the same screen on both sides";
+    auto* ride = e->FindObjectOfType<game::RideLoadingBar>();
+    ASSERT_NE(ride, nullptr) << "the ride's cover has the bar";
+    bar.push_back(Fill(ride->fill));
+  }
+  ASSERT_TRUE(rideCovered);
+  ASSERT_GE(bar.size(), 60u);
+  for (size_t i = 1; i < bar.size(); ++i) ASSERT_GE(bar[i], bar[i - 1]) << "frame " << i;
+  EXPECT_LT(bar.front(), 0.1f);
+  EXPECT_GT(bar.back(), 0.95f) << "full when the ride shows";
+  EXPECT_NE(std::find_if(bar.begin(), bar.end(), [](float f) { return f > 0.5f && f < 0.9f; }), bar.end())
+      << "the city's build shows as a step of its own";
 }
 
 TEST_F(Menu, ReturningToTheGarageSkipsTheSplashOnce) {

@@ -97,8 +97,8 @@ class TextsFit : public ::testing::Test {
   std::vector<Use> Labels(int scene) {
     std::string error;
     EXPECT_TRUE(e->LoadScene(scene, &error)) << error;
-    const std::vector<engine::Canvas*> canvases = engine::Canvas::live();
-    for (engine::Canvas* c : canvases) ShowAll(c->gameObject());
+    for (GameObject* root : e->roots())
+      if (root->GetComponent<engine::Canvas>()) ShowAll(root);  // hidden screens (the ad's cover) too
     std::vector<Use> uses;
     for (game::LocalizedText* l : e->FindObjectsOfType<game::LocalizedText>(true))
       if (auto* t = l->GetComponent<engine::Text>(); t && !l->key.empty())

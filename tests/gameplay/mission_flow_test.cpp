@@ -7,10 +7,11 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/common/show.h"
+#include "game/missions/handle_checkpoint.h"
 #include "game/missions/road_grid.h"
 #include "game/missions/road_point.h"
 #include "game/texts/texts.h"
-#include "game/texts/texts.h"
+#include "kit/minimap.h"
 #include "kit/route_follower.h"
 #include "kit/text_animation.h"
 #include "kit/waypoint_circuit.h"
@@ -123,6 +124,41 @@ TEST_F(Missions, AcceptStartsTheMission) {
   EXPECT_TRUE(Log::Contains("4value isssssssssssssssss"));
   Sim(40);
   EXPECT_FALSE(offer()) << "no offer while the mission runs";
+}
+
+TEST_F(Missions, TheMapPointsAtWhatTheMissionWantsReachedNow) {
+  struct Case {
+    int mission;
+    const char* first;  // what the map points at when the mission starts
+    const char* next;   // once that is reached
+  } cases[] = {{0, "Point0", "Point1"}, {4, "PickUp", "DropOff"}, {2, "Target", "Target"}};
+  Prefs::SetInt("LevelMode", 1);
+  for (const Case& c : cases) {
+    Load();
+    Sim(1.1f);  // the city and the bike are up
+    auto* map = gm->MiniMap->GetComponent<kit::MiniMap>();
+    ASSERT_NE(map, nullptr);
+    Sim(0.1f);
+    EXPECT_EQ(map->objective(), nullptr) << "no mission, nothing to reach";
+    gm->Mission_Assign_Fn(c.mission);
+    gm->GO();
+    Sim(0.1f);
+    GameObject* mission = gm->CurrentMission.get();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_NE(map->objective(), nullptr) << "mission " << c.mission;
+    EXPECT_EQ(map->objective()->name, c.first) << "mission " << c.mission;
+    // Reached, as the point's own trigger handles it: the next one shows, this one goes.
+    if (c.mission == 0) mission->GetComponent<game::Handle_checkPoint>()->Active_next();
+    if (c.mission == 4) mission->child(3)->SetActive(true);
+    if (c.mission == 2) mission->child(1)->SetActive(true);  // the chase's finish opens
+    map->objective()->SetActive(c.mission == 2);
+    Sim(0.1f);
+    ASSERT_NE(map->objective(), nullptr) << "mission " << c.mission;
+    EXPECT_EQ(map->objective()->name, c.next) << "mission " << c.mission;
+    gm->MissionComplete();
+    Sim(0.1f);
+    EXPECT_EQ(map->objective(), nullptr) << "mission " << c.mission << " decided";
+  }
 }
 
 TEST_F(Missions, CompleteOncePaysAndCounts) {

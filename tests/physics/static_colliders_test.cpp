@@ -1,12 +1,19 @@
 // Static colliders in bulk: adding many in one place stays cheap (static ones are never weighed
 // against each other), and they still meet bodies, moving or resting, added before or after them.
 // Bodies that detect no collisions, parked together, are not weighed either, yet casts see them.
+#include <algorithm>
+
+#include "engine/physics/physics.h"
 #include "physics_fixture.h"
 
 using namespace engine;
 
 namespace test {
 namespace {
+
+size_t Count(const std::vector<std::string>& journal, const std::string& line) {
+  return static_cast<size_t>(std::count(journal.begin(), journal.end(), line));
+}
 
 TEST_F(PhysicsTest, StaticCollidersInOnePlaceAreNeverWeighedAgainstEachOther) {
   for (int i = 0; i < 2000; ++i) Box("Prop", {0, 0, 0}, Vec3(1), false);
@@ -18,6 +25,34 @@ TEST_F(PhysicsTest, StaticCollidersInOnePlaceAreNeverWeighedAgainstEachOther) {
   auto* box = Box("Crate", {0, 3, 0});
   Run(2);
   EXPECT_NEAR(box->position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, StaticCollidersStayOffBulletsStepListYetMeetCastsBodiesAndTriggers) {
+  Ground();
+  auto* zone = e.CreateObject("Zone");
+  zone->SetPosition({0, 1, 0});
+  auto* trigger = zone->AddComponent<BoxCollider>();
+  trigger->SetSize(Vec3(4));
+  trigger->SetIsTrigger(true);
+  zone->AddComponent<PhysicsProbe>()->label = "zone";
+  auto* wall = Box("Wall", {10, 1, 0}, {1, 2, 4}, false);
+  auto* crate = Box("Crate", {0, 3, 0});
+  crate->tag = "Crate";
+  crate->AddComponent<PhysicsProbe>()->label = "crate";
+  Run(2);
+  EXPECT_EQ(world().steppedObjectCount(), 1) << "only the crate is walked every step";
+  EXPECT_EQ(world().bulletObjectCount(), 4);
+  EXPECT_NEAR(crate->position().y, 0.5f, 0.05f) << "rests on the ground";
+  EXPECT_EQ(Count(Journal(), "zone.enter:Crate"), 1u);
+  EXPECT_EQ(Count(Journal(), "crate.hit:Ground"), 1u);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_NEAR(hit.point.y, 2, 1e-3f) << "the wall's top";
+  e.Destroy(wall);
+  e.Destroy(zone);
+  EXPECT_EQ(world().bulletObjectCount(), 2);
+  ASSERT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_NEAR(hit.point.y, 0, 1e-3f) << "the ground, now the wall is gone";
 }
 
 TEST_F(PhysicsTest, StaticCollidersAddedLaterMeetRestingAndSleepingBodies) {

@@ -35,6 +35,53 @@ TEST_F(TrafficTest, SpawnPlacesAClassifiedVehicleOnTheLane) {
   EXPECT_NEAR(car.VehicleObj->position().z, rec.VehicleProgress * 200, 0.5f) << "then at its progress";
 }
 
+// The active map's lanes and their records lie in one pool, road after road; lists that outgrow
+// their range keep their records, and copies of the map stand on their own.
+TEST_F(TrafficTest, TheActiveMapsLanesLieInOnePoolInOrder) {
+  std::vector<std::vector<LaneSpec>> roads;
+  for (int r = 0; r < 3; ++r)
+    roads.push_back({{{r * 10.f, 0, 0}, {r * 10.f, 0, 100}, {}, {}},
+                     {{r * 10.f + 4, 0, 100}, {r * 10.f + 4, 0, 0}, {}, {}}});
+  TrafficLaneManager* m = Manager(roads);
+  m->TrafficData.push_back(m->TrafficData[0]);
+  for (int map : {0, 1, 0, 1, 0}) m->SetActiveMap(map);  // each activation houses its map anew
+  ASSERT_EQ(m->CachedActiveMap, 0);
+  uintptr_t last = 0;  // memory runs: road 0's lanes, their records, road 1's lanes...
+  auto after = [&last](const void* p, const char* what, int r) {
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    EXPECT_LT(last, at) << what << " of road " << r;
+    last = at;
+  };
+  for (int r = 0; r < 3; ++r) {
+    after(&LaneOf(m, r, 1), "lanes", r);
+    for (int l = 0; l < 2; ++l) after(LaneOf(m, r, l).ActiveAIVehicles.data(), "records", r);
+  }
+  for (int i = 0; i < 12; ++i) {  // lists outgrowing their ranges in turn, in both maps' pools
+    LaneOf(m, 0, 1).ActiveAIVehicles.emplace_back(i, 0.5f, 1, 3);
+    LaneOf(m, 2, 0).ActiveAIVehicles.emplace_back(100 + i, 0.5f, 1, 3);
+    m->TrafficData[1].RoadData[1].Lanes[1].ActiveAIVehicles.emplace_back(200 + i, 0.5f, 1, 3);
+  }
+  game::MapTrafficData copy = m->TrafficData[0];
+  e.Destroy(managerObj);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(copy.RoadData[0].Lanes[1].ActiveAIVehicles[i].VehicleID, i);
+    EXPECT_EQ(copy.RoadData[2].Lanes[0].ActiveAIVehicles[i].VehicleID, 100 + i);
+  }
+}
+
+// Far vehicles' records are not touched by the lane step; their speeds still read back current.
+TEST_F(TrafficTest, FarVehiclesSpeedsReadBackCurrent) {
+  TrafficLaneManager* m = Manager(kStraight);
+  m->SetActiveMap(0);
+  m->AddMonitoredTransform(Player({0, 0, 5000}));
+  SpawnUntil(m, 1);
+  Run(0.5f);
+  const AIVehicleLaneData& rec = LaneOf(m, 0, 0).ActiveAIVehicles[0];
+  ASSERT_EQ(rec.CalculationMode, 3);
+  EXPECT_EQ(m->GetCarData()[0].Speed, rec.VehicleSpeed);
+  EXPECT_GT(rec.VehicleSpeed, 0);
+}
+
 struct RefusedSpawn {
   const char* name;
   Vec3 player;

@@ -220,6 +220,21 @@ INSTANTIATE_TEST_SUITE_P(Vehicles, PutBackWhenFar,
                                            FarCase{"Rejoining", ActionWhenHit::SmartAIDynamicallyRejoin}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Far vehicles are stepped without a look at their vehicle records; a far one knocked off its lane
+// must still be seen, and put back at once by the far rule.
+TEST_F(VehicleTest, AFarVehicleKnockedOffItsLaneIsPutBack) {
+  AICarHandler* h = OneVehicle(ActionWhenHit::StopBecomePhysical);
+  VehicleTrafficData& car = m->CarObjects[0];
+  player->SetPosition({0, 0, 5000});
+  Run(1);
+  ASSERT_EQ(LaneOf(m, 0, 0).ActiveAIVehicles[0].CalculationMode, 3);
+  h->DebugBringOffRoad();
+  ASSERT_FALSE(car.IsOnRoad);
+  Run(1);
+  EXPECT_TRUE(car.IsOnRoad);
+  EXPECT_TRUE(car.VehicleRigidbody->isKinematic());
+}
+
 // A drive back that has ended (reached, its path still flagged, as the far rule leaves it) is
 // over: the next knock breaks the car away again and it waits for a new path.
 TEST_F(VehicleTest, ASecondKnockStartsAFreshDriveBack) {

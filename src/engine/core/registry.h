@@ -186,21 +186,21 @@ struct FieldTraits<Ref<T>> {
     return false;
   }
 };
-template <class T>
-struct FieldTraits<std::vector<T>> {
-  static Value To(const std::vector<T>& list) {
+template <class T, class A>
+struct FieldTraits<std::vector<T, A>> {
+  static Value To(const std::vector<T, A>& list) {
     Value::List out;
     out.reserve(list.size());
     for (const auto& e : list) out.push_back(FieldTraits<T>::To(e));
     return Value(std::move(out));
   }
-  static bool From(const Value& v, std::vector<T>& out, std::string& error) {
+  static bool From(const Value& v, std::vector<T, A>& out, std::string& error) {
     auto l = v.as<Value::List>();
     if (!l) {
       error = "expected a list, got " + detail::TypeNameOf(v);
       return false;
     }
-    std::vector<T> result(l->size());
+    std::vector<T, A> result(l->size());
     for (size_t i = 0; i < l->size(); ++i) {
       if (!FieldTraits<T>::From((*l)[i], result[i], error)) {
         error.insert(0, "[" + std::to_string(i) + "]: ");

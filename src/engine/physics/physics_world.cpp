@@ -90,10 +90,21 @@ int PhysicsWorldImpl::AddEntry(btCollisionObject* object, const PhysicsEntry& in
   object->setUserPointer(nullptr);
   // Our pair filter decides; Bullet's group and mask let everything through, except that an
   // object detecting no collisions gets mask 0, which keeps it out of pairing altogether.
-  if (isRigidBody)
+  if (isRigidBody) {
     world->addRigidBody(static_cast<btRigidBody*>(object), 1, PairMask(info));
-  else
+  } else if (info.kind == PhysicsEntry::Kind::Static && !info.body) {
+    // A static collider lives only in the broad phase: Bullet walks its list of objects several
+    // times a step (boxes, islands), and a city's thousands of walls and kerbs would be most of
+    // it. Pairs, contacts and casts all come through the broad phase, which holds it.
+    btVector3 lo, hi;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+    object->setBroadphaseHandle(broadphase.createProxy(lo, hi, object->getCollisionShape()->getShapeType(),
+                                                       object, 1, PairMask(info), dispatcher.get()));
+    e.outside = true;
+    ++outsideCount;
+  } else {
     world->addCollisionObject(object, 1, PairMask(info));
+  }
   return slot;
 }
 
@@ -101,12 +112,23 @@ void PhysicsWorldImpl::RemoveEntry(int& slot) {
   if (slot <= 0 || slot >= static_cast<int>(entries.size())) return;
   PhysicsEntry& e = entries[slot];
   if (e.live && e.object) {
-    if (e.isBody)
+    if (e.outside) {
+      // As removeCollisionObject does, without its search of the object list for an object
+      // that is not on it.
+      if (btBroadphaseProxy* proxy = e.object->getBroadphaseHandle()) {
+        world->getPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+        broadphase.destroyProxy(proxy, dispatcher.get());
+        e.object->setBroadphaseHandle(nullptr);
+      }
+      --outsideCount;
+    } else if (e.isBody) {
       world->removeRigidBody(static_cast<btRigidBody*>(e.object));
-    else
+    } else {
       world->removeCollisionObject(e.object);
+    }
     e.object->setUserIndex(-1);
   }
+  e.outside = false;
   e.live = false;
   e.object = nullptr;
   e.collider = nullptr;
@@ -339,7 +361,10 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
-int PhysicsWorld::bulletObjectCount() const { return impl_->world->getNumCollisionObjects(); }
+int PhysicsWorld::bulletObjectCount() const {
+  return impl_->world->getNumCollisionObjects() + impl_->outsideCount;
+}
+int PhysicsWorld::steppedObjectCount() const { return impl_->world->getNumCollisionObjects(); }
 long long PhysicsWorld::stepCount() const { return impl_->steps; }
 long long PhysicsWorld::pairCheckCount() const { return impl_->pairChecks; }
 

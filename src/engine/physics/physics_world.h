@@ -45,9 +45,10 @@ class PhysicsWorld : public System {
   std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask, QueryTriggerInteraction triggers);
 
   // --- counts, for tests and tools ------------------------------------------------------------
-  int bodyCount() const;        // registered rigid bodies
-  int colliderCount() const;    // registered colliders (wheels included)
-  int bulletObjectCount() const;  // objects inside the Bullet world
+  int bodyCount() const;           // registered rigid bodies
+  int colliderCount() const;       // registered colliders (wheels included)
+  int bulletObjectCount() const;   // objects inside the Bullet world, its broad phase included
+  int steppedObjectCount() const;  // of those, the ones on the list Bullet walks every step
   long long stepCount() const;
   long long pairCheckCount() const;  // box pairs the broad phase has weighed so far
 

@@ -49,7 +49,8 @@ struct PhysicsEntry {
   bool isBody = false;
   bool trigger = false;
   bool detect = true;
-  bool empty = false;  // a body without solid colliders: nothing to touch
+  bool empty = false;    // a body without solid colliders: nothing to touch
+  bool outside = false;  // in the broad phase only, off Bullet's list of objects (static colliders)
   bool live = false;
 };
 
@@ -119,6 +120,7 @@ struct PhysicsWorldImpl {
   size_t sweepNext = 0;       // where the next step's sweep over the colliders starts
   std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
   std::unordered_map<const MeshData*, std::weak_ptr<MeshShapeData>> meshes;
+  int outsideCount = 0;  // entries that are `outside`
   long long steps = 0;
   long long pairChecks = 0;  // pairs of boxes the broad phase asked our filter about
   float lastDt = 0.02f;

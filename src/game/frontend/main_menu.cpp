@@ -10,6 +10,7 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/common/ride_loading.h"
 #include "game/common/show.h"
 #include "game/options/options_panel.h"
 #include "game/progress/coins.h"
@@ -66,7 +67,7 @@ void MainMenu::Update() {
       Quit();  // while the ride is loading the key does nothing
   }
   if (Active(LoadingPanel) && async && !async->isDone && LoadingFillImage)
-    LoadingFillImage->SetFillAmount(async->progress);
+    LoadingFillImage->SetFillAmount(ride_loading::MenuBar(async->progress));
 }
 
 void MainMenu::offppanel() {

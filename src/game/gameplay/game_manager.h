@@ -252,6 +252,8 @@ class GameManager : public engine::Component {
 
   // Plays the click at the scene's usual volume.
   void ClickSound();
+  // How far the ride has come up behind its loading cover, 0..1, for the loading bar.
+  float RideLoadProgress() const;
   // Traffic fills that have run (a fill replaced before it fires does not count).
   int trafficFillCount() const { return trafficFills_; }
 
@@ -267,7 +269,8 @@ class GameManager : public engine::Component {
   kit::ChaseCamera* Chase() const;
   void UpdateFuelRefill();  // the refill animation while refilling
   int trafficFills_ = 0;
-  CoinCountUp coinCount_;  // the coin label's count-up towards coins already banked
+  double loadStart_ = -1, cityUpAt_ = -1;  // game times of the first frame and of the city's build
+  CoinCountUp coinCount_;                  // the coin label's count-up towards coins already banked
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/on_screen_controls.h"
 #include "game/gameplay/ride_keys.h"
+#include "game/gameplay/ride_loading_bar.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterGameplayTypes() {
   GameManager::StaticType();
   BikeGUI::StaticType();
   RideKeys::StaticType();
+  RideLoadingBar::StaticType();
   OnScreenControls::StaticType();
 }
 

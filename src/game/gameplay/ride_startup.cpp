@@ -2,6 +2,7 @@
 // rebuilt from the stored choices every time; the steps are spread over the first seconds behind
 // the loading cover so no frame has to build the city, the bike and the traffic at once. The
 // in-game city switch lives here because it reruns the same steps.
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/audio_listener.h"
@@ -10,8 +11,10 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/host/host.h"
+#include "engine/nav/navigation.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/text.h"
+#include "game/common/ride_loading.h"
 #include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
 #include "game/progress/coins.h"
@@ -33,6 +36,13 @@ namespace {
 constexpr int kTrafficTarget = 15;
 // A map without room for the whole fill must not hold the frame forever.
 constexpr int kMaxSpawnRequests = kTrafficTarget * 8;
+constexpr float kPlayDelay = 1;      // from the first frame to the build routine
+constexpr float kSettleSeconds = 2;  // the build routine's wait behind the loading cover
+// The loading bar's marks after the scene's build (ride_loading.h has the menu's part).
+constexpr float kWaitingShare = 0.1f;     // the wait for the build routine
+constexpr float kCityUp = 0.7f;           // the city and the bike stand
+constexpr float kNavigationShare = 0.1f;  // the city's navigation is ready
+float Part(double seconds, float of) { return std::clamp(float(seconds) / of, 0.f, 1.f); }
 }  // namespace
 
 void GameManager::Awake() {
@@ -54,7 +64,8 @@ void GameManager::Start() {
   if (Cash_text) Cash_text->text = std::to_string(CoinBalance());
   source = mainCamera ? mainCamera->GetComponent<AudioSource>() : nullptr;
   StoreRewardFlags({.car = false, .fuel = false});
-  Invoke("Play", 1);
+  loadStart_ = Time::time();
+  Invoke("Play", kPlayDelay);
   Load_admob();
   ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
@@ -69,7 +80,8 @@ void GameManager::PlayStep() { StartCoroutine(PlayStepRoutine()); }
 Routine GameManager::PlayStepRoutine() {
   Show(LoadingPanel, true);
   ActiveCity();
-  co_await WaitForSeconds{2};
+  cityUpAt_ = Time::time();
+  co_await WaitForSeconds{kSettleSeconds};
   Show(LoadingPanel, false);
   Show(GamePlay, true);
   InvokeRepeating("Timer_Start", 1, 1);
@@ -77,6 +89,15 @@ Routine GameManager::PlayStepRoutine() {
     Invoke("RandomMission", 12);
     Show(cityPng, false);
   }
+}
+
+float GameManager::RideLoadProgress() const {
+  const double now = Time::time();
+  if (loadStart_ < 0) return ride_loading::kSceneBuilt;
+  if (cityUpAt_ < 0) return ride_loading::kSceneBuilt + kWaitingShare * Part(now - loadStart_, kPlayDelay);
+  const bool navigation = !Navigation::Get(gameObject()->engine()).bakePending();
+  const float up = kCityUp + (navigation ? kNavigationShare : 0.f);
+  return up + (1 - up) * Part(now - cityUpAt_, kSettleSeconds);
 }
 
 void GameManager::ActiveCity() {
@@ -175,7 +196,11 @@ void GameManager::CreatePlayer() {
       if (self) self->DroppedIntoWater();
     };
   if (GameObject* m = MiniMap.get())
-    if (auto* map = m->GetComponent<kit::MiniMap>()) map->SetTarget(Player.get());
+    if (auto* map = m->GetComponent<kit::MiniMap>()) {
+      map->SetTarget(Player.get());
+      if (!map->dotSource)  // the traffic shows as dots
+        map->dotSource = [&e](std::vector<Vec3>& out) { ServicesOf(e).traffic.Positions(out); };
+    }
   if (TransformForTraffic) {
     TransformForTraffic->SetParent(Player.get(), false);
     TransformForTraffic->SetLocalPosition(Vec3(0));

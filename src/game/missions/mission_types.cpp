@@ -9,6 +9,7 @@
 #include "game/missions/handle_checkpoint.h"
 #include "game/missions/health_down.h"
 #include "game/missions/health_downs.h"
+#include "game/missions/map_objective.h"
 #include "game/missions/off_objects.h"
 #include "game/missions/road_placement.h"
 #include "game/missions/road_point.h"
@@ -34,6 +35,7 @@ void RegisterMissionTypes() {
   CarColor::StaticType();
   RoadPoint::StaticType();
   RoadPlacement::StaticType();
+  MapObjective::StaticType();
 }
 
 }  // namespace game

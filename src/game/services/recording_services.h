@@ -29,6 +29,8 @@ class RecordingServices : public TrafficService,
     if (vehicles < roomFor) ++vehicles;
   }
   int Count() override { return vehicles; }
+  std::vector<engine::Vec3> positions;  // what Positions reports
+  void Positions(std::vector<engine::Vec3>& out) override { out = positions; }
 
   // adverts
   int interstitialRequests = 0, interstitialShows = 0, rewardedShows = 0, rewardedRequests = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 
 namespace game {
@@ -24,6 +25,8 @@ class TrafficService {
   virtual void AddMonitored(engine::Ref<engine::GameObject> anchor) = 0;
   virtual void SpawnRandom() = 0;  // random road and lane; may add nothing
   virtual int Count() = 0;         // vehicles on the roads now
+  // Where the vehicles are now (world positions), replacing what `out` held.
+  virtual void Positions(std::vector<engine::Vec3>& out) = 0;
 };
 
 class AdsService {

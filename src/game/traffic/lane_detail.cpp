@@ -45,6 +45,9 @@ void TrafficLaneManager::ConfigureBody(VehicleTrafficData& car, bool interpolate
 float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, TrafficLaneData& CurLane,
                                                   Vec3 Position) {
   const Zone zone = ZoneFor(SquaredDistanceToMonitored(Position), CachedGraphicsTier == 0 ? 0.333f : 1.f);
+  // The far majority stays far: its vehicle record is not needed to tell it so.
+  if (LaneData.CalculationMode == zone.mode && zone.onLane == zone.offLane && zone.mode != 2)
+    return zone.onLane;
   VehicleTrafficData& car = CarObjects[LaneData.VehicleID];
   const bool onLane = car.IsOnRoad;
   const float interval = onLane ? zone.onLane : zone.offLane;
@@ -100,7 +103,7 @@ void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLane
                                      AIVehicleLaneData& CurVehicleLaneData, Vec3 WantedVehiclePosition,
                                      float DeltaTime, bool ForceRaycast) {
   engine::GameObject* obj = CurCarData.VehicleObj.get();
-  if (!obj) return;
+  if (!obj || !CurLane.Bezier) return;  // the curve may have been destroyed after the map was checked
   VehicleTrafficData& car = CurCarData;
   const int m = CurVehicleLaneData.CalculationMode;
   const Vec3 p = WantedVehiclePosition;
@@ -124,8 +127,7 @@ void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLane
       bool hitGround = false;
       if (cast) {
         ++RaycastsThisFrame;
-        hitGround = engine::Physics::Raycast(p + Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 30,
-                                             RoadLayer);
+        hitGround = engine::Physics::Raycast(p + Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 30, RoadLayer);
       }
       if (hitGround) {
         if (car.IsOnRoad) obj->SetUp(hit.normal);

@@ -95,19 +95,52 @@ void TrafficLaneManager::SetActiveMap(int MapID) {
   }
   CachedActiveMap = MapID;
   ActiveMapTrafficData = &TrafficData[MapID];
-  ReserveLaneRecords();
+  PrepareLanes();
   ResetAllClosedRoads();
 }
 
-// Room up front for as many records as a lane holds when its traffic stands queued (one every
-// DistanceBetweenVehicles), so the lane step does not grow the lists as vehicles move on.
-void TrafficLaneManager::ReserveLaneRecords() {
-  float spacing = std::max(DistanceBetweenVehicles, 1.f);
-  for (TrafficRoadData& road : ActiveMapTrafficData->RoadData)
+void TrafficLaneManager::PrepareLanes() {
+  MapTrafficData& map = *ActiveMapTrafficData;
+  size_t lanes = 0, records = 0;
+  for (TrafficRoadData& road : map.RoadData)
     for (TrafficLaneData& lane : road.Lanes) {
-      float length = lane.Bezier ? lane.Bezier->GetLength(10, false) : 0;
-      lane.ActiveAIVehicles.reserve(static_cast<size_t>(std::min(length / spacing, 1000.f)) + 4);
+      ++lanes;
+      records += lane.ActiveAIVehicles.size();
+      if (LaneBezierHandler* curve = lane.Bezier.get()) {
+        lane.length_ = curve->GetLength(10, false);
+        lane.start_ = curve->GetPosition(0, false);
+        lane.end_ = curve->GetPosition(1, false);
+      }
     }
+  // Room for two records a lane, which keeps the pool dense: a lane that queues more moves its
+  // list to the pool's tail once and keeps it there (a quarter more room is set aside for that),
+  // so the steady lane step allocates nothing.
+  constexpr size_t kRecordsPerLane = 2;
+  const size_t bytes = lanes * (sizeof(TrafficLaneData) + 64) +
+                       (lanes * kRecordsPerLane + records) * sizeof(AIVehicleLaneData);
+  recordPools_.push_back(std::make_unique<LaneRecordPool>(std::max<size_t>(bytes + bytes / 4, 4096)));
+  recordPools_.back()->Rehouse(map, kRecordsPerLane);
+  // A pool that no list of any map draws on any more goes, so switching cities back and forth
+  // does not pile pools up.
+  std::vector<const std::pmr::memory_resource*> used;
+  for (const MapTrafficData& other : TrafficData)
+    for (const TrafficRoadData& road : other.RoadData) {
+      used.push_back(road.Lanes.get_allocator().resource());
+      for (const TrafficLaneData& lane : road.Lanes)
+        used.push_back(lane.ActiveAIVehicles.get_allocator().resource());
+    }
+  std::erase_if(recordPools_, [&](const std::unique_ptr<LaneRecordPool>& pool) {
+    return std::find(used.begin(), used.end(), pool.get()) == used.end();
+  });
+}
+
+TrafficLaneManager::~TrafficLaneManager() {
+  TrafficData.clear();  // the lists give their storage back to the pools, which go next
+}
+
+void TrafficLaneManager::NoteOffLane(int32_t VehicleID) {
+  if (VehicleID >= 0 && static_cast<size_t>(VehicleID) < offLane_.size())
+    offLane_[static_cast<size_t>(VehicleID)] = 1;
 }
 
 std::string TrafficLaneManager::CheckMap(int MapID) {
@@ -260,6 +293,8 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
   engine::Rigidbody* rb = ref->Rigidbody.get();
   VehicleTrafficData& car =
       CarObjects.emplace_back(obj, ref->Wheels, ref->HornAudio.get(), rb, ref->CarHandlerScript.get());
+  offLane_.push_back(0);
+  ref->CarHandlerScript->VehicleID = static_cast<int32_t>(CarObjects.size() - 1);
   rb->SetDetectCollisions(false);
   rb->SetMass(rb->mass() * AveragePlayerMass / 6000);
   ref->CarHandlerScript->Setup(rb, &car, ref->HazardLightsOff.get(), ref->HazardLightsOn.get());
@@ -280,6 +315,7 @@ engine::Routine TrafficLaneManager::DespawnRoutine() {
     if (i % 20 == 0) co_await engine::NextFrame{};
   }
   CarObjects.clear();
+  offLane_.clear();
   // The vehicles are gone, so the per-mode counts start again too (else the ray-cast budget
   // would keep counting vehicles that no longer exist).
   CalcMode0Count = CalcMode1Count = CalcMode2Count = CalcMode3Count = 0;
@@ -339,7 +375,9 @@ void TrafficLaneManager::Describe(engine::TypeBuilder<TrafficLaneManager>& b) {
       .field("ExplosionParticlesTemplate", &M::ExplosionParticlesTemplate)
       .property("CarObjects",
                 [](const M& m) {
-                  return std::vector<VehicleTrafficData>(m.CarObjects.begin(), m.CarObjects.end());
+                  std::deque<VehicleTrafficData> cars = m.CarObjects;
+                  m.SyncCarSpeeds(cars);
+                  return std::vector<VehicleTrafficData>(cars.begin(), cars.end());
                 })
       .field("TotalAIVehicles", &M::TotalAIVehicles)
       .field("SparkPool", &M::SparkPool)

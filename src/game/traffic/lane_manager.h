@@ -11,12 +11,19 @@
 //   lane_occupancy.cpp   GetTrafficBlockState, IsVehicleInProgress, CanJoinLane
 //   lane_detail.cpp      UpdateAICalculationMode and AlignToRoad
 //
-// Vehicle records live in a deque, so a controller may keep the address of its record for the
-// vehicle's whole life.
+// Memory layout. Vehicle records live in a deque, so a controller may keep the address of its
+// record for the vehicle's whole life. The lanes and lane records of the active map lie in one
+// pool, road after road (lane_record_pool.h), and each lane keeps a copy of its curve's length
+// and ends: the lane step of the far majority of a big city reads only those, front to back, and
+// leaves the vehicle records and curve objects alone. It touches a vehicle record only for
+// vehicles near a monitored point (modes 0 to 2) and for those off their lane, which their
+// controller reports (NoteOffLane). A vehicle's `Speed` is written by the step when it reads the
+// record, and brought up to date for all vehicles by GetCarData and the console's `CarObjects`.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +34,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/template.h"
 #include "engine/render/material.h"
+#include "game/traffic/lane_record_pool.h"
 #include "game/traffic/records.h"
 
 namespace game {
@@ -96,7 +104,10 @@ class TrafficLaneManager : public engine::Component {
   void CloseRoad(int RoadID);
   void CloseIntersection(int IntersectionID);
   void ActivateSparkAt(engine::Vec3 InPos);
-  std::deque<VehicleTrafficData>& GetCarData() { return CarObjects; }
+  std::deque<VehicleTrafficData>& GetCarData() {
+    SyncCarSpeeds(CarObjects);
+    return CarObjects;
+  }
   void UpdateAIMovement(int CurRoad, float DeltaTime);
   void UpdatePlacement(int CurRoad);
   TrafficLaneData& GetLane(const JointLaneData& LaneData);
@@ -119,6 +130,11 @@ class TrafficLaneManager : public engine::Component {
 
   // The first inconsistency of map MapID ("" when it is sound); SetActiveMap refuses a broken map.
   std::string CheckMap(int MapID);
+
+  // Called by a vehicle's controller when it takes vehicle VehicleID off its lane.
+  void NoteOffLane(int32_t VehicleID);
+
+  ~TrafficLaneManager() override;
 
   // --- engine callbacks ---
   void Awake() override;
@@ -143,7 +159,13 @@ class TrafficLaneManager : public engine::Component {
   // IsVehicleInProgress for a lane whose length the caller already has.
   BlockageType IsVehicleInProgressOnLane(TrafficLaneData& SelectedLane, float length, float MinProgress,
                                          int CalculationMode, float DistanceMultiplier);
-  void PrefetchRoadsAhead(int CurRoad);  // memory the lane step of the next roads reads
+  // Whether vehicle `id` may be off its lane: false only for vehicles that are known to be on it.
+  bool MayBeOffLane(int32_t id) const {
+    return static_cast<size_t>(id) >= offLane_.size() || offLane_[static_cast<size_t>(id)] != 0;
+  }
+  float LaneLength(TrafficLaneData& lane);  // the copied length, or the curve's when not copied yet
+  // Copies every record's lane speed into its vehicle's `Speed` in `cars` (CarObjects or a copy).
+  void SyncCarSpeeds(std::deque<VehicleTrafficData>& cars) const;
   engine::Routine DespawnRoutine();
   void PlaceVehicle(VehicleTrafficData& car);
   void ConfigureBody(VehicleTrafficData& car, bool interpolate, bool kinematic, bool gravity, bool collide,
@@ -166,7 +188,12 @@ class TrafficLaneManager : public engine::Component {
     return true;
   }
   float SquaredDistanceToMonitored(engine::Vec3 p) const;
-  void ReserveLaneRecords();
+  // Houses the active map's lane records in a fresh pool and copies the lanes' curve shapes.
+  void PrepareLanes();
+
+  // The newest houses the active map; older ones live while a map's lists still draw on them.
+  std::vector<std::unique_ptr<LaneRecordPool>> recordPools_;
+  std::vector<uint8_t> offLane_;  // by VehicleID: 1 when the vehicle may be off its lane
 };
 
 // Registers the traffic component types by name (the app and the tests call it at start).

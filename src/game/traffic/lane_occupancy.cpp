@@ -16,7 +16,7 @@ BlockageType TrafficLaneManager::GetTrafficBlockState(const TrafficLaneData& Sel
     const AIVehicleLaneData& rec = SelectedLane.ActiveAIVehicles[j];
     float q = rec.VehicleProgress;
     if (!(MinProgress < q && q < MaxProgress)) continue;
-    if (!StopForOffRoadCars && !CarObjects[rec.VehicleID].IsOnRoad) continue;
+    if (!StopForOffRoadCars && MayBeOffLane(rec.VehicleID) && !CarObjects[rec.VehicleID].IsOnRoad) continue;
     // A queue behind a vehicle that waits for the player waits for the player too.
     return rec.LastBlockageReason == BlockageType::Player ? BlockageType::Player : BlockageType::AI;
   }

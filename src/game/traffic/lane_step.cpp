@@ -52,65 +52,53 @@ bool TrafficLaneManager::JoinAtLaneEnd(TrafficLaneData& lane, int recordIndex) {
   return true;
 }
 
-// A big city's lanes, their records and their vehicles lie all over the heap, and the step would wait on
-// each in turn. Roads are stepped in order, so the memory of the roads just ahead is asked for early,
-// one link of the chain at a time: the lanes of the road 3 × kAhead ahead, their records 2 × kAhead
-// ahead, the records' vehicles and the lanes' curves kAhead ahead. A road takes less time than a trip to
-// memory, hence a few roads of distance. Prefetching changes nothing but timing.
-void TrafficLaneManager::PrefetchRoadsAhead(int CurRoad) {
-  constexpr int kAhead = 4;
-  std::vector<TrafficRoadData>& roads = ActiveMapTrafficData->RoadData;
-  const int count = std::min<int>(ActiveMapTrafficData->RoadCount, static_cast<int>(roads.size()));
-  if (CurRoad + 3 * kAhead < count) {
-    const std::vector<TrafficLaneData>& lanes = roads[CurRoad + 3 * kAhead].Lanes;
-    for (size_t i = 0; i < lanes.size(); ++i) __builtin_prefetch(&lanes[i]);
-  }
-  if (CurRoad + 2 * kAhead < count)
-    for (const TrafficLaneData& lane : roads[CurRoad + 2 * kAhead].Lanes)
-      if (lane.TotalActiveAIVehicles > 0) __builtin_prefetch(lane.ActiveAIVehicles.data());
-  if (CurRoad + kAhead < count)
-    for (const TrafficLaneData& lane : roads[CurRoad + kAhead].Lanes) {
-      const int n = std::min<int>(lane.TotalActiveAIVehicles, static_cast<int>(lane.ActiveAIVehicles.size()));
-      if (n <= 0) continue;
-      if (const LaneBezierHandler* curve = lane.Bezier.get()) __builtin_prefetch(&curve->CachedLength);
-      for (int j = 0; j < n; ++j) {
-        const size_t id = static_cast<size_t>(lane.ActiveAIVehicles[j].VehicleID);
-        if (id < CarObjects.size()) __builtin_prefetch(&CarObjects[id]);
-      }
-    }
+float TrafficLaneManager::LaneLength(TrafficLaneData& lane) {
+  if (lane.length_ > 0) return lane.length_;
+  LaneBezierHandler* curve = lane.Bezier.get();
+  return curve ? curve->GetLength(10, false) : 0;
 }
 
 void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
   const float dt = DeltaTime;
-  PrefetchRoadsAhead(CurRoad);
   TrafficRoadData& road = ActiveMapTrafficData->RoadData[CurRoad];
   for (int li = 0; li < road.LaneCount; ++li) {
     TrafficLaneData& lane = road.Lanes[li];
-    if (lane.TotalActiveAIVehicles <= 0) continue;  // most lanes of a big city: not even their curve is read
-    LaneBezierHandler* curve = lane.Bezier.get();
-    if (!curve) continue;  // its object was destroyed after the map was checked
-    const float length = curve->GetLength(10, false);
+    if (lane.TotalActiveAIVehicles <= 0) continue;  // most lanes of a big city
+    const float length = LaneLength(lane);
+    if (!(length > 0)) continue;  // its curve was destroyed before its shape was copied
+    // The curve object is looked up only for records that need more than its straight line.
+    LaneBezierHandler* curve = nullptr;
+    bool curveLooked = false;
+    auto Curve = [&] {
+      if (!curveLooked) curve = lane.Bezier.get(), curveLooked = true;
+      return curve;
+    };
     // Backwards, so a record may leave the lane during its own turn.
     for (int j = lane.TotalActiveAIVehicles - 1; j >= 0; --j) {
       AIVehicleLaneData& rec = lane.ActiveAIVehicles[j];
-      VehicleTrafficData& car = CarObjects[rec.VehicleID];
-      // Far vehicles on their lane never touch their objects: that keeps a big city in cache.
-      AICarHandler* handler = rec.CalculationMode <= 2 || !car.IsOnRoad ? car.CarHandler.get() : nullptr;
-      if (rec.CalculationMode <= 2 && handler) handler->TrafficAIUpdate();
+      const bool near = rec.CalculationMode <= 2;
+      if (near && !Curve()) break;  // the curve was destroyed after the map was checked
+      // Far vehicles on their lane never touch their vehicle records or objects: that keeps a big
+      // city in cache.
+      VehicleTrafficData* car = near || MayBeOffLane(rec.VehicleID) ? &CarObjects[rec.VehicleID] : nullptr;
+      AICarHandler* handler = car && (near || !car->IsOnRoad) ? car->CarHandler.get() : nullptr;
+      if (near && handler) handler->TrafficAIUpdate();
+      if (car) offLane_[static_cast<size_t>(rec.VehicleID)] = !car->IsOnRoad;
 
-      if (!car.IsOnRoad) {
+      if (car && !car->IsOnRoad) {
         if (rec.TimeUntilNextDistanceCheck > 0) {
           rec.TimeUntilNextDistanceCheck -= dt;
         } else {
-          engine::GameObject* body = handler ? handler->gameObject() : car.VehicleObj.get();
+          engine::GameObject* body = handler ? handler->gameObject() : car->VehicleObj.get();
           float interval =
-              UpdateAICalculationMode(rec, lane, body ? body->position() : car.LastTargetPosition);
+              UpdateAICalculationMode(rec, lane, body ? body->position() : car->LastTargetPosition);
           if (rec.CalculationMode == 3) {
             // Far enough that nobody sees it: back onto its lane.
-            car.IsOnRoad = true;
-            car.IsAllowedOffRoadMovement = false;
+            car->IsOnRoad = true;
+            car->IsAllowedOffRoadMovement = false;
+            offLane_[static_cast<size_t>(rec.VehicleID)] = 0;
             if (handler) handler->ResetVehicle();
-            if (engine::Rigidbody* rb = car.VehicleRigidbody.get()) {
+            if (engine::Rigidbody* rb = car->VehicleRigidbody.get()) {
               rb->SetIsKinematic(true);
               rb->SetUseGravity(false);
             }
@@ -121,11 +109,16 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
         if (TrafficActionWhenHit != ActionWhenHit::SmartAIDynamicallyRejoin) continue;
       }
 
-      car.Speed = rec.VehicleSpeed;
+      if (car) car->Speed = rec.VehicleSpeed;
+      const bool onLane = !car || car->IsOnRoad;
       Vec3 target(0);
-      if (rec.CalculationMode < 3 || rec.TimeUntilNextDistanceCheck <= 0)
-        target = curve->GetPosition(rec.VehicleProgress, rec.CalculationMode < 3);
-      if (car.IsOnRoad && rec.TimeUntilNextDistanceCheck <= 0)
+      if (rec.CalculationMode < 3)
+        target = Curve()->GetPosition(rec.VehicleProgress, true);
+      else if (rec.TimeUntilNextDistanceCheck <= 0)
+        target = lane.length_ > 0 ? lane.LinePosition(rec.VehicleProgress)
+                 : Curve()        ? curve->GetPosition(rec.VehicleProgress, false)
+                                  : Vec3(0);
+      if (onLane && rec.TimeUntilNextDistanceCheck <= 0)
         rec.TimeUntilNextDistanceCheck = UpdateAICalculationMode(rec, lane, target);
 
       if (rec.TimeUntilNextProgressCheck <= 0) {
@@ -134,15 +127,15 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
           if (rec.VehicleSpeed < 1) rec.VehicleSpeed += dt;
         } else {
           if (rec.CalculationMode <= 1 && b == BlockageType::Player && rec.TimeUntilHornCanBeUsedAgain <= 0)
-            SoundHorn(car, rec);
+            SoundHorn(CarObjects[rec.VehicleID], rec);
           if (rec.VehicleProgress >= 1) {
             if (rec.VehicleSpeed <= 0)
               rec.TimeUntilNextProgressCheck = kEndCheckInterval[std::min(rec.CalculationMode, 3)];
           } else {
-            if (car.IsChangingLane) {
-              car.LaneChangePositionOffset = engine::Vector3::MoveTowards(
-                  car.LaneChangePositionOffset, Vec3(0), 2.5f * engine::Time::deltaTime());
-              if (glm::length(car.LaneChangePositionOffset) <= 0.1f) car.IsChangingLane = false;
+            if (car && car->IsChangingLane) {
+              car->LaneChangePositionOffset = engine::Vector3::MoveTowards(
+                  car->LaneChangePositionOffset, Vec3(0), 2.5f * engine::Time::deltaTime());
+              if (glm::length(car->LaneChangePositionOffset) <= 0.1f) car->IsChangingLane = false;
             }
             if (b == BlockageType::Player || b == BlockageType::AI) rec.VehicleSpeed = 0;
           }
@@ -150,7 +143,8 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
         rec.LastBlockageReason = b;
       }
 
-      if (rec.CalculationMode <= 2 && rec.VehicleSpeed > 0) AlignToRoad(car, lane, rec, target, dt, false);
+      if (rec.CalculationMode <= 2 && rec.VehicleSpeed > 0)
+        AlignToRoad(CarObjects[rec.VehicleID], lane, rec, target, dt, false);
 
       rec.VehicleProgress =
           engine::Mathf::MoveTowards(rec.VehicleProgress, 1, rec.VehicleSpeed / length * dt * kLaneSpeed);
@@ -169,6 +163,15 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
       rec.TimeUntilHornCanBeUsedAgain -= dt;
     }
   }
+}
+
+void TrafficLaneManager::SyncCarSpeeds(std::deque<VehicleTrafficData>& cars) const {
+  if (!ActiveMapTrafficData) return;
+  for (const TrafficRoadData& road : ActiveMapTrafficData->RoadData)
+    for (const TrafficLaneData& lane : road.Lanes)
+      for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
+        if (static_cast<size_t>(rec.VehicleID) < cars.size())
+          cars[static_cast<size_t>(rec.VehicleID)].Speed = rec.VehicleSpeed;
 }
 
 void TrafficLaneManager::UpdatePlacement(int CurRoad) {

@@ -25,5 +25,12 @@ int LaneTraffic::Count() {
   auto* t = Traffic();
   return t ? t->TotalAIVehicles : 0;
 }
+void LaneTraffic::Positions(std::vector<engine::Vec3>& out) {
+  out.clear();
+  if (auto* t = Traffic())
+    for (const VehicleTrafficData& car : t->CarObjects)
+      if (const engine::GameObject* g = car.VehicleObj.get(); g && g->activeInHierarchy())
+        out.push_back(g->position());
+}
 
 }  // namespace game

@@ -13,6 +13,7 @@ class LaneTraffic : public TrafficService {
   void AddMonitored(engine::Ref<engine::GameObject> anchor) override;
   void SpawnRandom() override;
   int Count() override;
+  void Positions(std::vector<engine::Vec3>& out) override;
 };
 
 }  // namespace game

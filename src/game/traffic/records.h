@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -116,19 +117,32 @@ struct AIVehicleLaneData {
   static void Describe(engine::RecordBuilder<AIVehicleLaneData>& b);
 };
 
+// The fields the lane step reads for every lane come first, within one cache line. The members
+// ending in `_` are run-time copies of the curve's length and ends, taken when the map is made
+// active so that the lane step of far traffic needs not reach the curve's object; they are not
+// part of the authored lane.
 struct TrafficLaneData {
-  engine::Ref<engine::GameObject> StartLane;
-  engine::Ref<engine::GameObject> EndLane;
-  engine::Ref<LaneBezierHandler> Bezier;
+  int32_t TotalActiveAIVehicles = 0;
   int32_t JointLaneCount = 0;
+  float length_ = 0;  // 0: not copied yet
+  // On the active map its storage is a range of the manager's record pool (lane_record_pool.h).
+  std::pmr::vector<AIVehicleLaneData> ActiveAIVehicles;
+  engine::Ref<LaneBezierHandler> Bezier;
   int32_t RoadID = 0;
   bool WaitForClearIntersection = false;
   bool DontWaitForThisLane = false;
+  engine::Ref<engine::GameObject> StartLane;
+  engine::Ref<engine::GameObject> EndLane;
   std::vector<JointLaneData> JointLanes;
-  int32_t TotalActiveAIVehicles = 0;
   int32_t TotalInactiveAIVehicles = 0;
-  std::vector<AIVehicleLaneData> ActiveAIVehicles;
+  engine::Vec3 start_{0}, end_{0};
   static void Describe(engine::RecordBuilder<TrafficLaneData>& b);
+
+  // The curve's straight-line position from the copied ends, as LaneBezierHandler::GetPosition(t,
+  // false) gives it.
+  engine::Vec3 LinePosition(float t) const {
+    return t == 0 ? start_ : t == 1 ? end_ : start_ + (end_ - start_) * t;
+  }
 };
 
 struct TrafficRoadData {
@@ -136,7 +150,8 @@ struct TrafficRoadData {
   int32_t LaneCount = 0;
   int32_t IntersectionID = -1;
   bool RoadClosed = false;
-  std::vector<TrafficLaneData> Lanes;
+  // On the active map its storage is a range of the manager's record pool, beside its lanes' records.
+  std::pmr::vector<TrafficLaneData> Lanes;
   static void Describe(engine::RecordBuilder<TrafficRoadData>& b);
 };
 

@@ -223,6 +223,7 @@ void AICarHandler::DetachVehicleFromRails() {
     case ActionWhenHit::StopBecomePhysical:
       SetWheelCollidersActive(true);
       SelfVehicleData->IsOnRoad = false;
+      m->NoteOffLane(VehicleID);
       SetHazardsActive(true);
       if (SelfRigidbody) {
         SelfRigidbody->SetIsKinematic(false);
@@ -233,6 +234,7 @@ void AICarHandler::DetachVehicleFromRails() {
     case ActionWhenHit::SmartAIDynamicallyRejoin:
       SetWheelCollidersActive(true);
       SelfVehicleData->IsOnRoad = false;
+      m->NoteOffLane(VehicleID);
       if (SelfRigidbody) {
         SelfRigidbody->SetIsKinematic(false);
         SelfRigidbody->SetUseGravity(true);

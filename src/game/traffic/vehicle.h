@@ -24,6 +24,7 @@ class AICarHandler : public engine::Component {
  public:
   engine::Ref<engine::Rigidbody> SelfRigidbody;
   VehicleTrafficData* SelfVehicleData = nullptr;  // the manager keeps its vehicle records at fixed addresses
+  int32_t VehicleID = -1;  // the index of SelfVehicleData in the manager's CarObjects, set at spawn
   bool IsHazardsActive = false;
   engine::Ref<engine::GameObject> HazardsActiveTransform;
   engine::Ref<engine::GameObject> HazardsDisabledTrasform;
