@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     if (!p.Load(n)) return 1;
     for (int view = 0; view < 2; ++view) {
       view == 0 ? p.RiderView() : p.AboveView();
-      for (int i = 0; i < 3; ++i) p.engine->Frame(1.f / 60);
+      // A second at first: as a player sees the city, standing long enough to be indexed by the renderer.
+      for (int i = 0, n = view == 0 ? 60 : 3; i < n; ++i) p.engine->Frame(1.f / 60);
       const auto file = out / ("city" + std::to_string(n) + (view == 0 ? "_rider.png" : "_above.png"));
       if (!p.render->Screenshot(file)) return 1;
       const auto& s = p.render->stats();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn_frame.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/desktop_host.h"
@@ -236,15 +237,16 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
     ride.Load();
     ride.StartRiding();
     ride.Run(5);
-    ride.render->TimeShadowPass(true);
-    double shadowMs = 0;
+    const double cpu0 = bench::ProcessCpuSeconds();
     for (auto _ : state) {
       ride.e->Frame(1.f / 60);
       glFinish();
-      shadowMs += ride.render->stats().shadowMilliseconds;
     }
-    const auto& s = ride.render->stats();
-    state.counters["shadow_ms"] = shadowMs / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["cpu_ms_all_threads"] =
+        (bench::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(1, state.iterations()));
+    const engine::RenderStats s = ride.render->stats();
+    state.counters["shadow_ms"] =
+        bench::ShadowPassMilliseconds(*ride.render, [&] { ride.e->Frame(1.f / 60); });
     state.counters["shadow_casters"] = s.shadowCasters;
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "dashboard.h"
+#include "drawn_frame.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/mesh_filter.h"
@@ -145,16 +146,17 @@ void BM_CityFrame1280x720(benchmark::State& state) {
   Log::SetEcho(false);
   City city(window);
   for (int i = 0; i < 10; ++i) city.Step();  // uploads and caches settle
-  city.render->TimeShadowPass(true);
-  double shadowMs = 0;
+  const double cpu0 = bench::ProcessCpuSeconds();
   for (auto _ : state) {
     city.Step();
     glFinish();  // count the rasteriser's work, not just its queue
-    shadowMs += city.render->stats().shadowMilliseconds;
   }
-  ReportStats(state, city.render->stats());
-  state.counters["shadow_ms"] = shadowMs / double(std::max<int64_t>(1, state.iterations()));
-  state.counters["shadow_casters"] = city.render->stats().shadowCasters;
+  state.counters["cpu_ms_all_threads"] =
+      (bench::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(1, state.iterations()));
+  const RenderStats s = city.render->stats();
+  ReportStats(state, s);
+  state.counters["shadow_ms"] = bench::ShadowPassMilliseconds(*city.render, [&] { city.Step(); });
+  state.counters["shadow_casters"] = s.shadowCasters;
 }
 BENCHMARK(BM_CityFrame1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 

@@ -8,6 +8,7 @@
 #include "game/gameplay/ride_autopilot.h"
 #include "game/progress/keys.h"
 #include "ride_fixture.h"
+#include "sdk/ads/desktop_overlay.h"
 
 using namespace engine;
 
@@ -61,6 +62,29 @@ TEST_F(Ride, AutopilotRefuelsAndTakesOffers) {
 
 // The heading search skips headings that cannot win; it must still pick what trying every
 // heading would pick, ties included.
+// An ad over the ride waits a few seconds, as a player reads it, and is then closed; one that opens
+// later is seen too.
+TEST_F(Ride, AutopilotClosesAdsOverTheRide) {
+  Prefs::SetInt("CityNo", 0);
+  Load();
+  auto* pilot = e->AddSystem<game::RideAutopilot>(*e);
+  Run(3.5f);
+  sdk::ads::DesktopAdOverlay overlay;
+  int closed = 0;
+  for (int ad = 0; ad < 2; ++ad) {
+    overlay.Open(sdk::ads::AdKind::Interstitial, "test-interstitial", [&] {
+      ++closed;
+      overlay.Close();
+    });
+    Run(3);
+    EXPECT_TRUE(overlay.open()) << "closed before a player would have read it";
+    Run(5);
+    EXPECT_FALSE(overlay.open()) << "ad " << ad << " left open";
+  }
+  EXPECT_EQ(closed, 2);
+  EXPECT_GE(pilot->clicks(), 2);
+}
+
 TEST(AutopilotHeading, PicksWhatTryingEveryHeadingPicks) {
   std::mt19937 rng(7);
   int tried = 0, rounds = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_shaders.h"
@@ -187,6 +188,78 @@ TEST_F(GlScene, SunShadowFallsBehindTheBox) {
       EXPECT_NEAR(behind.r, lit.r, 2);
   }
   QualitySettings::SetQualityLevel(QualitySettings::kHighest);
+}
+
+// The still casters' shadow map is kept between frames, yet every change shows in the next
+// frame: a box in the culling tree switched off, on, moved (its shadow follows it, from the
+// moving casters' map), the sun turned, the camera gone far. Cases run in order, each on the
+// scene the one before left.
+TEST_F(GlScene, KeptShadowMapFollowsEveryChange) {
+  RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
+  auto* ground = engine.CreateObject("ground");
+  ground->SetLocalScale({3, 1, 3});
+  ground->AddComponent<MeshFilter>()->mesh = "plane";
+  Material grey;
+  grey.color = {0.8f, 0.8f, 0.8f, 1};
+  ground->AddComponent<MeshRenderer>()->sharedMaterials = {grey};
+  GameObject* box = Box({0, 1, 0}, {1, 0, 0, 1});
+  for (int i = 0; i < 40; ++i) Box({400.f + float(i) * 3, 1, 0}, {1, 1, 1, 1});  // enough for the tree
+  auto* sun = engine.CreateObject("Sun");
+  sun->SetRotation(Quaternion::Euler(60, 90, 0));  // travelling towards +x
+  sun->AddComponent<Light>()->color = {1, 1, 1, 1};
+  GameObject* eye = camera->gameObject();
+  eye->SetPosition({0, 10, -6});
+  eye->SetRotation(Quaternion::Euler(59, 0, 0));
+  for (int i = 0; i < 40; ++i) engine.Frame(1.f / 60);
+  ASSERT_GT(render->stats().indexedRenderers, 40);
+
+  // Whether the ground at x on the camera's axis lies in a shadow (lit ground reads about 237).
+  auto shadedAt = [&](float x) {
+    const Vec3 v = camera->WorldToViewportPoint({x, 0, 0});
+    return At(int(v.x * w), int((1 - v.y) * h)).r < 150;
+  };
+  MeshRenderer* boxRenderer = box->GetComponent<MeshRenderer>();
+  struct Case {
+    const char* what;
+    bool redrawn;      // the still map drawn again
+    bool look;         // the ground by the box is in view
+    bool left, right;  // shadow on the ground at x = -1.6 and x = +1.6
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing changed", false, true, false, true, [] {}},
+      {"box switched off", true, true, false, false, [&] { boxRenderer->SetEnabled(false); }},
+      {"box switched on", true, true, false, true, [&] { boxRenderer->SetEnabled(true); }},
+      {"box moved 3 m towards -x", true, true, true, false,
+       [&] {
+         box->SetPosition({-3, 1, 0});
+       }},
+      {"box moved back", true, true, false, true,
+       [&] {
+         box->SetPosition({0, 1, 0});
+       }},
+      {"nothing changed again", false, true, false, true, [] {}},
+      {"sun turned towards -x", true, true, true, false,
+       [&] { sun->SetRotation(Quaternion::Euler(60, -90, 0)); }},
+      {"camera gone far", true, false, false, false,
+       [&] {
+         eye->SetPosition({0, 10, -300});
+       }},
+      {"camera back", true, true, true, false,
+       [&] {
+         eye->SetPosition({0, 10, -6});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(render->stats().stillShadowDrawn, c.redrawn);
+    if (!c.look) continue;
+    Read();
+    EXPECT_EQ(shadedAt(-1.6f), c.left);
+    EXPECT_EQ(shadedAt(1.6f), c.right);
+  }
 }
 
 TEST_F(GlScene, OverlayRunsAfterThe3DPass) {

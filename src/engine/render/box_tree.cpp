@@ -5,7 +5,7 @@
 namespace engine {
 
 namespace {
-constexpr uint32_t kLeafSize = 4;
+constexpr uint32_t kLeafSize = 8;
 constexpr int kMaxDepth = 48;  // the walk's stack holds a path of 64
 }  // namespace
 

@@ -22,33 +22,30 @@ class BoxTree {
   void Clear();
   size_t size() const { return ids_.size(); }
 
-  // Visits the ids of every leaf whose box `enter(box)` accepts on the whole path from the root.
-  // `enter` returns 0 to skip the subtree, 1 to go in and test further, 2 to take the whole
-  // subtree without more tests; `visit(id, tested)` says which (tested = false means taken whole).
+  // Visits the ids of every leaf that `enter` lets in on the whole path from the root. Each subtree
+  // carries a state word, `start` at the root: `enter(box, state)` returns false to skip the
+  // subtree, else it may narrow `state` (say, the tests still to make) for everything below;
+  // `visit(id, state)` gets the state its leaf was entered with.
   template <class Enter, class Visit>
-  void Walk(Enter&& enter, Visit&& visit) const {
+  void Walk(uint32_t start, Enter&& enter, Visit&& visit) const {
     if (nodes_.empty()) return;
     struct Item {
       uint32_t node;
-      bool whole;
+      uint32_t state;
     };
     Item stack[64];
     int top = 0;
-    stack[top++] = {0, false};
+    stack[top++] = {0, start};
     while (top > 0) {
       const Item it = stack[--top];
       const Node& n = nodes_[it.node];
-      bool whole = it.whole;
-      if (!whole) {
-        const int verdict = enter(n.box);
-        if (verdict == 0) continue;
-        whole = verdict == 2;
-      }
+      uint32_t state = it.state;
+      if (!enter(n.box, state)) continue;
       if (n.count > 0) {
-        for (uint32_t i = n.first; i < n.first + n.count; ++i) visit(ids_[i], !whole);
+        for (uint32_t i = n.first; i < n.first + n.count; ++i) visit(ids_[i], state);
       } else if (top + 2 <= 64) {
-        stack[top++] = {n.first, whole};      // right child
-        stack[top++] = {it.node + 1, whole};  // left child lies right after its parent
+        stack[top++] = {n.first, state};      // right child
+        stack[top++] = {it.node + 1, state};  // left child lies right after its parent
       }
     }
   }

@@ -32,27 +32,21 @@ Frustum Frustum::FromViewProjection(const Mat4& m) {
 }
 
 bool Frustum::Intersects(const Aabb& box) const {
-  for (const Vec4& p : planes) {
-    const Vec3 n(p);
-    const Vec3 v(n.x >= 0 ? box.max.x : box.min.x, n.y >= 0 ? box.max.y : box.min.y,
-                 n.z >= 0 ? box.max.z : box.min.z);
-    if (glm::dot(n, v) + p.w < 0) return false;
-  }
-  return true;
+  uint32_t all = kAllPlanes;
+  return Intersects(box, all);
 }
 
-Frustum::Side Frustum::Classify(const Aabb& box) const {
-  Side side = kInside;
-  for (const Vec4& p : planes) {
-    const Vec3 n(p);
-    const Vec3 far(n.x >= 0 ? box.max.x : box.min.x, n.y >= 0 ? box.max.y : box.min.y,
-                   n.z >= 0 ? box.max.z : box.min.z);
-    if (glm::dot(n, far) + p.w < 0) return kOutside;
-    const Vec3 near(n.x >= 0 ? box.min.x : box.max.x, n.y >= 0 ? box.min.y : box.max.y,
-                    n.z >= 0 ? box.min.z : box.max.z);
-    if (glm::dot(n, near) + p.w < 0) side = kCrossing;
+bool Frustum::Intersects(const Aabb& box, uint32_t& planesLeft) const {
+  const Vec3 c = box.center(), e = (box.max - box.min) * 0.5f;
+  for (int i = 0; i < 6; ++i) {
+    if (!(planesLeft >> i & 1u)) continue;
+    const Vec4& p = planes[size_t(i)];
+    const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+    const float r = std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z;
+    if (d + r < 0) return false;
+    if (d - r >= 0) planesLeft &= ~(1u << i);
   }
-  return side;
+  return true;
 }
 
 }  // namespace engine

@@ -43,10 +43,11 @@ GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
   if (shadowProgram_)
     shadowLightViewProjection_ = glGetUniformLocation(shadowProgram_, "uLightViewProjection");
   auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-  mu_ = {u("uViewProjection"), u("uTexture"),   u("uUseTexture"),     u("uLightDirection"),
-         u("uLightColor"),     u("uAmbient"),   u("uCameraPosition"), u("uFogMode"),
-         u("uFogColor"),       u("uFogParams"), u("uShadowMatrix"),   u("uShadowBias"),
-         u("uShadowMap"),      u("uShadows"),   u("uShadowTexel"),    u("uShadowTaps")};
+  mu_ = {u("uViewProjection"), u("uTexture"),     u("uUseTexture"),     u("uLightDirection"),
+         u("uLightColor"),     u("uAmbient"),     u("uCameraPosition"), u("uFogMode"),
+         u("uFogColor"),       u("uFogParams"),   u("uShadowMatrix"),   u("uMovingMatrix"),
+         u("uShadowBias"),     u("uShadowMap"),   u("uMovingMap"),      u("uShadows"),
+         u("uMovingShadows"),  u("uShadowTexel"), u("uShadowTaps")};
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProjection"),
          glGetUniformLocation(particleProgram_, "uCameraRight"),
          glGetUniformLocation(particleProgram_, "uCameraUp")};
@@ -76,8 +77,8 @@ GlBackend::~GlBackend() {
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &particleVbo_);
   glDeleteVertexArrays(1, &particleVao_);
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  DeleteShadowMap(still_);
+  DeleteShadowMap(moving_);
   if (shadowProgram_) glDeleteProgram(shadowProgram_);
   if (meshProgram_) glDeleteProgram(meshProgram_);
   if (particleProgram_) glDeleteProgram(particleProgram_);
@@ -191,14 +192,21 @@ void GlBackend::BindTarget(RenderTexture* rt, int screenW, int screenH, int& ful
   fullH = rt->height();
 }
 
-bool GlBackend::EnsureShadowTarget(int size) {
-  if (shadowFbo_ && shadowSize_ == size) return true;
-  if (!shadowFbo_) {
-    glGenFramebuffers(1, &shadowFbo_);
-    glGenTextures(1, &shadowTex_);
+void GlBackend::DeleteShadowMap(ShadowMap& map) {
+  if (map.fbo) glDeleteFramebuffers(1, &map.fbo);
+  if (map.texture) glDeleteTextures(1, &map.texture);
+  map = ShadowMap{};
+}
+
+bool GlBackend::EnsureShadowTarget(ShadowMap& map, int size) {
+  if (map.fbo && map.size == size) return true;
+  if (&map == &still_) stillDrawn_ = false;
+  if (!map.fbo) {
+    glGenFramebuffers(1, &map.fbo);
+    glGenTextures(1, &map.texture);
   }
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, map.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                nullptr);
   // Filtered comparisons give a 2x2 blend per tap; outside the map everything is lit.
@@ -211,8 +219,8 @@ bool GlBackend::EnsureShadowTarget(int size) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glActiveTexture(GL_TEXTURE0);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -224,7 +232,7 @@ bool GlBackend::EnsureShadowTarget(int size) {
     shadowProgram_ = 0;
     return false;
   }
-  shadowSize_ = size;
+  map.size = size;
   return true;
 }
 
@@ -258,18 +266,13 @@ void GlBackend::DrawGroup(size_t i, RenderStats& stats) {
   stats.triangles += g.triangles * int(g.instances.size());
 }
 
-void GlBackend::DrawShadowMap(const ShadowView& shadow, const std::vector<DrawItem>& items,
+void GlBackend::DrawShadowMap(ShadowMap& map, const ShadowBox& box, const std::vector<DrawItem>& items,
                               const std::vector<uint32_t>& casters, RenderStats& stats) {
-  shadowsOn_ = false;
-  if (!ok_ || !shadowProgram_ || !shadow.on || !EnsureShadowTarget(shadow.size)) return;
-  const int size = shadow.size;
-  const float texel = shadow.texel, depth = shadow.depth;
-  const Mat4& lightViewProjection = shadow.lightViewProjection;
-
   // The casters in the box grouped by mesh: one instanced call per mesh.
   for (Group& g : groups_) g.instances.clear();
   shadowIndex_.clear();
   size_t used = 0;
+  map.casters = 0;
   for (uint32_t idx : casters) {
     const DrawItem& it = items[idx];
     if (it.material->transparent()) continue;
@@ -287,15 +290,30 @@ void GlBackend::DrawShadowMap(const ShadowView& shadow, const std::vector<DrawIt
     std::memcpy(inst.model, &it.model[0][0], sizeof inst.model);
     std::fill(std::begin(inst.color), std::end(inst.color), 0.f);
     groups_[pos->second].instances.push_back(inst);
-    ++stats.shadowCasters;
+    ++map.casters;
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, size, size);
+  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  glViewport(0, 0, map.size, map.size);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUniformMatrix4fv(shadowLightViewProjection_, 1, GL_FALSE, &box.lightViewProjection[0][0]);
+  UploadGroups(used);
+  for (size_t i = 0; i < used; ++i) DrawGroup(i, stats);
+  // Clip space to texture space.
+  map.matrix =
+      glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f)) * box.lightViewProjection;
+}
+
+void GlBackend::DrawShadowMaps(const ShadowView& shadow, const std::vector<DrawItem>& items,
+                               const std::vector<uint32_t>& stillCasters,
+                               const std::vector<uint32_t>& movingCasters, RenderStats& stats) {
+  shadowsOn_ = false;
+  if (!ok_ || !shadowProgram_ || !shadow.on || !EnsureShadowTarget(still_, shadow.still.size) ||
+      !EnsureShadowTarget(moving_, shadow.moving.size))
+    return;
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Only the faces turned away from the sun: half the fill, and the depth stored lies
@@ -308,18 +326,23 @@ void GlBackend::DrawShadowMap(const ShadowView& shadow, const std::vector<DrawIt
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 2.f);  // slope-scaled: steep faces are pushed back more
   glUseProgram(shadowProgram_);
-  glUniformMatrix4fv(shadowLightViewProjection_, 1, GL_FALSE, &lightViewProjection[0][0]);
-  UploadGroups(used);
-  for (size_t i = 0; i < used; ++i) DrawGroup(i, stats);
+  if (shadow.redrawStill) {
+    DrawShadowMap(still_, shadow.still, items, stillCasters, stats);
+    stillDrawn_ = stats.stillShadowDrawn = true;
+  }
+  // Nothing moving in its box: the map is not even cleared, and not sampled.
+  if (!movingCasters.empty())
+    DrawShadowMap(moving_, shadow.moving, items, movingCasters, stats);
+  else
+    moving_.casters = 0;
   glBindVertexArray(0);
   glCullFace(GL_BACK);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_DEPTH_CLAMP);
+  stats.shadowCasters = still_.casters + moving_.casters;
 
-  // Clip space to texture space, and biases of about a texel in world units.
-  const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
-  shadowMatrix_ = toTexture * lightViewProjection;
-  shadowBias_ = {1.5f * texel, texel / (2 * depth)};
+  // Biases of about a texel in world units.
+  shadowBias_ = {1.5f * shadow.texel, shadow.texel / (2 * shadow.depth)};
   shadowTaps_ = shadow.taps;
   shadowsOn_ = true;
 }
@@ -412,15 +435,21 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
   glUniform1i(mu_.fogMode, rs.fog ? int(rs.fogMode) + 1 : 0);
   Vec3Uniform(mu_.fogColor, Rgb(rs.fogColor));
   Vec3Uniform(mu_.fogParams, {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity});
+  const bool moving = shadowsOn_ && moving_.casters > 0;
   glUniform1i(mu_.shadows, shadowsOn_);
+  glUniform1i(mu_.movingShadows, moving);
   glUniform1i(mu_.shadowMap, 1);
+  glUniform1i(mu_.movingMap, 2);
   if (shadowsOn_) {
-    glUniformMatrix4fv(mu_.shadowMatrix, 1, GL_FALSE, &shadowMatrix_[0][0]);
+    glUniformMatrix4fv(mu_.shadowMatrix, 1, GL_FALSE, &still_.matrix[0][0]);
+    glUniformMatrix4fv(mu_.movingMatrix, 1, GL_FALSE, &moving_.matrix[0][0]);
     glUniform2f(mu_.shadowBias, shadowBias_.x, shadowBias_.y);
-    glUniform2f(mu_.shadowTexel, 1.f / float(shadowSize_), 1.f / float(shadowSize_));
+    glUniform2f(mu_.shadowTexel, 1.f / float(still_.size), 1.f / float(still_.size));
     glUniform1i(mu_.shadowTaps, shadowTaps_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, still_.texture);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, moving_.texture);
   }
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);

@@ -31,10 +31,15 @@ class GlBackend {
   // Draws one camera's view into its target (the screen of `screenW` x `screenH` pixels or its texture).
   void DrawView(const Engine& engine, const CameraView& view, const std::vector<DrawItem>& items, int screenW,
                 int screenH, RenderStats& stats);
-  // Draws the sun's shadow map of this frame from `casters` (indices into `items`, culled with
-  // the shadow box); every view drawn after it samples the map. Off when `shadow` is.
-  void DrawShadowMap(const ShadowView& shadow, const std::vector<DrawItem>& items,
-                     const std::vector<uint32_t>& casters, RenderStats& stats);
+  // Draws this frame's sun shadow maps: the still one from `stillCasters` when `shadow` asks to
+  // redraw it (else it keeps what it holds), the moving one from `movingCasters` (indices into
+  // `items`, culled with each map's box); every view drawn after it samples both. Off when
+  // `shadow` is.
+  void DrawShadowMaps(const ShadowView& shadow, const std::vector<DrawItem>& items,
+                      const std::vector<uint32_t>& stillCasters, const std::vector<uint32_t>& movingCasters,
+                      RenderStats& stats);
+  // The still shadow map drawn last is still there (no failure or resize since).
+  bool HasStillShadowMap() const { return stillDrawn_; }
   void Finish();  // waits until the GL has done all it was given
   // Binds the screen and sets the state the overlays start from.
   void BeginOverlay(int screenW, int screenH);
@@ -79,7 +84,17 @@ class GlBackend {
   unsigned TextureFor(const Material& material);
   void BindTarget(RenderTexture* target, int screenW, int screenH, int& fullW, int& fullH);
   void DrawParticles(const Engine& engine, const CameraView& view, RenderStats& stats);
-  bool EnsureShadowTarget(int size);
+  struct ShadowMap {
+    unsigned fbo = 0, texture = 0;
+    int size = 0;
+    Mat4 matrix{1};   // world to the map's texture space (xy) and depth (z)
+    int casters = 0;  // drawn into it
+  };
+  bool EnsureShadowTarget(ShadowMap& map, int size);
+  // Clears `map` and draws the opaque casters of `casters` into it from the light.
+  void DrawShadowMap(ShadowMap& map, const ShadowBox& box, const std::vector<DrawItem>& items,
+                     const std::vector<uint32_t>& casters, RenderStats& stats);
+  void DeleteShadowMap(ShadowMap& map);
   // Fills groups_ with the view's visible items in drawing order; the count, and in `opaque` how
   // many of them come before the blended ones.
   size_t GroupView(const CameraView& view, const std::vector<DrawItem>& items, size_t& opaque);
@@ -94,15 +109,15 @@ class GlBackend {
   unsigned instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   struct MeshUniforms {
     int viewProjection, texture, useTexture, lightDirection, lightColor, ambient, cameraPosition, fogMode,
-        fogColor, fogParams, shadowMatrix, shadowBias, shadowMap, shadows, shadowTexel, shadowTaps;
+        fogColor, fogParams, shadowMatrix, movingMatrix, shadowBias, shadowMap, movingMap, shadows,
+        movingShadows, shadowTexel, shadowTaps;
   } mu_{};
   int shadowLightViewProjection_ = -1;
-  // The shadow map of this frame: its texture space matrix and biases, or off.
-  unsigned shadowFbo_ = 0, shadowTex_ = 0;
-  int shadowSize_ = 0;
+  // This frame's shadow maps and biases, or off.
+  ShadowMap still_, moving_;
+  bool stillDrawn_ = false;
   bool shadowsOn_ = false;
   int shadowTaps_ = 4;
-  Mat4 shadowMatrix_{1};
   Vec2 shadowBias_{0};
   std::unordered_map<const MeshGpu*, size_t> shadowIndex_;
   struct ParticleUniforms {

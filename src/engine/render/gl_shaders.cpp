@@ -69,13 +69,15 @@ uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;  // direction the light travels
 uniform vec3 uLightColor;      // colour times intensity; black without a light
 uniform vec3 uAmbient;
-uniform mat4 uShadowMatrix;    // world to shadow-map texture space (xy) and depth (z)
+uniform mat4 uShadowMatrix;    // world to the still shadow map's texture space (xy) and depth (z)
+uniform mat4 uMovingMatrix;    // the same for the moving casters' map
 uniform vec2 uShadowBias;      // normal offset in metres, depth bias per unit of slope
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vDirect;              // the light's share, which the shadow map may take away
 out vec3 vShadow;
+out vec3 vMoving;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -91,9 +93,14 @@ void main() {
   vDirect = iColor.rgb * uLightColor * diffuse;
   // Pushed off the surface along its normal, and deeper the more it slopes away from
   // the light, so a lit face does not shadow itself.
-  vec4 s = uShadowMatrix * vec4(world.xyz + n * uShadowBias.x, 1.0);
+  // Both maps have the same texels and depth range, so the same biases.
+  vec4 offset = vec4(world.xyz + n * uShadowBias.x, 1.0);
   float slope = sqrt(max(1.0 - diffuse * diffuse, 0.0)) / max(diffuse, 0.2);
-  vShadow = vec3(s.xy, s.z - uShadowBias.y * (1.0 + slope));
+  float bias = uShadowBias.y * (1.0 + slope);
+  vec4 s = uShadowMatrix * offset;
+  vShadow = vec3(s.xy, s.z - bias);
+  vec4 mv = uMovingMatrix * offset;
+  vMoving = vec3(mv.xy, mv.z - bias);
   vUv = vec2(aUv.x, 1.0 - aUv.y);  // pixel rows are stored top first
   gl_Position = uViewProjection * world;
 }
@@ -105,10 +112,13 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vDirect;
 in vec3 vShadow;
+in vec3 vMoving;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uMovingMap;
 uniform bool uShadows;
-uniform int uShadowTaps;       // 1 or 4
+uniform bool uMovingShadows;   // the moving casters' map holds something
+uniform int uShadowTaps;       // 1 or 4 in the still map
 uniform vec2 uShadowTexel;     // one texel of the shadow map
 uniform bool uUseTexture;
 uniform vec3 uCameraPosition;
@@ -124,17 +134,23 @@ float FogFactor(float d) {
   return 1.0;
 }
 
-// Share of the light reaching this point: four filtered taps (or one), each already a 2x2
-// comparison.
+// Share of the light reaching this point: four filtered taps (or one) in the still map, each
+// already a 2x2 comparison, and one in the moving casters' map where it reaches.
 float Lit() {
   if (!uShadows || dot(vDirect, vDirect) == 0.0) return 1.0;
-  if (uShadowTaps == 1) return texture(uShadowMap, vShadow);
-  vec2 d = uShadowTexel * 0.5;
-  float sum = texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z)) +
-              texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z)) +
-              texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, d.y), vShadow.z)) +
-              texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, d.y), vShadow.z));
-  return sum * 0.25;
+  float lit;
+  if (uShadowTaps == 1) {
+    lit = texture(uShadowMap, vShadow);
+  } else {
+    vec2 d = uShadowTexel * 0.5;
+    lit = (texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z)) +
+           texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z)) +
+           texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, d.y), vShadow.z)) +
+           texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, d.y), vShadow.z))) * 0.25;
+  }
+  if (uMovingShadows && all(greaterThan(vMoving.xy, vec2(0.0))) && all(lessThan(vMoving.xy, vec2(1.0))))
+    lit = min(lit, texture(uMovingMap, vMoving));
+  return lit;
 }
 
 void main() {

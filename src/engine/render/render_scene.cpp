@@ -70,6 +70,7 @@ void RenderScene::MarkDirty(uint32_t slot) {
 }
 
 void RenderScene::Remove(uint32_t slot) {
+  stillVersion_ += records_[slot].inTree;
   LeaveDynamic(slot);
   records_[slot] = Record{};  // a dirty entry left for it finds a free slot and passes
   free_.push_back(slot);
@@ -99,26 +100,32 @@ void RenderScene::Refresh(uint32_t slot) {
   Record& rec = records_[slot];
   rec.dirty = false;
   if (!rec.renderer) return;
+  const bool wasInTree = rec.inTree;
+  const MeshData* meshBefore = rec.mesh.get();
+  const Mat4 modelBefore = rec.model;
   const Mesh& mesh = rec.renderer->mesh();
   if (!rec.renderer->isActiveAndEnabled() || !mesh) {
     rec.mesh = nullptr;
     rec.inTree = false;
     LeaveDynamic(slot);
-    return;
+  } else {
+    rec.mesh = mesh;
+    rec.model = rec.object->localToWorldMatrix();
+    rec.meshMin = mesh->boundsMin;
+    rec.meshMax = mesh->boundsMax;
+    const Aabb box = TransformAabb({mesh->boundsMin, mesh->boundsMax}, rec.model);
+    if (box.min != rec.box.min || box.max != rec.box.max) rec.changedFrame = frame_;
+    rec.box = box;
+    // Back in its leaf when it stands where the tree has it (a renderer switched off and on).
+    rec.inTree = rec.hasLeaf && box.min == rec.treeBox.min && box.max == rec.treeBox.max;
+    if (rec.inTree)
+      LeaveDynamic(slot);
+    else
+      EnterDynamic(slot);
   }
-  rec.mesh = mesh;
-  rec.model = rec.object->localToWorldMatrix();
-  rec.meshMin = mesh->boundsMin;
-  rec.meshMax = mesh->boundsMax;
-  const Aabb box = TransformAabb({mesh->boundsMin, mesh->boundsMax}, rec.model);
-  if (box.min != rec.box.min || box.max != rec.box.max) rec.changedFrame = frame_;
-  rec.box = box;
-  // Back in its leaf when it stands where the tree has it (a renderer switched off and on).
-  rec.inTree = rec.hasLeaf && box.min == rec.treeBox.min && box.max == rec.treeBox.max;
-  if (rec.inTree)
-    LeaveDynamic(slot);
-  else
-    EnterDynamic(slot);
+  // Told of a move that left it where it was, a still record changes nothing drawn.
+  if (wasInTree != rec.inTree || (rec.inTree && (rec.mesh.get() != meshBefore || rec.model != modelBefore)))
+    ++stillVersion_;
 }
 
 void RenderScene::EnterDynamic(uint32_t slot) {
@@ -167,6 +174,7 @@ void RenderScene::RebuildIfWorth() {
     LeaveDynamic(e.id);
   }
   tree_.Build(entries_);
+  ++stillVersion_;
 }
 
 void RenderScene::Update(uint64_t frame) {

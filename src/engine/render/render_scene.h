@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -53,16 +54,23 @@ class RenderScene {
   // looks, and a rebuild of the tree when enough records stood still.
   void Update(uint64_t frame);
 
+  // Which records a culling pass looks at: all, those of the tree or the others.
+  enum class Part { All, Still, Moving };
+
   // Calls `visit(slot)` for each drawn record that is in `frustum`, on a layer of `mask` and
   // within `cull[layer]` of `eye` (the distance to the nearest point of its box).
   template <class Visit>
-  void Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32], Visit&& visit) const;
+  void Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32], Visit&& visit,
+            Part part = Part::All) const;
 
   Record& record(uint32_t slot) { return records_[slot]; }
   const Record& record(uint32_t slot) const { return records_[slot]; }
   size_t size() const { return live_; }  // renderers of the engine
   size_t treeSize() const { return tree_.size(); }
   size_t loose() const { return dynamic_.size(); }
+  // Changes whenever the tree's records may draw differently: a rebuild, one of them moved,
+  // switched, changed mesh or was destroyed.
+  uint64_t stillVersion() const { return stillVersion_; }
 
   // Used by Renderer.
   void MarkDirty(uint32_t slot);
@@ -88,33 +96,45 @@ class RenderScene {
   std::vector<BoxTree::Entry> entries_;
   BoxTree tree_;
   uint32_t lookNext_ = 0;
+  uint64_t stillVersion_ = 1;
 };
 
 template <class Visit>
 void RenderScene::Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32],
-                       Visit&& visit) const {
-  float reach = 0;
+                       Visit&& visit, Part part) const {
+  // Squared distances; a subtree whose farthest corner lies within the shortest distance of
+  // the mask's layers needs no distance test below it.
+  float reach = 0, shortest = std::numeric_limits<float>::infinity();
   for (int l = 0; l < 32; ++l)
-    if (mask >> l & 1u) reach = std::max(reach, cull[l]);
-  auto accept = [&](const Record& r) {
+    if (mask >> l & 1u) {
+      reach = std::max(reach, cull[l]);
+      shortest = std::min(shortest, cull[l]);
+    }
+  const float reach2 = reach * reach, shortest2 = shortest * shortest;
+  constexpr uint32_t kDistance = 1u << 6;  // beside the frustum's plane bits
+  auto accept = [&](const Record& r, uint32_t state) {
     const int layer = r.object->layer & 31;
-    return (mask >> layer & 1u) && DistanceToAabb(r.box, eye) <= cull[layer];
+    if (!(mask >> layer & 1u)) return false;
+    if ((state & Frustum::kAllPlanes) && !frustum.Intersects(r.box, state)) return false;
+    return !(state & kDistance) || DistanceSquaredToAabb(r.box, eye) <= cull[layer] * cull[layer];
   };
-  tree_.Walk(
-      [&](const Aabb& box) {
-        if (DistanceToAabb(box, eye) > reach) return 0;
-        const Frustum::Side side = frustum.Classify(box);
-        return side == Frustum::kOutside ? 0 : (side == Frustum::kInside ? 2 : 1);
-      },
-      [&](uint32_t slot, bool tested) {
-        const Record& r = records_[slot];
-        if (!r.inTree || (tested && !frustum.Intersects(r.box)) || !accept(r)) return;
-        visit(slot);
-      });
-  for (uint32_t slot : dynamic_) {
-    const Record& r = records_[slot];
-    if (frustum.Intersects(r.box) && accept(r)) visit(slot);
-  }
+  if (part != Part::Moving)
+    tree_.Walk(
+        Frustum::kAllPlanes | kDistance,
+        [&](const Aabb& box, uint32_t& state) {
+          if (state & kDistance) {
+            if (DistanceSquaredToAabb(box, eye) > reach2) return false;
+            if (FarthestSquaredInAabb(box, eye) <= shortest2) state &= ~kDistance;
+          }
+          return !(state & Frustum::kAllPlanes) || frustum.Intersects(box, state);
+        },
+        [&](uint32_t slot, uint32_t state) {
+          const Record& r = records_[slot];
+          if (r.inTree && accept(r, state)) visit(slot);
+        });
+  if (part == Part::Still) return;
+  for (uint32_t slot : dynamic_)
+    if (accept(records_[slot], Frustum::kAllPlanes | kDistance)) visit(slot);
 }
 
 }  // namespace engine

@@ -11,7 +11,8 @@ struct RenderStats {
   int visibleRenderers = 0;       // seen by at least one camera
   int indexedRenderers = 0;       // of them all, those standing still in the culling tree
   int particles = 0;              // particles drawn
-  int shadowCasters = 0;          // renderers drawn into the shadow map (their calls count in drawCalls)
+  int shadowCasters = 0;          // renderers in the shadow maps (the still map's as last drawn)
+  bool stillShadowDrawn = false;  // the still casters' shadow map was drawn again this frame
   double shadowMilliseconds = 0;  // the shadow pass alone, when RenderSystem::TimeShadowPass is on
 };
 

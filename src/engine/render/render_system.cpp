@@ -64,8 +64,9 @@ void RenderSystem::CullCameras() {
     v.position = cam->gameObject()->position();
     float cull[32];
     for (int l = 0; l < 32; ++l) cull[l] = cam->CullDistanceFor(l);
+    const bool drawn = backend_ != nullptr;  // headless, only the visibility callbacks need the pass
     scene_->Cull(v.frustum, v.position, cam->cullingMask, cull, [&](uint32_t slot) {
-      v.visible.push_back(slot);
+      if (drawn) v.visible.push_back(slot);
       RenderScene::Record& r = scene_->record(slot);
       if (r.seenFrame == cullStamp_) return;
       r.seenFrame = cullStamp_;
@@ -90,14 +91,20 @@ void RenderSystem::BuildItems() {
   items_.clear();
   for (CameraView& v : views_)
     for (uint32_t& i : v.visible) i = ItemFor(i);
-  casters_.clear();
-  shadow_ = PlanShadows(views_);
+  stillCasters_.clear();
+  movingCasters_.clear();
+  shadow_ = shadowPlanner_.Plan(views_, scene_->stillVersion(), backend_->HasStillShadowMap());
   if (!shadow_.on) return;
   float unlimited[32];
   std::fill(std::begin(unlimited), std::end(unlimited), std::numeric_limits<float>::infinity());
-  scene_->Cull(shadow_.box, shadow_.center, shadow_.cullingMask, unlimited,
-               [&](uint32_t slot) { casters_.push_back(slot); });
-  for (uint32_t& i : casters_) i = ItemFor(i);
+  auto cull = [&](const ShadowBox& box, RenderScene::Part part, std::vector<uint32_t>& casters) {
+    scene_->Cull(
+        box.planes, box.center, shadow_.cullingMask, unlimited,
+        [&](uint32_t slot) { casters.push_back(slot); }, part);
+    for (uint32_t& i : casters) i = ItemFor(i);
+  };
+  if (shadow_.redrawStill) cull(shadow_.still, RenderScene::Part::Still, stillCasters_);
+  cull(shadow_.moving, RenderScene::Part::Moving, movingCasters_);
 }
 
 void RenderSystem::Draw() {
@@ -109,12 +116,12 @@ void RenderSystem::Draw() {
   if (timeShadowPass_) {
     backend_->Finish();
     const auto start = std::chrono::steady_clock::now();
-    backend_->DrawShadowMap(shadow_, items_, casters_, stats_);
+    backend_->DrawShadowMaps(shadow_, items_, stillCasters_, movingCasters_, stats_);
     backend_->Finish();
     stats_.shadowMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   } else {
-    backend_->DrawShadowMap(shadow_, items_, casters_, stats_);
+    backend_->DrawShadowMaps(shadow_, items_, stillCasters_, movingCasters_, stats_);
   }
   for (const CameraView& v : views_) {
     backend_->DrawView(engine_, v, items_, w, h, stats_);

@@ -5,7 +5,8 @@
 //      walking the tree of still records and testing the moving ones;
 //   3. with a window: draw items are made for what the cameras see and for the shadow
 //      casters, the shadow map is drawn, each camera draws its renderers (instanced by mesh
-//      and texture) and the particles, then the overlays (the UI), then the window swaps;
+//      and texture) and the particles, then the overlays (the UI), then the window swaps. The
+//      still casters' shadow map is kept between frames (shadow_view.h);
 //   4. renderers whose visibility changed tell their object's components
 //      (OnBecameVisible / OnBecameInvisible), once per frame, window or not.
 // Without a window (headless) steps 1, 2 and 4 run the same and no draw item is made.
@@ -85,8 +86,10 @@ class RenderSystem : public System {
   std::vector<uint32_t> wasSeen_;  // records seen in the last frame's visibility dispatch
   std::vector<DrawItem> items_;    // drawn frames only: what the views and the shadow map use
   std::vector<CameraView> views_;  // their lists hold records while culling, items once built
+  ShadowPlanner shadowPlanner_;
   ShadowView shadow_;
-  std::vector<uint32_t> casters_;
+  std::vector<uint32_t> stillCasters_;   // drawn frames that draw the still shadow map again
+  std::vector<uint32_t> movingCasters_;  // every drawn frame
   std::vector<std::pair<int, Overlay>> overlays_;
   int nextOverlay_ = 1;
   bool autoSwap_ = true;

@@ -10,44 +10,77 @@
 
 namespace engine {
 
-ShadowView PlanShadows(const std::vector<CameraView>& views) {
-  ShadowView s;
+namespace {
+// The still map is drawn again once the box the camera wants has drifted this share of its
+// half side from the one it was drawn for: the rider always keeps at least 3/4 of it.
+constexpr float kStillDrift = 0.25f;
+// The moving map's half side and texel count, as shares of the still map's: same texels.
+constexpr int kMovingShare = 2;
+
+// The box of `half` metres around `center` as seen from the light, its centre moved by whole
+// texels so that shadow edges stay still while the camera moves.
+ShadowBox BoxAround(const Mat4& lightView, Vec3 center, float half, float texel, float depth, int size) {
+  ShadowBox b;
+  b.size = size;
+  b.center = center;
+  Vec3 c = Vec3(lightView * Vec4(center, 1));
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  b.lightViewProjection =
+      glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth) * lightView;
+  b.planes = Frustum::FromViewProjection(b.lightViewProjection);
+  return b;
+}
+}  // namespace
+
+const ShadowView& ShadowPlanner::Plan(const std::vector<CameraView>& views, uint64_t stillVersion,
+                                      bool mapKept) {
+  const bool wasOn = view_.on;
+  view_.on = false;
+  view_.redrawStill = false;
   const QualityLevel& quality = QualitySettings::current();
   const Light* light = Light::Active();
   if (!quality.shadows || quality.shadowMapSize <= 0 || !light || light->intensity <= 0 || views.empty())
-    return s;
+    return view_;
   const Vec3 toward = glm::normalize(light->direction());
-  if (!(toward.y < -0.02f)) return s;  // a sun on or under the horizon lights nothing from above
+  if (!(toward.y < -0.02f)) return view_;  // a sun on or under the horizon lights nothing from above
   const CameraView* main = &views.front();
   for (const CameraView& v : views)
     if (!v.camera->targetTexture) {
       main = &v;
       break;
     }
-  s.size = quality.shadowMapSize;
-  s.taps = quality.shadowTaps;
 
-  // The box around the camera, pushed half its size ahead where the rider looks. The
-  // light's orientation never changes with the camera and its centre moves by whole
-  // texels, so shadow edges stay still while the camera moves.
+  // The box around the camera, pushed half its size ahead where the rider looks. The light's
+  // orientation never changes with the camera.
   const float half = quality.shadowDistance;
-  s.texel = 2 * half / float(s.size);
-  s.depth = half + 150;
+  const float texel = 2 * half / float(quality.shadowMapSize);
+  const float depth = half + 150;
   Vec3 ahead = main->camera->gameObject() ? main->camera->gameObject()->forward() : Vec3(0);
   ahead.y = 0;
-  ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) * (half * 0.5f) : Vec3(0);
+  ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec3(0);
   const Vec3 up = std::abs(toward.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAt(Vec3(0), toward, up);
-  Vec3 c = Vec3(lightView * Vec4(main->position + ahead, 1));
-  c.x = std::floor(c.x / s.texel) * s.texel;
-  c.y = std::floor(c.y / s.texel) * s.texel;
-  s.lightViewProjection =
-      glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - s.depth, -c.z + s.depth) * lightView;
-  s.box = Frustum::FromViewProjection(s.lightViewProjection);
-  s.cullingMask = main->camera->cullingMask;
-  s.center = main->position + ahead;
-  s.on = true;
-  return s;
+  const Vec3 wanted = main->position + ahead * (half * 0.5f);
+
+  const bool redraw = !wasOn || !mapKept || toward != toward_ || view_.still.size != quality.shadowMapSize ||
+                      view_.texel != texel || view_.cullingMask != main->camera->cullingMask ||
+                      stillVersion != stillVersion_ ||
+                      glm::length(wanted - view_.still.center) > half * kStillDrift;
+  view_.on = true;
+  view_.taps = quality.shadowTaps;
+  view_.texel = texel;
+  view_.depth = depth;
+  view_.cullingMask = main->camera->cullingMask;
+  if (redraw) {
+    view_.still = BoxAround(lightView, wanted, half, texel, depth, quality.shadowMapSize);
+    view_.redrawStill = true;
+    toward_ = toward;
+    stillVersion_ = stillVersion;
+  }
+  view_.moving = BoxAround(lightView, main->position + ahead * (half * 0.5f / kMovingShare),
+                           half / kMovingShare, texel, depth, quality.shadowMapSize / kMovingShare);
+  return view_;
 }
 
 }  // namespace engine

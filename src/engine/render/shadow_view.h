@@ -1,6 +1,12 @@
-// Where this frame's sun shadow map lies (internal to the render module): a box around the
-// first camera that draws to the screen, seen from the light. The render system culls the
-// casters with it and the GL back end draws and samples the map.
+// Where this frame's sun shadows lie (internal to the render module). Two maps, both seen from
+// the light and sampled together:
+//   - the still map holds the casters that stand still (those in the culling tree). It covers a
+//     box around the first camera that draws to the screen and is kept between frames: drawn
+//     again only when that box has drifted far from the one it was drawn for, the sun turned,
+//     the quality level changed or a still caster changed;
+//   - the moving map holds the others (the bike, traffic, anything that moved lately), drawn
+//     every frame over a smaller box at the same texel size.
+// The render system culls the casters with the boxes and the GL back end draws and samples them.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +16,36 @@
 
 namespace engine {
 
-struct ShadowView {
-  bool on = false;
+// One shadow map's box, seen from the light.
+struct ShadowBox {
   int size = 0;                 // texels along each side of the map
-  int taps = 4;                 // filtered taps per pixel when sampled
   Mat4 lightViewProjection{1};  // world to the light's clip space
-  Frustum box;                  // the same, as planes, for culling the casters
-  float texel = 0;              // one texel in metres
-  float depth = 0;              // metres before and behind the centre along the light
-  uint32_t cullingMask = 0;     // layers that cast: those the camera draws
+  Frustum planes;               // the same, as planes, for culling the casters
   Vec3 center{0};               // world point the box is centred on
 };
 
-// Off when the quality level, the light or the cameras give no shadows.
-ShadowView PlanShadows(const std::vector<CameraView>& views);
+struct ShadowView {
+  bool on = false;
+  int taps = 4;              // filtered taps per pixel when the still map is sampled
+  float texel = 0;           // one texel in metres, the same in both maps
+  float depth = 0;           // metres before and behind the centre along the light
+  uint32_t cullingMask = 0;  // layers that cast: those the camera draws
+  ShadowBox still;
+  ShadowBox moving;
+  bool redrawStill = false;  // the still map no longer fits: draw it again this frame
+};
+
+// Plans each frame's shadows; remembers what the still map was drawn for.
+class ShadowPlanner {
+ public:
+  // Off when the quality level, the light or the cameras give no shadows. `stillVersion` changes
+  // whenever a still caster does; `mapKept` says whether the still map drawn last still exists.
+  const ShadowView& Plan(const std::vector<CameraView>& views, uint64_t stillVersion, bool mapKept);
+
+ private:
+  ShadowView view_;
+  Vec3 toward_{0};
+  uint64_t stillVersion_ = 0;
+};
 
 }  // namespace engine

@@ -44,6 +44,9 @@ bool Shown(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
 constexpr float kReadSeconds = 1;
 // An ad is closed once it could have paid (the simulated rewarded ad pays after 5 s).
 constexpr float kAdSeconds = 6;
+// Finding the ad overlay walks every object of the scene (38 000 in the mega city): a few looks a
+// second are plenty for a rider who waits seconds before closing it.
+constexpr int kAdLookFrames = 15;
 
 }  // namespace
 
@@ -124,9 +127,11 @@ bool RideAutopilot::Click(std::string_view rootName, std::string_view path) {
 // The panels that wait for the player, and the button a player presses on each.
 bool RideAutopilot::AnswerPanels() {
   const float real = engine_.time().unscaledDeltaTime;
-  bool adUp = false;
-  for (GameObject* r : engine_.roots())
-    if (r->name == "AdOverlay" && !r->destroyed()) adUp = true;
+  if (!adOverlay_ && --adLookIn_ <= 0) {
+    adLookIn_ = kAdLookFrames;
+    adOverlay_ = engine_.FindRoot("AdOverlay");
+  }
+  const bool adUp = adOverlay_ && !adOverlay_->destroyed();
   adOpenFor_ = adUp ? adOpenFor_ + real : 0;
   if (adUp) {
     if (adOpenFor_ >= kAdSeconds && Click("AdOverlay", "Close")) adOpenFor_ = 0;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/core/ref.h"
 
 namespace game {
 
@@ -49,6 +50,8 @@ class RideAutopilot : public engine::System {
   float stuckFor_ = 0, backingFor_ = 0;
   float choice_ = 0;      // heading offset being followed, degrees
   float adOpenFor_ = 0;   // real seconds the ad on screen has been up
+  engine::Ref<engine::GameObject> adOverlay_;
+  int adLookIn_ = 0;  // frames until the next look for an ad overlay
   float panelUpFor_ = 0;  // real seconds a waiting panel has been up
   int backingSide_ = 1;
   int backOuts_ = 0;  // in a row, with no riding between: a player would reset the bike then
