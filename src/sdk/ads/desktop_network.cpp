@@ -21,7 +21,8 @@ void DesktopAdNetwork::LoadStarted(Load& load) {
 void DesktopAdNetwork::ShowStarted() {
   shownAt_ = now_;
   earned_ = false;
-  overlay_->Open(onScreen_->kind(), onScreen_->unitId(), Words(), [this] { Close(); });
+  overlay_->Open(
+      onScreen_->kind(), onScreen_->unitId(), [this] { Close(); }, Words());
 }
 
 void DesktopAdNetwork::ShowEnded() { overlay_->Close(); }

@@ -81,8 +81,8 @@ DesktopAdOverlay::~DesktopAdOverlay() {
   if (GameObject* b = bannerRoot_.get()) engine::Destroy(b);
 }
 
-void DesktopAdOverlay::Open(AdKind kind, const std::string& unitId, const AdWords& words,
-                            std::function<void()> onClose) {
+void DesktopAdOverlay::Open(AdKind kind, const std::string& unitId, std::function<void()> onClose,
+                            const AdWords& words) {
   Close();
   GameObject* root = NewCanvasRoot("AdOverlay", kAdSortOrder);
   if (!root) return;

@@ -36,7 +36,7 @@ class DesktopAdOverlay {
  public:
   ~DesktopAdOverlay();
   // Opens the full-screen ad; `onClose` is the close button.
-  void Open(AdKind kind, const std::string& unitId, const AdWords& words, std::function<void()> onClose);
+  void Open(AdKind kind, const std::string& unitId, std::function<void()> onClose, const AdWords& words = {});
   // Countdown line under the caption.
   void SetCountdown(const std::string& text);
   void Close();
