@@ -1,15 +1,18 @@
 // The mega city: loading the preview scene with a cold and a warm navigation cache, its
 // memory, and a frame at 1280x720 from a rider's view. Run under xvfb-run -a (the frame
-// benchmark skips without GL); for two cores: taskset -c 0,1.
+// benchmark skips without GL); for two cores: taskset -c 0,1. The navigation bakes on a worker
+// behind the load: "nav_wait_ms" is what a first query waits for once the first frame is done.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
 #include "city_scene.h"
 #include "engine/core/log.h"
 #include "engine/nav/navigation.h"
+#include "load_goal.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ void LoadMega(benchmark::State& state, bool warm) {
     p.Load(1);
   }
   double rss = 0;
+  double navWaitMs = 0;  // what a first navigation query waits for after the first frame (the worst)
   int tiles = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -44,12 +48,19 @@ void LoadMega(benchmark::State& state, bool warm) {
     p.engine->Frame(1.f / 60);  // the first frame: starts, physics bodies, culling
     state.PauseTiming();
     rss = std::max(rss, ResidentMB());
+    const auto asked = std::chrono::steady_clock::now();  // the bake goes on behind the load
     tiles = engine::Navigation::Get(*p.engine).mesh().TileCount();
+    navWaitMs =
+        std::max(navWaitMs,
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
     p.engine.reset();
     state.ResumeTiming();
   }
   state.counters["rss_mb"] = rss;
   state.counters["nav_tiles"] = tiles;
+  state.counters["nav_wait_ms"] = navWaitMs;
+  state.counters["goal_ms"] = bench::LoadGoalMs(warm);
+  state.counters["processors"] = int(engine::UsableProcessors());
 }
 
 void BM_MegaCityLoadColdNavCache(benchmark::State& state) { LoadMega(state, false); }

@@ -3,7 +3,12 @@
 // first frame (and on to the first frame with the bike standing in the built city). Headless, fixed 1/60 s
 // frames run back to back; "frames" counts the frames the load took, so the wait a player sees at 60 frames a
 // second is max(frames / 60, wall time). "menu_load_ms" is the menu scene's own load and first frame
-// (outside the measured time), which bakes no navigation: nothing in the menu drives.
+// (outside the measured time), which bakes no navigation: nothing in the menu drives. The city is
+// picked at once, so the background bake of its navigation (started at the pick) overlaps only the
+// ride's own load: the most a player can wait. "goal_ms" is the goal for the run's processors
+// ("processors"; run under `taskset -c 0,1` for the two-core figure). The ride goes on while the
+// bake finishes; "nav_wait_ms" is what its first navigation query would wait for once the bike
+// stands (the worst of the iterations).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +22,7 @@
 #include "engine/host/desktop_host.h"
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
+#include "engine/nav/navigation.h"
 #include "engine/store/prefs.h"
 #include "engine/store/store.h"
 #include "game/ads/admob_manager.h"
@@ -25,6 +31,7 @@
 #include "game/game_setup.h"
 #include "game/gameplay/game_manager.h"
 #include "game/traffic/lane_manager.h"
+#include "load_goal.h"
 
 namespace {
 
@@ -48,13 +55,17 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
   backends.ads = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
   backends.ads.network = "scripted";
   auto setup = std::make_unique<game::Game>(*e, std::move(backends));
-  if (state.range(0) == 2) {  // fill the navigation cache once
+  if (state.range(0) == 2) {  // fill the mega city's navigation cache once
+    engine::Prefs::SetInt("CityNo", 1);
     e->LoadScene(2);
     while (!game::GameManager::Instance || !game::GameManager::Instance->Player) e->Frame(1.f / 60);
+    engine::Navigation::Get(*e).mesh();  // the bake behind the ride done and written
   }
   int frames = 0;
   int traffic = 0;
   double menuLoadMs = 1e300;  // the best of the iterations
+  double navWaitMs = 0;       // the worst
+  int navTiles = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (state.range(0) == 1) std::filesystem::remove_all(dir / "cache");
@@ -81,6 +92,13 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
       }
     }
     state.PauseTiming();
+    if (state.range(0) >= 1) {  // what a first query (a knocked car) would still wait for now
+      const auto asked = std::chrono::steady_clock::now();
+      navTiles = engine::Navigation::Get(*e).mesh().TileCount();
+      navWaitMs = std::max(
+          navWaitMs,
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+    }
     // The lane traffic fills 3 s later; checked so the load measured is the real ride's.
     for (int i = 0; i < 240 && state.range(0) >= 1; ++i) e->Frame(1.f / 60);
     traffic = game::TrafficLaneManager::Instance ? game::TrafficLaneManager::Instance->TotalAIVehicles : 0;
@@ -88,7 +106,13 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
   }
   state.counters["frames"] = frames;
   state.counters["menu_load_ms"] = menuLoadMs;
-  if (state.range(0) >= 1) state.counters["traffic"] = traffic;
+  if (state.range(0) >= 1) {
+    state.counters["traffic"] = traffic;
+    state.counters["goal_ms"] = bench::LoadGoalMs(state.range(0) == 2);
+    state.counters["nav_wait_ms"] = navWaitMs;
+    state.counters["nav_tiles"] = navTiles;
+  }
+  state.counters["processors"] = int(engine::UsableProcessors());
   setup.reset();
   e.reset();
   game::AdmobManager::ResetStatics();

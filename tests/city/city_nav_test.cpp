@@ -6,11 +6,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/mesh_filter.h"
+#include "engine/host/desktop_host.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_types.h"
 #include "game/city/city_generator.h"
 #include "game/city/city_nav_cache.h"
+#include "game/city/city_nav_prebake.h"
 #include "stand_ins.h"
 
 namespace {
@@ -29,7 +31,7 @@ struct Built {
     city->SetActive(false);
     generator = city->AddComponent<game::CityGenerator>();
     generator->description = game::city::CityDescriptionPath(n);
-    city->SetActive(true);  // generates, then bakes (no host: no cache)
+    city->SetActive(true);  // generates, then bakes on a worker (no host: no cache)
   }
 };
 
@@ -145,6 +147,57 @@ TEST(CityNavigation, ASceneWithACityKeepsTheCitysMesh) {
   ASSERT_TRUE(e.LoadScene(1));
   EXPECT_LT(nav.mesh().TileCount(), 5);
   EXPECT_TRUE(engine::Log::Contains("Navigation: baked"));
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's background bake gives the ride the mesh it would have baked from the city's
+// objects, and leaves it in the cache; picking another city, or quitting, stops a bake before it
+// writes anything.
+TEST(CityNavPrebake, GivesTheRideItsMeshAndStopsForAnotherCityOrTheEnd) {
+  Built scene(0);
+  const std::vector<uint8_t> sceneTiles =
+      game::city::CityNavMesh(*scene.generator->gameObject(), {}, "", engine::NavBakeSettings{}).SaveTiles();
+  ASSERT_FALSE(sceneTiles.empty());
+
+  const auto dir = std::filesystem::temp_directory_path() / "lanesplit_city_prebake";
+  std::filesystem::remove_all(dir);
+  engine::DesktopHostConfig config;
+  config.dataFolder = dir;
+  engine::DesktopHost host(config);
+  engine::Host::SetCurrent(&host);
+  const auto mega = game::city::NavCacheFile(dir, "cities/mega.json");
+  const auto town = game::city::NavCacheFile(dir, "cities/lowpoly.json");
+  {
+    engine::Engine e;
+    e.SetContentRoot(city_test::Content());
+    auto& prebake = game::city::CityNavPrebake::Get(e);
+    prebake.StartCity(1);
+    prebake.StartCity(0);  // the player picks the town instead
+    EXPECT_EQ(prebake.pending(), "cities/lowpoly.json");
+    EXPECT_FALSE(prebake.Take("cities/lowpoly.json", "another key"));  // a stale bake is no answer...
+    EXPECT_EQ(prebake.pending(), "");                                  // ...and is stopped
+    prebake.Start("cities/lowpoly.json");
+    // The ride's city takes the bake under way; its first query waits for the rest.
+    engine::RegisterPhysicsTypes();
+    engine::RegisterRenderTypes();
+    game::RegisterCityTypes();
+    auto* city = e.CreateObject("City");
+    city->SetActive(false);
+    city->AddComponent<game::CityGenerator>()->description = "cities/lowpoly.json";
+    city->SetActive(true);
+    auto& nav = engine::Navigation::Get(e);
+    EXPECT_TRUE(nav.bakePending());
+    EXPECT_TRUE(nav.mesh().SaveTiles() == sceneTiles);
+    EXPECT_EQ(prebake.pending(), "");
+    EXPECT_TRUE(std::filesystem::exists(town));
+    prebake.StartCity(1);  // the engine goes (the game quits) while the mega city bakes
+  }
+  EXPECT_FALSE(std::filesystem::exists(mega));
+  engine::Host::SetCurrent(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

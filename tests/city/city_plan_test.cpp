@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "city_fixture.h"
-#include "game/city/city_scene_json.h"
 
 namespace {
 
@@ -63,10 +62,8 @@ TEST_P(EveryCity, HoldsWhatARideNeeds) {
 }
 
 TEST_P(EveryCity, SameDescriptionSameCity) {
-  const game::city::SceneOptions all;
   const CityPlan first = city_test::Plan(GetParam().number);
-  EXPECT_TRUE(game::city::CitySceneJson(first, all) ==
-              game::city::CitySceneJson(city_test::Plan(GetParam().number), all));
+  EXPECT_TRUE(first == city_test::Plan(GetParam().number));
   // Lower detail levels draw less.
   const CityPlan low = city_test::Plan(GetParam().number, 1);
   EXPECT_LT(low.pieces.size(), first.pieces.size());

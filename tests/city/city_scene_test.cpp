@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -8,9 +9,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/loader_json.h"
 #include "engine/core/log.h"
+#include "engine/core/object_fields.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_types.h"
 #include "game/city/city_generator.h"
+#include "game/city/city_scene_build.h"
 #include "game/city/city_scene_json.h"
 #include "stand_ins.h"
 
@@ -237,6 +240,134 @@ TEST(CityGenerator, FillsAPropsObjectTheSceneGives) {
   ASSERT_TRUE(listed.as<engine::Value::List>());
   EXPECT_EQ(listed.as<engine::Value::List>()->size(), props->childCount());
   EXPECT_NE(props->child(0)->GetComponent(*engine::Registry::Find("UnfreezeOnCollision")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every object of the tree under `holder` as text: its path, properties and components with
+// every registered field; references print as paths, so two trees compare by what they hold.
+std::string PathOf(const engine::GameObject* g, const engine::GameObject* holder) {
+  std::string path;
+  for (; g && g != holder; g = g->parent()) path = "/" + std::to_string(g->siblingIndex()) + path;
+  return path;
+}
+
+Json Shown(const engine::Value& v, const engine::GameObject* holder) {
+  using engine::Value;
+  if (auto r = v.as<Value::ObjectRef>()) {
+    if (auto g = dynamic_cast<const engine::GameObject*>(r->object)) return "@" + PathOf(g, holder);
+    if (auto c = dynamic_cast<const engine::Component*>(r->object))
+      return "@" + PathOf(c->gameObject(), holder) + ":" + c->GetType().name;
+    return nullptr;
+  }
+  if (auto l = v.as<Value::List>()) {
+    Json out = Json::array();
+    for (const Value& item : *l) out.push_back(Shown(item, holder));
+    return out;
+  }
+  if (auto rec = v.as<Value::Record>()) {
+    Json out = Json::object();
+    for (const auto& [key, item] : *rec) out[key] = Shown(item, holder);
+    return out;
+  }
+  if (auto i = v.as<int64_t>()) return *i;
+  if (auto d = v.as<double>()) return *d;
+  if (auto b = v.as<bool>()) return *b;
+  if (auto s = v.as<std::string>()) return *s;
+  return nullptr;
+}
+
+void Dump(const engine::GameObject* g, const engine::GameObject* holder, std::vector<std::string>& out) {
+  Json o = {{"path", PathOf(g, holder)}};
+  for (const engine::FieldInfo& f : engine::GameObjectFields())
+    if (f.get) o[f.name] = Shown(f.get(g), holder);
+  for (const auto& c : g->components()) {
+    const engine::TypeInfo& type = c->GetType();
+    Json fields = {{"type", type.name}, {"enabled", c->enabled()}};
+    for (const engine::FieldInfo& f : type.fields)
+      if (f.get) fields[f.name] = Shown(f.get(type.self(c.get())), holder);
+    o["components"].push_back(fields);
+  }
+  out.push_back(o.dump());
+  for (const engine::GameObject* child : g->children()) Dump(child, holder, out);
+}
+
+std::vector<std::string> Tree(const engine::GameObject* holder) {
+  std::vector<std::string> out;
+  for (const engine::GameObject* root : holder->children()) Dump(root, holder, out);
+  return out;
+}
+
+// A few of each kind of piece the generator makes (the harbour's water and bridges, the hill
+// town's ramps), some props, and the lanes of a few roads with their joints among them.
+game::city::CityPlan EveryKindOfPiece() {
+  using game::city::Piece;
+  auto plan = city_test::Plan(2, 1);
+  const auto hill = city_test::Plan(3, 1);
+  std::vector<Piece> pieces;
+  std::map<std::pair<int, int>, int> kinds;
+  auto keep = [&](const Piece& p) {
+    if (kinds[{int(p.group), int(p.collision) * 2 + int(p.drivable)}]++ < 6) pieces.push_back(p);
+  };
+  for (const Piece& p : plan.pieces) keep(p);
+  for (const Piece& p : hill.pieces) keep(p);
+  plan.pieces = std::move(pieces);
+  plan.props.resize(std::min<size_t>(plan.props.size(), 8));
+  plan.lanes.roads.resize(std::min<size_t>(plan.lanes.roads.size(), 24));
+  for (auto& road : plan.lanes.roads)
+    for (auto& lane : road.lanes)
+      std::erase_if(lane.joints, [&](const auto& j) { return size_t(j.road) >= plan.lanes.roads.size(); });
+  return plan;
+}
+
+// The city objects are built straight from the plan; the scene-format text (--export-city) must
+// stay the same city. Both are built under switched-off holders, so nothing wakes and changes them.
+TEST(CityScene, BuiltStraightFromThePlanAsFromItsSceneText) {
+  RegisterAll();
+  engine::Engine e;
+  e.SetContentRoot(city_test::Content());
+  const auto plan = EveryKindOfPiece();
+  for (bool everyLaneField : {true, false}) {
+    game::city::SceneOptions options;
+    // A lane type without a field goes without it both ways.
+    if (!everyLaneField) options.missingLaneFields = {"CachedDir"};
+    engine::GameObject* fromJson = e.CreateObject("From JSON");
+    engine::GameObject* direct = e.CreateObject("Direct");
+    fromJson->SetActive(false);
+    direct->SetActive(false);
+    std::string error;
+    ASSERT_TRUE(
+        engine::LoadObjectsFromJson(e, "city", game::city::CitySceneJson(plan, options), fromJson, &error))
+        << error;
+    ASSERT_TRUE(game::city::BuildCityObjects(e, "city", plan, options, direct, error)) << error;
+    const auto a = Tree(fromJson), b = Tree(direct);
+    ASSERT_GT(a.size(), plan.pieces.size() + plan.props.size());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "object " << i;
+    e.DestroyImmediate(fromJson);
+    e.DestroyImmediate(direct);
+  }
+}
+
+// A plan the scene cannot take (here a layer it does not know) is refused with the object named,
+// and nothing of it is left.
+TEST(CityScene, ARefusedBuildLeavesNothing) {
+  RegisterAll();
+  engine::Engine e;
+  auto plan = city_test::Plan(0);
+  plan.pieces.back().layer = "Nowhere";
+  engine::GameObject* holder = e.CreateObject("Holder");
+  const size_t before = e.objectCount();
+  std::string error;
+  EXPECT_FALSE(game::city::BuildCityObjects(e, "cities/lowpoly.json (generated)", plan, {}, holder, error));
+  EXPECT_NE(
+      error.find("cities/lowpoly.json (generated): " + plan.pieces.back().name + ": unknown layer 'Nowhere'"),
+      std::string::npos)
+      << error;
+  EXPECT_EQ(holder->childCount(), 0u);
+  EXPECT_EQ(e.objectCount(), before);
 }
 
 }  // namespace

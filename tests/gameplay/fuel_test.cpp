@@ -22,7 +22,13 @@ class Fuel : public Ride {
     return gm->Fuel_Panel->child(0)->activeSelf() && gm->Fuel_Panel->child(1)->activeSelf();
   }
   // Until half a second after tick `k` of the tank (the first tick comes 4 s after loading).
-  void ToTick(int k) { Sim(3.5f + static_cast<float>(k) - e->time().time); }
+  void ToTick(int k) { Sim(3.5f + static_cast<float>(k - ticksByHand) - e->time().time); }
+  // Ticks the tank at once, as that many seconds of the real tick would.
+  void TickByHand(int n) {
+    for (int i = 0; i < n; ++i) gm->Timer_Start();
+    ticksByHand += n;
+  }
+  int ticksByHand = 0;
 };
 
 TEST_F(Fuel, WholeTankTimeline) {
@@ -30,6 +36,7 @@ TEST_F(Fuel, WholeTankTimeline) {
   ToTick(1);
   EXPECT_EQ(percent(), "99%");
   EXPECT_EQ(gm->count, 119);
+  TickByHand(99);  // the uneventful middle of the tank; the real tick takes it on from 101
   ToTick(101);
   EXPECT_NEAR(fill(), 0.1516f, 1e-4f);
   EXPECT_FALSE(Shown(gm->fuelImage));
@@ -154,6 +161,8 @@ TEST_F(Fuel, VideoButtonSetsTheFuelFlagsAndAsksForAVideo) {
 
 TEST_F(Fuel, MissionKeepsTheGaugeAndDrainingResumesAfterContinue) {
   Load();
+  ToTick(1);
+  TickByHand(70);
   ToTick(72);
   EXPECT_NEAR(fill(), 0.3952f, 1e-3f);
   gm->fill_Image->SetFillAmount(0.4f);
@@ -162,7 +171,7 @@ TEST_F(Fuel, MissionKeepsTheGaugeAndDrainingResumesAfterContinue) {
   EXPECT_FALSE(gm->IsInvoking("Timer_Start"));
   EXPECT_FALSE(Shown(gm->FuelPanel1));
   EXPECT_FALSE(Shown(gm->FuelPanel2));
-  Sim(30);
+  Sim(5);  // five ticks' time
   EXPECT_EQ(fill(), 0.4f);
   gm->MissionFailed();
   gm->Continue();

@@ -99,7 +99,7 @@ TEST(RecordBook, KeepsTheBetterOfEachKind) {
   Prefs::Bind(nullptr);
 }
 
-TEST_F(Records, SetBeatenAndKeptAcrossARestart) {
+TEST_F(Records, SetAndBeaten) {
   StartRide();
   game::RecordKeeper* k = keeper();
   ASSERT_NE(k, nullptr);
@@ -107,7 +107,7 @@ TEST_F(Records, SetBeatenAndKeptAcrossARestart) {
   Sim(0.1f);
   EXPECT_FALSE(Visible(k->BestText)) << "no record yet";
   gm->GO();
-  Sim(10);
+  Sim(4);
   const int left = timer()->CountDown;
   Win();
   EXPECT_TRUE(k->newRecord());
@@ -119,14 +119,14 @@ TEST_F(Records, SetBeatenAndKeptAcrossARestart) {
 
   // Slower: no record; faster: a new one.
   Accept(0);
-  Sim(20);
+  Sim(6);
   Win();
   EXPECT_FALSE(k->newRecord());
   EXPECT_FALSE(Visible(k->NewRecordText));
   EXPECT_EQ(Prefs::GetFloat("Record_TimeLeft_c0_m0"), float(left));
   Next();
   Accept(0);
-  Sim(3);
+  Sim(2);
   const int better = timer()->CountDown;
   Win();
   EXPECT_TRUE(k->newRecord());
@@ -135,24 +135,30 @@ TEST_F(Records, SetBeatenAndKeptAcrossARestart) {
 
   // A chase without a clock keeps the time it took.
   Accept(8);
-  Sim(30);
+  Sim(5);
   Win();
   EXPECT_TRUE(k->newRecord());
-  EXPECT_NEAR(Prefs::GetFloat("Record_TimeTaken_c0_m8"), 30.2f, 0.15f);
+  EXPECT_NEAR(Prefs::GetFloat("Record_TimeTaken_c0_m8"), 5.2f, 0.15f);
   Next();
+}
 
+// Records set in one run are shown in the next, on the offer and on the records screen.
+TEST_F(Records, KeptAcrossARestart) {
+  EXPECT_TRUE(game::records::Submit(0, 0, RecordKind::TimeLeft, 52));
+  EXPECT_TRUE(game::records::Submit(0, 8, RecordKind::TimeTaken, 30.2f));
   Restart();
   StartRide();
-  k = keeper();
+  game::RecordKeeper* k = keeper();
+  ASSERT_NE(k, nullptr);
   gm->Mission_Assign_Fn(0);
   Sim(0.1f);
   ASSERT_TRUE(Visible(k->BestText));
-  EXPECT_EQ(k->BestText->text, "Best " + NumberFormat::MinutesSeconds(better));
+  EXPECT_EQ(k->BestText->text, "Best " + NumberFormat::MinutesSeconds(52));
   gm->Abort();
   Sim(0.1f);
   EXPECT_FALSE(Visible(k->BestText)) << "only over the offer";
   const std::string list = game::RecordsScreen::List();
-  EXPECT_NE(list.find("Low-poly town, mission 1: " + NumberFormat::MinutesSeconds(better) + " left"),
+  EXPECT_NE(list.find("Low-poly town, mission 1: " + NumberFormat::MinutesSeconds(52) + " left"),
             std::string::npos)
       << list;
   EXPECT_NE(list.find("Low-poly town, mission 9: 0:30"), std::string::npos) << list;

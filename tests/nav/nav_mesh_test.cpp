@@ -263,6 +263,19 @@ TEST(NavUnbakedTest, QueriesFailCleanly) {
   EXPECT_FALSE(moved.SamplePosition({10, 0, 10}, hit, 1));
 }
 
+// A stopped bake (another city picked, the game quitting) ends without a mesh, and the mesh it was
+// to replace is gone too, as with any failed bake.
+TEST(NavUnbakedTest, AStoppedBakeLeavesNoMesh) {
+  Log::SetEcho(false);
+  NavMesh mesh;
+  ASSERT_TRUE(mesh.Bake({Slab(0, 0, 20, 20)}));
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_FALSE(mesh.Bake(BlockAndIsland(), {}, stop.get_token()));
+  EXPECT_FALSE(mesh.IsBaked());
+  EXPECT_TRUE(mesh.Bake(BlockAndIsland(), {}, std::stop_source().get_token()));
+}
+
 TEST(NavBigCityTest, TilesGrowWhenTheCityNeedsTooManyAndBothEndsWork) {
   Log::SetEcho(false);
   Log::Clear();

@@ -25,13 +25,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/content_file.h"
 #include "engine/core/engine_impl.h"
 #include "engine/core/layers.h"
+#include "engine/core/loader_access.h"
 #include "engine/core/loader_json.h"
 #include "engine/core/log.h"
+#include "engine/core/object_build.h"
 #include "engine/core/object_fields.h"
 #include "engine/core/registry.h"
 #include "engine/core/value_json.h"
@@ -50,13 +51,6 @@ class TemplateData {
 };
 
 std::string Template::path() const { return data ? data->path : std::string(); }
-
-struct LoaderAccess {
-  static void SetBuilding(GameObject* g, bool b) { g->building_ = b; }
-  static void SetActiveSelf(GameObject* g, bool b) { g->activeSelf_ = b; }
-  static void SetEnabledFlag(Component* c, bool b) { c->enabled_ = b; }
-  static void Refresh(Engine& e, GameObject* g) { e.RefreshHierarchy(g); }
-};
 
 namespace {
 
@@ -96,20 +90,17 @@ constexpr size_t kMaxObjects = 200000;
 
 size_t g_bookkeeping = 0;  // see LoaderBookkeeping
 
-// The objects one build has created, shared by the builders of its nested templates: each object
-// is listed once, however deep its template sits, so a long chain of templates loads in linear time.
-struct Created {
-  std::vector<Handle> handles;
-  std::unordered_set<GameObject*> set;  // the handles as a set, so finishing a big tree stays linear
-};
-
 class Builder {
  public:
   // `expanding` lists the template files being built around this one, to refuse cycles.
-  Builder(Engine& e, std::string file, std::vector<std::string> expanding = {}, Created* created = nullptr)
+  // The objects one build creates are shared by the builders of its nested templates: each object
+  // is listed once, however deep its template sits, so a long chain of templates loads in linear time.
+  Builder(Engine& e, std::string file, std::vector<std::string> expanding = {},
+          ObjectBuild* created = nullptr)
       : engine_(e),
         file_(std::move(file)),
         expanding_(std::move(expanding)),
+        own_(e),
         created_(created ? created : &own_) {
     expanding_.push_back(file_);
   }
@@ -125,7 +116,7 @@ class Builder {
       if (std::find(expanding_.begin(), expanding_.end(), tpl.path()) != expanding_.end())
         Fail(where + ".template", "template " + tpl.path() + " includes itself");
       // Counted before building, so a template that fans out is refused without building any of it.
-      if (created_->handles.size() + CountObjects(*tpl.data, depth + 1) > kMaxObjects)
+      if (created_->size() + CountObjects(*tpl.data, depth + 1) > kMaxObjects)
         Fail(where + ".template", "template " + tpl.path() + " makes more than " +
                                       std::to_string(kMaxObjects) + " objects in one build");
       // What the template builds is listed in created_ as it goes, so on an error the caller's
@@ -135,12 +126,9 @@ class Builder {
       nested.ResolveFields();
     } else {
       if (j.contains("overrides")) Fail(where + ".overrides", "overrides apply to a placed template");
-      if (created_->handles.size() >= kMaxObjects)
+      if (created_->size() >= kMaxObjects)
         Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one build");
-      g = engine_.CreateObject(j.value("name", std::string("GameObject")), parent);
-      LoaderAccess::SetBuilding(g, true);
-      created_->handles.push_back(g->handle());
-      created_->set.insert(g);
+      g = created_->Create(j.value("name", std::string("GameObject")), parent);
       ++g_bookkeeping;
     }
     Properties(j, g, where);
@@ -176,25 +164,13 @@ class Builder {
     pending_.clear();
   }
 
-  void Finish() {
-    for (Handle h : created_->handles)
-      if (auto g = static_cast<GameObject*>(Object::Resolve(h))) LoaderAccess::SetBuilding(g, false);
-    for (Handle h : created_->handles)
-      if (auto g = static_cast<GameObject*>(Object::Resolve(h)); g && (!g->parent() || !IsCreated(g->parent())))
-        LoaderAccess::Refresh(engine_, g);
-  }
-
-  void Abandon() {
-    for (Handle h : created_->handles)
-      if (auto g = static_cast<GameObject*>(Object::Resolve(h)); g && (!g->parent() || !IsCreated(g->parent())))
-        engine_.DestroyImmediate(g);
-  }
+  void Finish() { created_->Finish(); }
+  void Abandon() { created_->Abandon(); }
 
  private:
   [[noreturn]] void Fail(const std::string& where, const std::string& what) {
     throw LoadError{file_ + ": " + where + ": " + what};
   }
-  bool IsCreated(GameObject* g) const { return created_->set.count(g) > 0; }
 
   Template LoadTemplateOrFail(const std::string& path, const std::string& where) {
     std::string error;
@@ -230,7 +206,7 @@ class Builder {
     if (key == "name" && !value.is_string()) Fail(where, "expected a string");
     if (key == "active") {
       if (!value.is_boolean()) Fail(where, "expected true or false");
-      LoaderAccess::SetActiveSelf(g, value.get<bool>());  // no refresh while the tree is half built
+      ObjectBuild::SetActiveSelf(g, value.get<bool>());  // no refresh while the tree is half built
       return;
     }
     std::string error;
@@ -346,8 +322,8 @@ class Builder {
   std::unordered_map<std::string, engine::Object*> ids_;
   std::unordered_map<std::string, engine::Object*> names_;
   std::vector<PendingFields> pending_;
-  Created own_;
-  Created* created_;  // own_, or the enclosing build's
+  ObjectBuild own_;
+  ObjectBuild* created_;  // own_, or the enclosing build's
 };
 
 // Builds every object of `objects` under `parent`; the roots built, or throws. `place` runs before

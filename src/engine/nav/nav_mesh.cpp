@@ -12,6 +12,9 @@
 #include <thread>
 
 #include <glm/geometric.hpp>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "DetourAlloc.h"
 #include "DetourNavMesh.h"
@@ -114,6 +117,14 @@ std::string MakeSoup(const std::vector<NavTriangles>& drivable, float maxSlope, 
 
 }  // namespace
 
+unsigned UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
@@ -132,8 +143,10 @@ void NavMesh::Clear() {
   impl_->polygons = 0;
 }
 
-bool NavMesh::Bake(const std::vector<NavTriangles>& drivable, const NavBakeSettings& settings) {
+bool NavMesh::Bake(const std::vector<NavTriangles>& drivable, const NavBakeSettings& settings,
+                   std::stop_token stop) {
   Clear();
+  if (stop.stop_requested()) return false;
   const auto started = std::chrono::steady_clock::now();
   std::vector<nav::NavTileData> results;  // tile data not handed to the mesh goes with it
   try {
@@ -221,7 +234,7 @@ bool NavMesh::Bake(const std::vector<NavTriangles>& drivable, const NavBakeSetti
     results.resize(jobs.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
-      for (size_t j = next++; j < jobs.size(); j = next++) {
+      for (size_t j = next++; j < jobs.size() && !stop.stop_requested(); j = next++) {
         const int tile = jobs[j];
         try {
           results[j] = nav::BuildNavTile(soup, config, tile % tilesX, tile / tilesX, buckets[static_cast<size_t>(tile)]);
@@ -230,13 +243,17 @@ bool NavMesh::Bake(const std::vector<NavTriangles>& drivable, const NavBakeSetti
         }
       }
     };
-    unsigned threadCount = settings.threads > 0 ? static_cast<unsigned>(settings.threads)
-                                                : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threadCount =
+        settings.threads > 0 ? static_cast<unsigned>(settings.threads) : UsableProcessors();
     threadCount = std::min<unsigned>(threadCount, static_cast<unsigned>(jobs.size()));
     {
       std::vector<std::jthread> workers;
       for (unsigned i = 1; i < threadCount; ++i) workers.emplace_back(work);
       work();
+    }
+    if (stop.stop_requested()) {
+      Log::Info("nav bake: stopped");
+      return false;
     }
 
     std::unique_ptr<dtNavMesh, NavMeshFree> mesh(dtAllocNavMesh());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -26,7 +27,7 @@ struct NavBakeSettings {
   float agentMaxClimb = 0.5f;  // step still driven over (m)
   float agentMaxSlope = 45.0f; // steepest drivable slope (degrees)
   float tileSize = 48.0f;      // tile edge (m); tiles bake in parallel, grown if a city needs too many
-  int threads = 0;             // bake threads; 0 = one per hardware thread
+  int threads = 0;             // bake threads; 0 = one per processor this process may run on
 };
 
 // Result of a point query. On a miss `hit` is false and `position` is +infinity.
@@ -44,6 +45,9 @@ struct NavPath {
   std::vector<glm::vec3> corners;  // turning points on the mesh, first = start, last = end
 };
 
+// Processors this process may run on (a taskset or a container may allow fewer than the machine has).
+unsigned UsableProcessors();
+
 class NavMesh {
  public:
   NavMesh();
@@ -54,8 +58,10 @@ class NavMesh {
   NavMesh& operator=(const NavMesh&) = delete;
 
   // Bakes the drivable surfaces, replacing any previous mesh. Returns false and logs the
-  // reason on bad input or a failed build; the mesh is then unbaked.
-  bool Bake(const std::vector<NavTriangles>& drivable, const NavBakeSettings& settings = {});
+  // reason on bad input or a failed build; the mesh is then unbaked. A stop requested through
+  // `stop` ends the bake after the tiles under way (false, the mesh unbaked).
+  bool Bake(const std::vector<NavTriangles>& drivable, const NavBakeSettings& settings = {},
+            std::stop_token stop = {});
   // Drops the baked data; every query fails afterwards.
   void Clear();
   bool IsBaked() const;

@@ -1,6 +1,7 @@
 #include "engine/nav/navigation.h"
 
 #include <chrono>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/mesh_filter.h"
@@ -18,16 +19,32 @@ void Navigation::SceneLoaded(int) {
     return;
   }
   mesh_.Clear();  // the last scene's mesh never answers for this one
+  finish_ = nullptr;
   pending_ = true;
 }
 
 const NavMesh& Navigation::mesh() {
+  if (finish_) {
+    const auto started = std::chrono::steady_clock::now();
+    mesh_ = std::exchange(finish_, nullptr)();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (ms >= 1) Log::Info("Navigation: waited " + std::to_string(static_cast<int>(ms)) + " ms for the mesh");
+  }
   if (pending_) Rebuild(engine_);
   return mesh_;
 }
 
 void Navigation::Adopt(NavMesh mesh) {
   mesh_ = std::move(mesh);
+  finish_ = nullptr;
+  adopted_ = true;
+  pending_ = false;
+}
+
+void Navigation::AdoptLater(std::function<NavMesh()> finish) {
+  mesh_.Clear();
+  finish_ = std::move(finish);
   adopted_ = true;
   pending_ = false;
 }

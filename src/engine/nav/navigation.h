@@ -4,6 +4,8 @@
 // never pays for it.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/nav/nav_mesh.h"
 
@@ -23,8 +25,11 @@ class Navigation : public System {
   // A mesh made by the scene's own code (a city's cached tiles) replaces the current one. Adopted
   // while a scene is being built, it also stands in for that scene's own bake.
   void Adopt(NavMesh mesh);
-  // Whether the loaded scene's bake still waits for a first use.
-  bool bakePending() const { return pending_; }
+  // The same for a mesh still being made (on another thread): `finish` runs at the first use of the
+  // mesh and gives it, waiting for what is left, so nothing waits for it before a query needs it.
+  void AdoptLater(std::function<NavMesh()> finish);
+  // Whether the loaded scene's bake, or a mesh adopted later, still waits for a first use.
+  bool bakePending() const { return pending_ || finish_ != nullptr; }
   void FrameStart() override { adopted_ = false; }
 
   explicit Navigation(Engine& engine) : engine_(engine) {}
@@ -33,6 +38,7 @@ class Navigation : public System {
   Engine& engine_;
   NavMesh mesh_;
   NavBakeSettings settings_;
+  std::function<NavMesh()> finish_;  // see AdoptLater
   bool adopted_ = false;
   bool pending_ = false;
 };

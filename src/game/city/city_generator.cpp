@@ -1,19 +1,16 @@
 #include "game/city/city_generator.h"
 
 #include <chrono>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/core/engine.h"
-#include "engine/core/loader_json.h"
 #include "engine/core/log.h"
 #include "engine/host/host.h"
 #include "engine/nav/navigation.h"
 #include "engine/render/quality_settings.h"
 #include "game/city/city_nav_cache.h"
+#include "game/city/city_nav_prebake.h"
 #include "game/city/city_plan.h"
-#include "game/city/city_scene_json.h"
+#include "game/city/city_scene_build.h"
 
 namespace game {
 
@@ -52,6 +49,8 @@ void CityGenerator::Awake() {
   if (!Generate()) return;
   PlacePoints();
   HandOverTrafficMap();
+  // The pieces are scene objects now; nothing reads them again.
+  std::vector<city::Piece>().swap(plan_->pieces);
 }
 
 void CityGenerator::OnEnable() {
@@ -86,12 +85,11 @@ bool CityGenerator::Generate() {
           : nullptr;
   options.propsRoot = authoredProps == nullptr;
   if (authoredProps && !AddProps(*authoredProps, *plan, options)) return false;
-  // Built in two files, the streets and buildings and then the lanes, so that only one of
-  // them is held as JSON at a time.
+  // The lanes are built on their own: lanes that cannot be built leave a city without traffic,
+  // not no city.
   const bool lanes = options.lanes;
   options.lanes = false;
-  if (!engine::LoadObjectsFromJson(engine, description + " (generated)", city::CitySceneJson(*plan, options),
-                                   gameObject(), &error))
+  if (!city::BuildCityObjects(engine, description + " (generated)", *plan, options, gameObject(), error))
     return false;
   options.city = false;
   options.lanes = lanes;
@@ -102,16 +100,12 @@ bool CityGenerator::Generate() {
     if (!options.missingLaneFields.empty())
       engine::Log::Warning("City: LaneBezierHandler has no field " + options.missingLaneFields.front() +
                            "; the lanes of " + description + " go without it");
-    // Lanes that cannot be built leave a city without traffic, not no city.
-    if (!engine::LoadObjectsFromJson(engine, description + " (generated lanes)",
-                                     city::CitySceneJson(*plan, options), gameObject(), &error)) {
+    if (!city::BuildCityObjects(engine, description + " (generated lanes)", *plan, options, gameObject(),
+                                error)) {
       engine::Log::Error("City: the lanes of " + description + " are left out");
       options.lanes = false;
     }
   }
-#if defined(__GLIBC__)
-  malloc_trim(0);  // hand the JSON's memory back at once
-#endif
   plan_ = std::make_unique<city::CityPlan>(std::move(*plan));
   lanesPlaced_ = lanes && options.lanes;
   const double ms =
@@ -128,8 +122,7 @@ bool CityGenerator::AddProps(engine::GameObject& props, const city::CityPlan& pl
   engine::Engine& engine = gameObject()->engine();
   const size_t before = props.childCount();
   std::string error;
-  if (!engine::LoadObjectsFromJson(engine, description + " (generated props)", city::PropsJson(plan, options),
-                                   &props, &error))
+  if (!city::BuildPropObjects(engine, description + " (generated props)", plan, options, props, error))
     return false;
   const engine::TypeInfo* manager = engine::Registry::Find("UnfreezeManager");
   engine::Component* c = manager ? props.GetComponent(*manager) : nullptr;
@@ -246,8 +239,25 @@ void CityGenerator::UseNavigation() {
   std::filesystem::path file;
   if (engine::Host* host = engine::Host::Current())
     file = city::NavCacheFile(host->DataFolder(), description);
-  engine::NavMesh mesh =
-      city::CityNavMesh(*gameObject(), file, city::NavCacheKey(descriptionText_, settings), settings);
+  const std::string key = city::NavCacheKey(descriptionText_, settings);
+  // The mesh is made on a worker from the plan, which holds the city as it stands at the origin
+  // (where every city of the ride stands), or taken over from the menu's bake under way. The ride
+  // goes on meanwhile: only the first query (a knocked car's way back) waits for the rest.
+  if (gameObject()->localToWorldMatrix() == engine::Mat4(1)) {
+    auto& prebake = city::CityNavPrebake::Get(engine);
+    prebake.Start(description);
+    if (prebake.pending() == description) {
+      engine::Ref<engine::GameObject> root = gameObject();
+      nav.AdoptLater([&prebake, root, description = description, file, key, settings] {
+        if (auto prepared = prebake.Take(description, key)) return std::move(*prepared);
+        if (!root) return engine::NavMesh{};  // the city went before anything asked
+        return city::CityNavMesh(*root, file, key, settings);
+      });
+      return;
+    }
+  }
+  if (auto* prebake = engine.GetSystem<city::CityNavPrebake>()) prebake->Cancel();  // another city's
+  engine::NavMesh mesh = city::CityNavMesh(*gameObject(), file, key, settings);
   if (mesh.IsBaked()) nav.Adopt(std::move(mesh));
 }
 

@@ -2,7 +2,7 @@
 // object the first time that object is switched on, moves the scene's spawn and respawn
 // points onto the city's streets, hands the city's lanes to the traffic manager as map
 // `mapIndex`, and on every activation makes the city's navigation mesh the scene's (from the
-// cache in the data folder when it is current).
+// cache in the data folder when it is current, else baked on a worker; the first query waits).
 #pragma once
 
 #include <memory>
@@ -38,6 +38,7 @@ class CityGenerator : public engine::Component {
   void OnEnable() override;
 
   bool generated() const { return plan_ != nullptr; }
+  // The plan it was built from, without its pieces (they are the city's objects now).
   const city::CityPlan* plan() const { return plan_.get(); }
 
   static void Describe(engine::TypeBuilder<CityGenerator>& b);

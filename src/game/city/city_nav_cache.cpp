@@ -8,11 +8,20 @@
 #include "engine/core/mesh_filter.h"
 #include "engine/host/files.h"
 #include "game/city/city_plan.h"
+#include "game/city/city_scene.h"
 
 namespace game::city {
 namespace {
 
 constexpr char kMagic[] = "LSCITYNAV1\n";
+
+engine::NavTriangles Placed(const engine::MeshData& m, const engine::Mat4& toWorld) {
+  engine::NavTriangles t;
+  t.vertices.reserve(m.vertices.size());
+  for (const engine::Vec3& v : m.vertices) t.vertices.emplace_back(toWorld * engine::Vec4(v, 1));
+  t.indices = m.indices;
+  return t;
+}
 
 std::vector<engine::NavTriangles> Drivable(const engine::GameObject& root) {
   std::vector<engine::NavTriangles> out;
@@ -20,12 +29,7 @@ std::vector<engine::NavTriangles> Drivable(const engine::GameObject& root) {
     if (!f->navigationDrivable) continue;
     engine::Mesh m = f->sharedMesh();
     if (!m || m->indices.empty()) continue;
-    engine::NavTriangles t;
-    const engine::Mat4 toWorld = f->gameObject()->localToWorldMatrix();
-    t.vertices.reserve(m->vertices.size());
-    for (const engine::Vec3& v : m->vertices) t.vertices.emplace_back(toWorld * engine::Vec4(v, 1));
-    t.indices = m->indices;
-    out.push_back(std::move(t));
+    out.push_back(Placed(*m, f->gameObject()->localToWorldMatrix()));
   }
   return out;
 }
@@ -50,8 +54,35 @@ std::filesystem::path NavCacheFile(const std::filesystem::path& dataFolder, cons
   return dataFolder / "cache" / "nav" / (std::filesystem::path(description).stem().string() + ".navtiles");
 }
 
+std::vector<engine::NavTriangles> PlanDrivable(const CityPlan& plan) {
+  std::vector<engine::NavTriangles> out;
+  for (Group g : kGroupOrder)  // in the objects' order, so the bake sees the same surfaces the same way
+    for (const Piece& p : plan.pieces) {
+      if (p.group != g || !p.drivable) continue;
+      engine::Mesh m = engine::Meshes::Builtin(p.mesh);
+      if (!m || m->indices.empty()) continue;
+      // The pose its scene object takes (see GameObject::RebuildWorld), under parents that do not
+      // move it.
+      const engine::Quat q = p.rotation != engine::Vec3(0)
+                                 ? glm::normalize(engine::Quaternion::Euler(SceneVector(p.rotation)))
+                                 : engine::Quat(1, 0, 0, 0);
+      const glm::mat3 r = glm::mat3_cast(q);
+      const engine::Vec3 s = SceneVector(p.scale);
+      const engine::Mat4 toWorld(engine::Vec4(r[0] * s.x, 0), engine::Vec4(r[1] * s.y, 0),
+                                 engine::Vec4(r[2] * s.z, 0), engine::Vec4(SceneVector(p.position), 1));
+      out.push_back(Placed(*m, toWorld));
+    }
+  return out;
+}
+
 engine::NavMesh CityNavMesh(const engine::GameObject& root, const std::filesystem::path& cacheFile,
                             const std::string& key, const engine::NavBakeSettings& settings) {
+  return CityNavMesh([&] { return Drivable(root); }, cacheFile, key, settings);
+}
+
+engine::NavMesh CityNavMesh(const std::function<std::vector<engine::NavTriangles>()>& drivable,
+                            const std::filesystem::path& cacheFile, const std::string& key,
+                            const engine::NavBakeSettings& settings, std::stop_token stop) {
   engine::NavMesh mesh;
   const std::string header = std::string(kMagic) + key + "\n";
   const std::string shown = cacheFile.filename().string();
@@ -76,7 +107,7 @@ engine::NavMesh CityNavMesh(const engine::GameObject& root, const std::filesyste
       engine::Log::Warning("City: navigation cache " + shown + " is damaged; baking again");
     }
   }
-  if (!mesh.Bake(Drivable(root), settings)) return mesh;
+  if (!mesh.Bake(drivable(), settings, stop)) return mesh;
   if (cacheFile.empty()) return mesh;
   std::vector<uint8_t> tiles = mesh.SaveTiles();
   std::vector<unsigned char> out(header.begin(), header.end());

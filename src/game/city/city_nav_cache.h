@@ -4,10 +4,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <stop_token>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/nav/nav_mesh.h"
+#include "game/city/city_plan.h"
 
 namespace game::city {
 
@@ -19,5 +23,13 @@ std::filesystem::path NavCacheFile(const std::filesystem::path& dataFolder, cons
 // when it holds `key`; an empty cacheFile bakes without a cache. The mesh is unbaked on failure.
 engine::NavMesh CityNavMesh(const engine::GameObject& root, const std::filesystem::path& cacheFile,
                             const std::string& key, const engine::NavBakeSettings& settings);
+// The same with the surfaces from `drivable`, asked for only when the cache does not serve. A bake
+// stopped through `stop` writes no cache file.
+engine::NavMesh CityNavMesh(const std::function<std::vector<engine::NavTriangles>()>& drivable,
+                            const std::filesystem::path& cacheFile, const std::string& key,
+                            const engine::NavBakeSettings& settings, std::stop_token stop = {});
+// The drivable pieces of a plan in world space, as the city's objects hold them when the city
+// stands at the origin (what CityNavMesh reads from those objects, without building them).
+std::vector<engine::NavTriangles> PlanDrivable(const CityPlan& plan);
 
 }  // namespace game::city

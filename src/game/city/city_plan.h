@@ -35,6 +35,7 @@ struct Piece {
   Collision collision = Collision::None;
   engine::Vec3 colliderSize{1};  // in mesh units (the cylinder is 2 tall)
   bool drivable = false;
+  bool operator==(const Piece&) const = default;
 };
 
 struct Prop {
@@ -47,11 +48,13 @@ struct Prop {
   engine::Color color{1, 1, 1, 1};
   std::string material;
   float mass = 10;
+  bool operator==(const Prop&) const = default;
 };
 
 struct Marker {
   engine::Vec3 position{0};
   float yaw = 0;  // degrees, facing along the street
+  bool operator==(const Marker&) const = default;
 };
 
 struct CityPlan {
@@ -63,6 +66,7 @@ struct CityPlan {
   Marker spawn;
   std::vector<Marker> respawns;
   int buildings = 0;
+  bool operator==(const CityPlan&) const = default;  // the same city, to the last bit
 };
 
 // Detail level 1..4 thins trees and street lights (4: all of them). nullopt with `error`

@@ -9,30 +9,9 @@ using engine::Vec3;
 
 namespace {
 
-// Four decimals: millimetres are plenty, and the files stay readable.
-double R(float v) { return std::round(double(v) * 10000.0) / 10000.0; }
+double R(float v) { return SceneNumber(v); }
 Json V(Vec3 v) { return Json::array({R(v.x), R(v.y), R(v.z)}); }
 Json C(const engine::Color& c) { return Json::array({R(c.r), R(c.g), R(c.b), R(c.a)}); }
-
-const char* GroupName(Group g) {
-  switch (g) {
-    case Group::Ground:
-      return "Ground";
-    case Group::Roads:
-      return "Roads";
-    case Group::Blocks:
-      return "Blocks";
-    case Group::Buildings:
-      return "Buildings";
-    case Group::Water:
-      return "Water";
-    case Group::Furniture:
-      return "Street Furniture";
-    case Group::Ramps:
-      return "Ramps";
-  }
-  return "Pieces";
-}
 
 Json Material(const std::string& name, const engine::Color& color, const std::string& texture) {
   Json m = {{"name", name}, {"color", C(color)}};
@@ -108,37 +87,20 @@ Json LaneJson(const LaneGraph& g, size_t r, size_t l, const std::vector<std::str
           {"children", children}};
 }
 
+Json Opaque(const double (&rgb)[3]) { return Json::array({rgb[0], rgb[1], rgb[2], 1}); }
+
 Json Atmosphere(const CityPlan& plan) {
-  const float across = plan.boundsMax.x - plan.boundsMin.x;
-  const bool big = across > 1000;
+  const AtmosphereLook look = AtmosphereOf(plan);
   return {{"name", "Atmosphere"},
           {"components", Json::array({{{"type", "RenderSettingsSource"},
-                                       {"ambientLight", big ? Json::array({0.42, 0.44, 0.5, 1})
-                                                            : Json::array({0.5, 0.5, 0.52, 1})},
+                                       {"ambientLight", Opaque(look.ambient)},
                                        {"fog", true},
-                                       {"fogColor", Json::array({0.55, 0.75, 0.95, 1})},
-                                       {"fogStartDistance", big ? 90 : 120},
-                                       {"fogEndDistance", big ? 380 : 420}}})}};
+                                       {"fogColor", Opaque(kFogColor)},
+                                       {"fogStartDistance", look.fogStart},
+                                       {"fogEndDistance", look.fogEnd}}})}};
 }
 
 }  // namespace
-
-const std::vector<std::string>& LaneFields() {
-  static const std::vector<std::string> fields = {"EndPoint",
-                                                  "IsStartPoint",
-                                                  "BezierPoints",
-                                                  "JointLanes",
-                                                  "IsIntersection",
-                                                  "WaitForClearIntersection",
-                                                  "DontWaitForThisLane",
-                                                  "CachedDir"};
-  return fields;
-}
-
-std::string LaneId(size_t road, size_t lane) {
-  return "L" + std::to_string(road) + "_" + std::to_string(lane);
-}
-std::string PieceId(size_t piece) { return "P" + std::to_string(piece); }
 
 static Json PropObjects(const CityPlan& plan, const SceneOptions& options, Json& refs) {
   Json props = Json::array();
@@ -180,9 +142,7 @@ Json CitySceneJson(const CityPlan& plan, const SceneOptions& options) {
                         {"UnfreezeRigidbodies", options.propFreezing ? refs : Json::array()}}});
     objects.push_back(root);
   }
-  const Group order[] = {Group::Ground, Group::Roads,     Group::Blocks, Group::Buildings,
-                         Group::Water,  Group::Furniture, Group::Ramps};
-  for (Group g : order) {
+  for (Group g : kGroupOrder) {
     if (!options.city) break;
     Json children = Json::array();
     for (size_t i = 0; i < plan.pieces.size(); ++i)

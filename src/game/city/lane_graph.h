@@ -20,10 +20,12 @@ struct LaneCurve {
   engine::Vec3 Velocity(float t) const;
   // Summed distances between `accuracy` samples at t = i / accuracy (straight lanes: exact).
   float Length(int accuracy = 10) const;
+  bool operator==(const LaneCurve&) const = default;
 };
 
 struct LaneJoint {
   int road = 0, lane = 0;
+  bool operator==(const LaneJoint&) const = default;
 };
 
 struct GraphLane {
@@ -34,17 +36,20 @@ struct GraphLane {
   bool waitForClear = false;
   bool dontWait = false;
   bool deadEnd = false;  // declared: no lane follows
+  bool operator==(const GraphLane&) const = default;
 };
 
 struct GraphRoad {
   int intersectionId = -1;
   int piece = -1;  // index of the road's surface in the plan's pieces
   std::vector<GraphLane> lanes;
+  bool operator==(const GraphRoad&) const = default;
 };
 
 struct LaneGraph {
   std::vector<GraphRoad> roads;
   size_t LaneCount() const;
+  bool operator==(const LaneGraph&) const = default;
 };
 
 // The car the junctions are laid out for: one waiting where its approach ends must stay clear

@@ -10,6 +10,7 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/city/city_nav_prebake.h"
 #include "game/common/ride_loading.h"
 #include "game/common/show.h"
 #include "game/options/options_panel.h"
@@ -123,6 +124,9 @@ void MainMenu::OpenCityPanel() {
   Sound(ClickConfirm);
   Show(modeSelection, false);
   Show(citySelectPanel, true);
+  // The city picked last is the likeliest pick: its navigation gets ready while the player looks.
+  city::CityNavPrebake::Get(gameObject()->engine())
+      .StartCity(Prefs::GetInt(Keys::CityNo, Keys::CityNoDefault));
   ServicesOf(gameObject()->engine()).ads.ShowInterstitial();
   ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
@@ -135,6 +139,7 @@ void MainMenu::StartRide(int no, int mode) {
   Show(citySelectPanel, false);
   Prefs::SetInt(Keys::CityNo, no);
   Prefs::SetInt(Keys::LevelMode, mode);
+  city::CityNavPrebake::Get(gameObject()->engine()).StartCity(no);  // baked while the ride loads
   NextScene();
   ServicesOf(gameObject()->engine()).crossPromo.ResetMainBanners();
 }
