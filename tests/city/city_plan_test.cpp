@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "city_fixture.h"
+#include "game/city/lane_graph.h"
 
 namespace {
 
@@ -108,20 +113,23 @@ TEST(CityLooks, HarbourHasWaterAndBridgesAndTheHillTownClimbs) {
   EXPECT_GT(laneHi - laneLo, 10);  // lanes follow the streets up the hill
 }
 
-// A car waits where a junction lane starts: at (0, 0, 0), facing +x. Another lane of the same
-// junction runs past it; the check asks for room for a 4.2 m x 1.8 m car on both.
-TEST(LaneGraphCheck, AWaitingCarKeepsClearOfCrossingLanes) {
+// A vehicle waits where a junction lane starts: at (0, 0, 0), facing +x. Another lane of the same
+// junction runs past it; the check asks for room for the largest vehicle on both: its front
+// reaches half its length ahead, a crossing one half its width to the side.
+TEST(LaneGraphCheck, AWaitingVehicleKeepsClearOfCrossingLanes) {
   using engine::Vec3;
+  using game::city::kVehicleLength, game::city::kVehicleWidth;
   struct Case {
     const char* what;
     Vec3 from, to;
     bool inTheWay;
   };
+  const float ahead = kVehicleLength / 2 + kVehicleWidth / 2;
   const Case cases[] = {
-      {"crossing square 1.8 m ahead", {1.8f, 0, -6}, {1.8f, 0, 6}, true},
-      {"crossing square 3.1 m ahead", {3.1f, 0, -6}, {3.1f, 0, 6}, false},
-      {"oncoming 2.5 m beside", {8, 0, 2.5f}, {-8, 0, 2.5f}, false},
-      {"oncoming 1.5 m beside", {8, 0, 1.5f}, {-8, 0, 1.5f}, true},
+      {"crossing square, just in reach", {ahead - 0.2f, 0, -8}, {ahead - 0.2f, 0, 8}, true},
+      {"crossing square, just clear", {ahead + 0.2f, 0, -8}, {ahead + 0.2f, 0, 8}, false},
+      {"oncoming, just clear beside", {8, 0, kVehicleWidth + 0.1f}, {-8, 0, kVehicleWidth + 0.1f}, false},
+      {"oncoming, too close beside", {8, 0, kVehicleWidth - 0.5f}, {-8, 0, kVehicleWidth - 0.5f}, true},
       {"queueing beside on the same approach", {0, 0, 1.5f}, {8, 0, 1.5f}, false},
   };
   for (const Case& c : cases) {
@@ -141,6 +149,37 @@ TEST(LaneGraphCheck, AWaitingCarKeepsClearOfCrossingLanes) {
       return p.find("a car waiting at the start of lane 0.0 is in the way of lane 0.1") != std::string::npos;
     });
     EXPECT_EQ(reported, c.inTheWay) << c.what;
+  }
+}
+
+// Junctions are laid out for one footprint: every vehicle the traffic manager spawns must fit in it,
+// or a long one waiting at a junction would stand in the way of the crossing traffic.
+TEST(LaneGraphCheck, EveryTrafficVehicleFitsTheJunctionFootprint) {
+  const std::filesystem::path content = std::filesystem::path(LANESPLIT_TEST_SOURCE_DIR) / "content";
+  const auto manager = nlohmann::json::parse(std::ifstream(content / "traffic" / "traffic_manager.json"));
+  std::vector<std::string> templates;
+  std::function<void(const nlohmann::json&)> findTemplates = [&](const nlohmann::json& j) {
+    if (j.is_object() && j.contains("VehicleTemplate")) templates.push_back(j["VehicleTemplate"]["template"]);
+    if (j.is_structured())
+      for (const auto& child : j) findTemplates(child);
+  };
+  findTemplates(manager);
+  ASSERT_GE(templates.size(), 2u);
+  for (const std::string& name : templates) {
+    const auto vehicle = nlohmann::json::parse(std::ifstream(content / name));
+    float length = 0, width = 0;
+    std::function<void(const nlohmann::json&)> boxes = [&](const nlohmann::json& j) {
+      if (j.is_object() && j.value("type", "") == "BoxCollider" && j.contains("size")) {
+        width = std::max(width, j["size"][0].get<float>());
+        length = std::max(length, j["size"][2].get<float>());
+      }
+      if (j.is_structured())
+        for (const auto& child : j) boxes(child);
+    };
+    boxes(vehicle);
+    EXPECT_GT(length, 0) << name;
+    EXPECT_LE(length, game::city::kVehicleLength) << name;
+    EXPECT_LE(width, game::city::kVehicleWidth) << name;
   }
 }
 

@@ -24,8 +24,9 @@ class CityRejoin : public TrafficTest {
  protected:
   CityRejoin() { game::RegisterCityTypes(); }
 
-  // The town with the traffic manager in the rejoining mode and a player at the bike's spawn.
-  void Town() {
+  // The town with the traffic manager in the rejoining mode and a player at the bike's spawn;
+  // the seed lays out the traffic.
+  void Town(uint32_t seed) {
     m = Manager({}, {}, /*wake=*/false);
     m->TrafficActionWhenHit = game::ActionWhenHit::SmartAIDynamicallyRejoin;
     m->ObstacleLayer = engine::LayerMask::GetMask({"Player", "Traffic", "Props", "Buildings"});
@@ -42,9 +43,7 @@ class CityRejoin : public TrafficTest {
     ASSERT_EQ(m->CachedActiveMap, 0);
     player = Player(generator->plan()->spawn.position);
     m->AddMonitoredTransform(player);
-    // Traffic laid out so the chosen car has a clear way back: in some places a knocked car
-    // that backs into an obstacle keeps reversing against it until the far rule takes it.
-    engine::Random::InitState(4);
+    engine::Random::InitState(seed);
     for (int i = 0; i < 200 && m->TotalAIVehicles < 15; ++i) m->SpawnRandomTrafficVehicle(-1, -1);
     ASSERT_EQ(m->TotalAIVehicles, 15);
     Run(3);
@@ -75,6 +74,7 @@ class CityRejoin : public TrafficTest {
   TrafficLaneManager* m = nullptr;
   game::CityGenerator* generator = nullptr;
   engine::GameObject* player = nullptr;
+  engine::GameObject* watcher = nullptr;
 };
 
 // The bike has stopped in the lane just ahead of the car, so the car's lane record waits behind
@@ -101,13 +101,24 @@ float CityRejoin::KnockAway(game::VehicleTrafficData& car) {
       length += glm::length(path.corners[k] - path.corners[k - 1]);
     obj->SetPosition(at.position + Vec3(0, 0.3f, 0));
     car.VehicleRigidbody->SetVelocity(Vec3(0));
+    // An off-lane car's record is ranked by the car's own place: an anchor where it lands keeps it
+    // ranked nearest, so the record goes on seeing the bike ahead and waits there.
+    if (!watcher) {
+      watcher = e.CreateObject("Watcher Anchor");
+      m->AddMonitoredTransform(watcher);
+    }
+    watcher->SetPosition(at.position);
     return length;
   }
   return 0;
 }
 
-TEST_F(CityRejoin, AKnockedCarDrivesBackOntoItsLaneWithinFortySeconds) {
-  Town();
+// Each seed lays the traffic out differently, so the knocked car starts from another street, facing
+// another way, with other cars and kerbs around it.
+class CityRejoinSeed : public CityRejoin, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(CityRejoinSeed, AKnockedCarDrivesBackOntoItsLaneWithinFortySeconds) {
+  Town(GetParam());
   game::VehicleTrafficData* car = NearestCar();
   ASSERT_NE(car, nullptr);
   AICarHandler* h = car->CarHandler.get();
@@ -142,9 +153,11 @@ TEST_F(CityRejoin, AKnockedCarDrivesBackOntoItsLaneWithinFortySeconds) {
   EXPECT_LT(glm::length(obj->position() - car->LastTargetPosition), 0.5f);
 }
 
+INSTANTIATE_TEST_SUITE_P(Traffic, CityRejoinSeed, ::testing::Range(1u, 9u));
+
 // Knocked off again once it is back: it breaks away and drives back once more.
 TEST_F(CityRejoin, ACarKnockedTwiceDrivesBackBothTimes) {
-  Town();
+  Town(2);
   game::VehicleTrafficData* car = NearestCar();
   ASSERT_NE(car, nullptr);
   AICarHandler* h = car->CarHandler.get();
@@ -166,7 +179,7 @@ TEST_F(CityRejoin, ACarKnockedTwiceDrivesBackBothTimes) {
 TEST_F(CityRejoin, Screenshot) {
   engine::Window* window = TestWindow(640, 400);
   if (!window) GTEST_SKIP() << "no display or GL 3.3 context here";
-  Town();
+  Town(4);
   game::VehicleTrafficData* car = NearestCar();
   ASSERT_NE(car, nullptr);
   ASSERT_GT(KnockAway(*car), 55);

@@ -129,6 +129,7 @@ TEST_F(DriverTest, AStuckCarBacksOutForFiveSecondsAndHoldsOffEightMore) {
       EXPECT_FLOAT_EQ(in.InputAcceleration, -0.2f);
       EXPECT_FLOAT_EQ(in.InputHorizontal, -1) << "steering mirrored";
     }
+    in.Speed = in.WantToReverse ? -4.f : 0.f;  // it gets under way backwards, never forwards
   }
   // Stuck for 2 s → reverse for 5 s → timer at -8, so the next reverse needs 10 s of being stuck.
   ASSERT_GE(changes.size(), 3u);
@@ -137,6 +138,33 @@ TEST_F(DriverTest, AStuckCarBacksOutForFiveSecondsAndHoldsOffEightMore) {
   EXPECT_NEAR(changes[1].first, 7.05f, 0.06f);
   EXPECT_FALSE(changes[1].second);
   EXPECT_NEAR(changes[2].first, 17.05f, 0.11f);
+  EXPECT_TRUE(changes[2].second);
+}
+
+// Wedged: an obstacle 2 m ahead keeps it stuck, and backing out gets it nowhere either (it has
+// backed into something the forward probes cannot see). It drives forward again instead of pushing
+// backwards for good, and backs out once more two seconds later.
+TEST_F(DriverTest, ACarThatBacksIntoSomethingDrivesForwardAgain) {
+  AICarHandler* h = Driver(0);
+  game::AICarInputs& in = h->Inputs;
+  h->RaycastHitDistance.assign(4, -1.f);
+  h->RaycastHitDistance[2] = 2;
+  std::vector<std::pair<float, bool>> changes;  // (time, reversing)
+  bool was = false;
+  const float dt = 0.05f;
+  e.Frame(dt);
+  for (int i = 1; i <= 200; ++i) {
+    float d = 0;
+    h->AIInputCalculation({0, 0, 0}, At(30), d);
+    if (in.WantToReverse != was) changes.emplace_back(static_cast<float>(i) * dt, in.WantToReverse);
+    was = in.WantToReverse;
+  }
+  ASSERT_GE(changes.size(), 3u);
+  EXPECT_NEAR(changes[0].first, 2, 0.06f);
+  EXPECT_TRUE(changes[0].second);
+  EXPECT_NEAR(changes[1].first, 5.05f, 0.11f) << "gave up backing into the obstacle behind";
+  EXPECT_FALSE(changes[1].second);
+  EXPECT_NEAR(changes[2].first, 7.15f, 0.11f);
   EXPECT_TRUE(changes[2].second);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
 #include "engine/render/system_info.h"
+#include "engine/render/window_placement.h"
 
 namespace engine {
 
@@ -68,6 +69,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   w->glRenderer_ = GlString(GL_RENDERER);
   w->glVersion_ = GlString(GL_VERSION);
   SystemInfo::SetGraphicsDevice(w->glRenderer_);
+  if (options.fullscreen) {
+    SDL_Rect display{};
+    SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w->window_), 0), &display);
+    const int ww = std::max(options.width, 1), wh = std::max(options.height, 1);
+    w->windowed_ = {display.x + (display.w - ww) / 2, display.y + (display.h - wh) / 2, ww, wh};
+    w->FitToMode();
+  }
   int dw = 0, dh = 0;
   w->DrawableSize(dw, dh);
   Screen::SetSize(dw, dh);
@@ -89,12 +97,14 @@ bool Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    // A fullscreen window follows its display when that changes size or the window moves to another.
+    if ((e.type == SDL_DISPLAYEVENT ||
+         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) &&
+        fullscreen())
+      FitToMode();
     if (e.type == SDL_WINDOWEVENT &&
-        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
-      int dw = 0, dh = 0;
-      DrawableSize(dw, dh);
-      Screen::SetSize(dw, dh);
-    }
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+      UpdateScreenSize();
     if (onEvent) onEvent(e);
   }
   return !quit_;
@@ -114,6 +124,10 @@ void Window::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSiz
 
 void Window::SetSize(int width, int height) {
   SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+  UpdateScreenSize();
+}
+
+void Window::UpdateScreenSize() {
   int dw = 0, dh = 0;
   DrawableSize(dw, dh);
   Screen::SetSize(dw, dh);
@@ -124,11 +138,23 @@ void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, ti
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void Window::SetFullscreen(bool on) {
+  if (on && !fullscreen()) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     Log::Warning(std::string("Window: fullscreen switch failed: ") + SDL_GetError());
-  int dw = 0, dh = 0;
-  DrawableSize(dw, dh);
-  Screen::SetSize(dw, dh);
+  else
+    FitToMode();
+  UpdateScreenSize();
+}
+
+void Window::FitToMode() {
+  if (!window_placement::Unmanaged(window_)) return;  // the window manager sizes the window
+  SDL_Rect area = windowed_;
+  if (fullscreen() && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &area) != 0)
+    return;
+  window_placement::Place(window_, area);
 }
 
 bool Window::UsableDisplaySize(int& width, int& height) const {

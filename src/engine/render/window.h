@@ -62,7 +62,11 @@ class Window {
 
  private:
   Window() = default;
+  // Puts the window over its display (fullscreen) or back where it was, where no window manager does.
+  void FitToMode();
+  void UpdateScreenSize();  // Screen follows the drawable size
   SDL_Window* window_ = nullptr;
+  SDL_Rect windowed_{};  // where the window was before fullscreen (empty: never fullscreen)
   SDL_GLContext context_ = nullptr;
   bool quit_ = false;
   bool vsync_ = false;

@@ -68,13 +68,13 @@ bool CarsOverlap(Vec3 a, Vec3 da, Vec3 b, Vec3 db) {
     return glm::length(f) > 1e-6f ? glm::normalize(f) : Vec2(0, 1);
   };
   const Vec2 gap(b.x - a.x, b.z - a.z);
-  const float corner = glm::length(Vec2(kCarLength, kCarWidth));  // twice a car's half diagonal
+  const float corner = glm::length(Vec2(kVehicleLength, kVehicleWidth));  // twice a vehicle's half diagonal
   if (glm::dot(gap, gap) >= corner * corner) return false;
   const Vec2 fa = flat(da), fb = flat(db);
   const Vec2 axes[4] = {fa, {-fa.y, fa.x}, fb, {-fb.y, fb.x}};
   auto reach = [](Vec2 forward, Vec2 axis) {
-    return kCarLength * 0.5f * std::abs(glm::dot(forward, axis)) +
-           kCarWidth * 0.5f * std::abs(glm::dot(Vec2(-forward.y, forward.x), axis));
+    return kVehicleLength * 0.5f * std::abs(glm::dot(forward, axis)) +
+           kVehicleWidth * 0.5f * std::abs(glm::dot(Vec2(-forward.y, forward.x), axis));
   };
   for (const Vec2& axis : axes)  // separated along any edge normal: no overlap
     if (std::abs(glm::dot(gap, axis)) >= reach(fa, axis) + reach(fb, axis)) return false;

@@ -52,14 +52,15 @@ struct LaneGraph {
   bool operator==(const LaneGraph&) const = default;
 };
 
-// The car the junctions are laid out for: one waiting where its approach ends must stay clear
-// of cars on every lane across the junction from another approach (half its length plus half
+// The footprint the junctions are laid out for: the longest and the widest vehicle the traffic
+// drives (the bus, content/traffic/bus.json). One waiting where its approach ends must stay clear
+// of vehicles on every lane across the junction from another approach (half its length plus half
 // the other's width when that lane passes square in front of it).
-inline constexpr float kCarLength = 4.2f;
-inline constexpr float kCarWidth = 1.8f;
+inline constexpr float kVehicleLength = 11.0f;
+inline constexpr float kVehicleWidth = 2.5f;
 
-// Whether cars (kCarLength x kCarWidth) standing at a and b, facing along da and db, overlap
-// seen from above.
+// Whether vehicles (kVehicleLength x kVehicleWidth) standing at a and b, facing along da and db,
+// overlap seen from above.
 bool CarsOverlap(engine::Vec3 a, engine::Vec3 da, engine::Vec3 b, engine::Vec3 db);
 
 // The lane of `junction` whose cars would overlap a car waiting where `waiting` starts, or -1.

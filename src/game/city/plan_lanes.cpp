@@ -47,10 +47,11 @@ LaneCurve PlanBuilder::TurnCurve(Vec3 from, Vec3 to, Vec3 inDir, Vec3 outDir, bo
 }
 
 // Tried on the junction's own lanes: the approaches end a little further back each time until
-// no car waiting at the end of one is in the way of a lane from another.
+// no vehicle waiting at the end of one is in the way of a lane from another (the rule
+// CheckLaneGraph holds the finished graph to).
 float PlanBuilder::WaitingSetback(int node, const std::vector<Approach>& arrive,
                                   const std::vector<Approach>& leave) const {
-  constexpr float kStep = 0.1f, kMost = 6, kSpare = 0.2f;
+  constexpr float kStep = 0.1f, kMost = kVehicleLength, kSpare = 0.2f;
   for (float s = 0; s < kMost; s += kStep) {
     GraphRoad junction;
     for (const Approach& in : arrive)
@@ -105,9 +106,14 @@ void PlanBuilder::Lanes() {
       for (const Approach& a : *side) shape.push_back(int(std::lround(a.dir.x + 2 * a.dir.z)));
     auto [it, fresh] = setbackByShape.try_emplace(shape, 0.f);
     if (fresh) it->second = WaitingSetback(int(n), arrive[n], leave[n]);
+    // Back along the lane itself, so on a sloping street its end stays on the street and it keeps
+    // its heading; the set-back is measured across the ground.
     for (const Approach& in : arrive[n])
-      for (int lane : in.lanes)
-        roads[size_t(edgeRoad_[in.edge])].lanes[size_t(lane)].curve.points[3] -= in.dir * it->second;
+      for (int lane : in.lanes) {
+        LaneCurve& c = roads[size_t(edgeRoad_[in.edge])].lanes[size_t(lane)].curve;
+        const Vec3 along = glm::normalize(c.points[3] - c.points[0]);
+        c.points[3] -= along * (it->second / glm::dot(along, in.dir));
+      }
   }
   int intersections = 0;
   for (size_t n = 0; n < nodes_.size(); ++n) {

@@ -110,6 +110,8 @@ class AICarHandler : public engine::Component {
   // The rejoin routine's steps (each waits its own frames).
   engine::Routine DensifyPath(const std::vector<engine::Vec3>& corners, std::vector<engine::Vec3>& samples);
   engine::Routine PlaceAtRoadSide(engine::Vec3 sample, std::vector<engine::Vec3>& waypoints);
+
+  float reversingBlockedSeconds_ = 0;  // reversing without getting anywhere (vehicle_ai.cpp)
 };
 
 class VehicleRefData : public engine::Component {

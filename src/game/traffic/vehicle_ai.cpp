@@ -20,6 +20,9 @@ constexpr float kSegmentSearch = 150;  // metres around the car and the waypoint
 constexpr float kProbeRadius = 1;
 constexpr float kProbeLength = 15;
 constexpr int kMaxProbeSteps = 8;  // enough to leave the longest vehicle's own body
+// A reversing car that makes less way than this (mph) for this long has backed into something.
+constexpr float kBlockedSpeed = 1;
+constexpr float kBlockedSeconds = 3;
 }  // namespace
 
 void AICarHandler::UpdateAIInputs() {
@@ -165,6 +168,17 @@ void AICarHandler::AIInputCalculation(Vec3 SourcePos, Vec3 TargetPos, float& Dis
     }
   } else {
     in.WantToReverseTimer = engine::Mathf::MoveTowards(in.WantToReverseTimer, 0, dt);
+  }
+  // Nothing ahead looks at what is behind: a car that still sees the obstacle in front would
+  // push back against whatever it backed into for good. Blocked behind, it drives forward again
+  // (and may back out once more after the usual two seconds), turning its way out of the wedge.
+  const bool blockedBehind =
+      in.WantToReverse && in.InputAcceleration < 0 && std::abs(in.Speed) < kBlockedSpeed;
+  reversingBlockedSeconds_ = blockedBehind ? reversingBlockedSeconds_ + dt : 0;
+  if (reversingBlockedSeconds_ >= kBlockedSeconds) {
+    in.WantToReverse = false;
+    in.WantToReverseTimer = 0;
+    reversingBlockedSeconds_ = 0;
   }
 
   in.RaycastHorizontalAdjustment = std::clamp(sum, -1.f, 1.f);
