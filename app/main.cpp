@@ -36,7 +36,6 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ride_autopilot.h"
 #include "game/services/services.h"
-#include "game/texts/texts.h"
 #include "kit/motorbike_controller.h"
 #include "options.h"
 
@@ -238,7 +237,6 @@ int main(int argc, char** argv) {
     window = OpenWindow(options);
     if (!window) engine::Log::Warning("No window could be opened: running headless");
   }
-  game::texts::Load(content);
   game::AdsConfig adsConfig = game::AdsConfig::FromSettings(*settings);
   // A replay runs on the ad network its ride ran on: the same overlay takes the same clicks.
   if (ride) {

@@ -81,6 +81,9 @@ def main():
     # Below the keys: whether the ride shows its touch controls.
     keys.append(caption("OnScreenLabel", "options.onScreen", [150, -212], [230, 44], 20))
     keys.append(button("OnScreenToggle", [440, -212], [310, 44], "OnScreenControls", label="", label_id="onScreen"))
+    # Beside the title: the language, named in its own words.
+    keys.append(caption("LanguageLabel", "options.language", [375, 310], [130, 44], 20, "MiddleRight"))
+    keys.append(button("LanguageToggle", [540, 310], [180, 44], "Language", label="", label_id="language", fsize=18))
     bottom = [
         caption("Hint", "options.hint", [0, -250], [1100, 30], 16, "MiddleCenter"),
         value("Message", "message", [0, -285], [1100, 36]),
@@ -98,6 +101,7 @@ def main():
                  "UiScaleText": {"ref": "uiScale"}, "SteeringText": {"ref": "steering"},
                  "GhostText": {"ref": "ghost"}, "OnScreenText": {"ref": "onScreen"},
                  "TrafficText": {"ref": "traffic"},
+                 "LanguageText": {"ref": "language"},
                  "KeyTexts": [{"ref": f"key{i}"} for i in range(2 * len(CONTROLS))],
                  "MessageText": {"ref": "message"}}
     root = obj("Options", [{"type": "Canvas", "sortOrder": 50}, component], [panel], id="options")

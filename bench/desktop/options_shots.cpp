@@ -1,5 +1,5 @@
-// Screenshots of the options screen over a paused ride, before and after changes, and of the
-// ride afterwards with the list of keys open:
+// Screenshots of the options screen over a paused ride, before and after changes and in Spanish,
+// and of the ride afterwards with the list of keys open:
 //   xvfb-run -a build/release/bench/desktop/options_shots OUTDIR
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
   panel->Open();
   s.Run(0.1f);
   if (!s.Shot("options_defaults.png")) return 1;
+  panel->Language();  // Spanish, then back
+  s.Run(0.1f);
+  if (!s.Shot("options_es.png")) return 1;
+  panel->Language();
   panel->Quality(-3);
   panel->MasterVolume(-4);
   panel->EffectsVolume(-2);

@@ -20,6 +20,7 @@
 #include "game/gameplay/ride_autopilot.h"
 #include "game/music/music_director.h"
 #include "game/scene/quality_keeper.h"
+#include "game/texts/texts.h"
 #include "game/traffic/density_keeper.h"
 #include "game/traffic/lane_traffic.h"
 
@@ -53,6 +54,8 @@ void RegisterAllTypes() {
 
 Game::Game(engine::Engine& engine, GameBackends b) {
   RegisterAllTypes();
+  // English first: the options, set up below, switch to the player's language.
+  texts::Load(engine.contentRoot());
   engine.AddSystem<engine::HttpSystem>();
   engine.AddSystem<QualityKeeper>();
   if (b.store) engine.AddSystem<engine::StoreCommit>(*b.store);

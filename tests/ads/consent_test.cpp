@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_types.h"
 #include "game/ads/ads_personlize.h"
+#include "game/texts/localized_text.h"
 #include "source_folder.h"
 
 namespace adstest {
@@ -151,6 +152,7 @@ TEST_F(ConsentTest, PrivacyLinksOpenThroughTheHostOpener) {
 
 TEST_F(ConsentTest, TheBundledScreenIsAnsweredThroughItsButtons) {
   engine::RegisterUiTypes();
+  game::LocalizedText::StaticType();  // its captions by key
   engine->SetContentRoot(test::ContentFolder());
   std::string error;
   ASSERT_TRUE(engine->LoadObjects("ui/consent_screen.json", &error)) << error;

@@ -12,6 +12,7 @@
 #include "game/missions/handle_checkpoint.h"
 #include "game/missions/road_grid.h"
 #include "game/missions/road_point.h"
+#include "game/texts/texts.h"
 #include "kit/minimap.h"
 #include "kit/route_follower.h"
 #include "kit/text_animation.h"
@@ -55,7 +56,8 @@ TEST_F(Missions, OfferCycleSpacing) {
   ASSERT_TRUE(offer());
   EXPECT_TRUE(Shown(gm->tapAcceptArrow));
   EXPECT_EQ(gm->missionText->text, "MISSION " + std::to_string(gm->CurrentMissionNo + 1));
-  EXPECT_EQ(gm->Mission_des_text->fullText(), gm->Mission_description_string[gm->CurrentMissionNo]);
+  EXPECT_EQ(gm->Mission_des_text->fullText(),
+            game::texts::Get(gm->Mission_description_string[gm->CurrentMissionNo]));
   SimTo(22.8f);
   EXPECT_TRUE(offer());
   SimTo(23.2f);
@@ -177,7 +179,10 @@ TEST_F(Missions, CompleteOncePaysAndCounts) {
   EXPECT_EQ(links.events.back().second,
             (game::AnalyticsService::Params{{"Mode", "MissionCompleted"}, {"LevelNo", "8"}}));
   const auto& msgs = gm->timerString;
-  EXPECT_NE(std::find(msgs.begin(), msgs.end(), gm->timerText->text), msgs.end());
+  EXPECT_NE(
+      std::find_if(msgs.begin(), msgs.end(),
+                   [&](const std::string& key) { return game::texts::Get(key) == gm->timerText->text; }),
+      msgs.end());
   gm->MissionFailed();
   EXPECT_FALSE(Shown(gm->MF_Panel)) << "a second result is ignored";
 }

@@ -3,6 +3,7 @@
 #include "engine/physics/box_collider.h"
 #include "game/missions/checkpoint_course.h"
 #include "game/missions/handle_checkpoint.h"
+#include "game/texts/texts.h"
 #include "mission_fixture.h"
 
 using namespace engine;
@@ -21,14 +22,15 @@ TEST_F(Course, CaptionsByMissionNumber) {
                {3, "STARS :  "}, {5, "STARS :  "},  {1, "STARS :  "}};
   for (const Case& c : cases) {
     Log::Clear();
-    EXPECT_EQ(game::Handle_checkPoint::Caption(c.mission), c.caption) << c.mission;
+    EXPECT_EQ(game::texts::Get(game::Handle_checkPoint::CaptionKey(c.mission)), c.caption) << c.mission;
     EXPECT_EQ(Log::Contains("is this a star"), c.mission != 3 && c.caption[0] == 'S') << c.mission;
     // The offer names what the counter of the mission it starts counts.
     const char* counted = c.caption[0] == 'C' && c.caption[1] == 'O' ? "coins"
                           : c.caption[0] == 'S'                      ? "stars"
                                                                      : "checkpoints";
     ASSERT_LT(size_t(c.mission), gm->Mission_description_string.size());
-    EXPECT_NE(gm->Mission_description_string[size_t(c.mission)].find(counted), std::string::npos)
+    EXPECT_NE(game::texts::Get(gm->Mission_description_string[size_t(c.mission)]).find(counted),
+              std::string::npos)
         << c.mission << ": " << gm->Mission_description_string[size_t(c.mission)];
   }
 }

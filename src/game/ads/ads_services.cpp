@@ -8,11 +8,38 @@
 #include "game/ads/ads_personlize.h"
 #include "game/ads/app_tracking_transparency_example.h"
 #include "game/ads/fire_base_init.h"
+#include "game/texts/texts.h"
 #include "sdk/ads/desktop_network.h"
 #include "sdk/ads/scripted_network.h"
 #include "sdk/analytics/jsonl_sink.h"
 
 namespace game {
+
+namespace {
+
+// The simulated ads in the player's language, read again when texts are loaded.
+const sdk::ads::AdWords& AdWordsNow() {
+  static unsigned read = 0;
+  static sdk::ads::AdWords words;
+  if (read != texts::Generation()) {
+    read = texts::Generation();
+    words = {.caption = texts::Get("ads.caption"),
+             .interstitial = texts::Get("ads.interstitial"),
+             .rewarded = texts::Get("ads.rewarded"),
+             .rewardedInterstitial = texts::Get("ads.rewardedInterstitial"),
+             .unit = texts::Get("ads.unit"),
+             .simulated = texts::Get("ads.simulated"),
+             .close = texts::Get("ads.close"),
+             .rewardIn = texts::Get("ads.rewardIn"),
+             .rewardEarned = texts::Get("ads.rewardEarned"),
+             .endsIn = texts::Get("ads.endsIn"),
+             .closeToContinue = texts::Get("ads.closeToContinue"),
+             .banner = texts::Get("ads.banner")};
+  }
+  return words;
+}
+
+}  // namespace
 
 void RegisterAdsTypes() {
   AdmobManager::StaticType();
@@ -49,6 +76,7 @@ AdsServices::AdsServices(engine::Engine& engine, const AdsConfig& config,
       engine::Host* host = engine::Host::Current();
       return !host || host->NetworkReachable();
     };
+    d.words = AdWordsNow;
     network_ = std::make_unique<sdk::ads::DesktopAdNetwork>(std::move(d));
   }
   // One plain file name inside the data folder, whatever the setting says.

@@ -12,6 +12,7 @@
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
 #include "game/services/services.h"
+#include "game/texts/localized_text.h"
 
 namespace game {
 
@@ -79,12 +80,12 @@ void MainMenu::Previous() {
 void MainMenu::Buy() {
   Show(gText, false);
   Show(coinImage, false);
-  SetText(GarageDesTexts, "You don't have enough coins to buy this.");
+  Localize(GarageDesTexts, "garage.notEnoughCoins");
   Invoke("OffThis", 1.5f);
 }
 
 void MainMenu::OffThis() {
-  SetText(GarageDesTexts, "");
+  Localize(GarageDesTexts, "");
   Show(gText, true);
   Show(coinImage, true);
 }

@@ -12,6 +12,7 @@
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
 #include "game/progress/sound_setting.h"
+#include "game/texts/localized_text.h"
 
 namespace game {
 
@@ -44,7 +45,7 @@ void GameManager::OpenBikeSelection(int No) {
   Show(BikeSelectionPanel, true);
   if (!locked) return;
   const std::string n = std::to_string(No);
-  SetText(PriceTxt, "Collect " + std::to_string(No * 1000) + " $ to unlock or buy");
+  Localize(PriceTxt, "bikes.price", {std::to_string(No * 1000)});
   SetText(PriceVideosText, n + "0");
   SetText(TotalVodesWatched, std::to_string(watched) + "/" + n + "0");
   ValueForVideoFillBar = 1.f / static_cast<float>(No);

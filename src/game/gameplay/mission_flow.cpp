@@ -15,6 +15,7 @@
 #include "game/progress/coins.h"
 #include "game/progress/keys.h"
 #include "game/services/services.h"
+#include "game/texts/localized_text.h"
 #include "kit/text_animation.h"
 
 namespace game {
@@ -53,10 +54,22 @@ void GameManager::Mission_Assign_Fn(int i) {
   HideMiniMap();
   Show(mission_Assign_panel, true);
   Show(tapAcceptArrow, true);
-  if (missionText) missionText->text = "MISSION " + std::to_string(i + 1);
+  Localize(missionText, "mission.number", {std::to_string(i + 1)});
   if (kit::TextAnimation* t = Mission_des_text.get()) {
     bool known = i >= 0 && i < static_cast<int>(Mission_description_string.size());
-    t->SetText(known ? Mission_description_string[static_cast<size_t>(i)] : std::string());
+    // The description is typed out; a language changed meanwhile shows the whole new text. The
+    // label's LocalizedText (an empty key) then takes the key and hands texts to the animation.
+    if (LocalizedText* l = Localize(t->GetComponent<Text>(), {})) {
+      l->sink = [anim = Ref<kit::TextAnimation>(t)](const std::string& text) {
+        if (kit::TextAnimation* a = anim.get()) {
+          const bool typing = a->playing();
+          a->SetText(text);
+          if (!typing)
+            if (auto* label = a->GetComponent<Text>()) label->text = text;
+        }
+      };
+      l->Set(known ? Mission_description_string[static_cast<size_t>(i)] : std::string());
+    }
     t->Play();
   }
   CurrentMissionNo = i;
@@ -112,7 +125,7 @@ void GameManager::MissionComplete() {
   if (Cash_text_win) Cash_text_win->text = std::to_string(CoinBalance());
   if (timerText && !timerString.empty()) {
     int k = Random::Range(0, 10);
-    timerText->text = timerString[static_cast<size_t>(k) % timerString.size()];
+    Localize(timerText, timerString[static_cast<size_t>(k) % timerString.size()]);
   }
   Show(MC_Panel, true);
   Show(GamePlay, false);

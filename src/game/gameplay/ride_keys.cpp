@@ -9,6 +9,7 @@
 #include "game/common/show.h"
 #include "game/gameplay/game_manager.h"
 #include "game/options/option_values.h"
+#include "game/texts/texts.h"
 
 namespace game {
 
@@ -22,8 +23,10 @@ namespace {
 float Dead(float v) { return std::fabs(v) < 0.15f ? 0.f : v; }
 }  // namespace
 
-// The list of keys says what is bound now (the player may have remapped them).
+// The list of keys says what is bound now (the player may have remapped them), in the language
+// of now.
 void RideKeys::ShowHelp(bool on) {
+  helpTexts_ = texts::Generation();
   if (on)
     if (GameObject* panel = helpPanel.get())
       if (GameObject* keys = panel->Find("Keys"))
@@ -42,6 +45,7 @@ bool RideKeys::Held() { return held_ || releasedFrame_ == Time::frameCount(); }
 void RideKeys::Update() {
   if (Held()) return;
   if (Input::GetKeyDown(Key::F1)) ShowHelp(!Showing(helpPanel));
+  if (Showing(helpPanel) && helpTexts_ != texts::Generation()) ShowHelp(true);
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
   if (Input::GetButtonDown(GamepadButton::Back) || Input::GetButtonDown(GamepadButton::B)) gm->BackKey();

@@ -28,6 +28,7 @@ class RideKeys : public engine::Component {
   static bool Held();
 
  private:
+  unsigned helpTexts_ = 0;  // the texts the list of keys was written in
   float throttle_ = 0, brake_ = 0, steer_ = 0;
   bool hand_ = false, boost_ = false;
   static inline bool held_ = false;

@@ -5,6 +5,7 @@
 #include "game/common/show.h"
 #include "game/missions/checkpoint_course.h"
 #include "game/missions/mission_access.h"
+#include "game/texts/localized_text.h"
 
 namespace game {
 
@@ -21,19 +22,19 @@ void Handle_checkPoint::Describe(TypeBuilder<Handle_checkPoint>& b) {
       .op("Counter", &Handle_checkPoint::Counter);
 }
 
-std::string Handle_checkPoint::Caption(int missionNo) {
+std::string Handle_checkPoint::CaptionKey(int missionNo) {
   switch (missionNo) {
     case 0:
     case 11:
-      return "COINS :  ";
+      return "mission.counter.coins";
     case 7:
     case 9:
-      return "C-POINTS :  ";
+      return "mission.counter.checkpoints";
     case 3:
-      return "STARS :  ";
+      return "mission.counter.stars";
     default:
       Log::Info("is this a star");
-      return "STARS :  ";
+      return "mission.counter.stars";
   }
 }
 
@@ -49,7 +50,7 @@ void Handle_checkPoint::OnEnable() {
   if (gm) CP_counter = gm->CP_counter;
   Show(CP_counter, true);
   SetLabel(0, " 0/" + std::to_string(CheckPoints.size()));
-  SetLabel(1, Caption(gm ? gm->CurrentMissionNo : -1));
+  Localize(Label(1), CaptionKey(gm ? gm->CurrentMissionNo : -1));
 }
 
 void Handle_checkPoint::OnDisable() {
@@ -70,10 +71,14 @@ void Handle_checkPoint::Counter() {
                   std::to_string(CheckPoints.size()));
 }
 
-void Handle_checkPoint::SetLabel(size_t child, const std::string& text) {
+Text* Handle_checkPoint::Label(size_t child) const {
   GameObject* counter = CP_counter.get();
   GameObject* label = counter ? counter->child(child) : nullptr;
-  if (auto* t = label ? label->GetComponent<Text>() : nullptr) t->text = text;
+  return label ? label->GetComponent<Text>() : nullptr;
+}
+
+void Handle_checkPoint::SetLabel(size_t child, const std::string& text) {
+  if (Text* t = Label(child)) t->text = text;
 }
 
 }  // namespace game

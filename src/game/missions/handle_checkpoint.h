@@ -9,6 +9,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
 
+namespace engine {
+class Text;
+}
+
 namespace game {
 
 class Handle_checkPoint : public engine::Component {
@@ -19,8 +23,9 @@ class Handle_checkPoint : public engine::Component {
 
   void Active_next();
   void Counter();
-  // The counter's caption for a mission number: the points are coins, checkpoints or stars.
-  static std::string Caption(int missionNo);
+  // The key of the counter's caption for a mission number: the points are coins, checkpoints or
+  // stars.
+  static std::string CaptionKey(int missionNo);
 
   void Awake() override;
   void OnEnable() override;
@@ -28,6 +33,7 @@ class Handle_checkPoint : public engine::Component {
   static void Describe(engine::TypeBuilder<Handle_checkPoint>& b);
 
  private:
+  engine::Text* Label(size_t child) const;  // of the counter
   void SetLabel(size_t child, const std::string& text);
   int temp = 0;
 };

@@ -12,6 +12,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
+#include "game/texts/localized_text.h"
+#include "game/texts/texts.h"
 
 namespace game::options {
 
@@ -67,6 +69,13 @@ OptionValues Load() {
     Warn(OptionKeys::Traffic, std::to_string(o.traffic) + " is not one of the densities");
     o.traffic = kTrafficDensities[0];
   }
+  if (Prefs::HasKey(OptionKeys::Language)) {
+    const std::string language = Prefs::GetString(OptionKeys::Language);
+    if (std::find(texts::kLanguages.begin(), texts::kLanguages.end(), language) != texts::kLanguages.end())
+      o.language = language;
+    else
+      Warn(OptionKeys::Language, "\"" + language + "\" is not a language of the game");
+  }
   o.onScreen = OnScreenMode(IntIn(OptionKeys::OnScreenControls, 0, 2, 0));
   if (Prefs::HasKey(OptionKeys::Bindings)) {
     std::string error;
@@ -100,6 +109,10 @@ void Save(const OptionValues& now, const OptionValues& before) {
   putInt(OptionKeys::Steering, int(now.steering), int(before.steering));
   putInt(OptionKeys::Ghost, now.ghost ? 1 : 0, before.ghost ? 1 : 0);
   putInt(OptionKeys::Traffic, now.traffic, before.traffic);
+  if (now.language != before.language || !Prefs::HasKey(OptionKeys::Language)) {
+    Prefs::SetString(OptionKeys::Language, now.language);
+    changed = true;
+  }
   putInt(OptionKeys::OnScreenControls, int(now.onScreen), int(before.onScreen));
   if (!(now.bindings == before.bindings) || !Prefs::HasKey(OptionKeys::Bindings)) {
     Prefs::SetString(OptionKeys::Bindings, now.bindings.Serialize());
@@ -135,6 +148,8 @@ void Apply(const OptionValues& o, engine::Engine* engine, bool window) {
   if (engine::QualitySettings::GetQualityLevel() != o.quality)
     engine::QualitySettings::SetQualityLevel(o.quality);
   engine::AudioListener::SetPlayerLevel(PlayerSoundLevel(o));
+  if (o.language != texts::Language() && texts::SetLanguage(o.language) && engine)
+    LocalizedText::ApplyAll(*engine);
   engine::Music::SetLevel(PlayerMusicLevel(o));
   engine::RenderSystem* render = engine ? engine->GetSystem<engine::RenderSystem>() : nullptr;
   engine::Window* w = render ? render->window() : nullptr;

@@ -26,7 +26,8 @@ inline constexpr const char* Steering = "options.steering";      // 0 keys, 1 mo
 inline constexpr const char* Bindings = "options.bindings";      // Bindings::Serialize()
 inline constexpr const char* Ghost = "options.ghost";  // 1 the record run's ghost rides along, 0 not
 inline constexpr const char* OnScreenControls = "options.onScreenControls";  // OnScreenMode
-inline constexpr const char* Traffic = "options.traffic";  // vehicles in a ride, one of kTrafficDensities
+inline constexpr const char* Traffic = "options.traffic";    // vehicles in a ride, one of kTrafficDensities
+inline constexpr const char* Language = "options.language";  // a file of content/texts/: "en"
 }  // namespace OptionKeys
 
 struct Resolution {
@@ -54,6 +55,7 @@ struct OptionValues {
   Bindings bindings = Bindings::Defaults();
   bool ghost = true;
   int traffic = kTrafficDensities[0];
+  std::string language = "en";
   OnScreenMode onScreen = OnScreenMode::Auto;
   bool operator==(const OptionValues&) const = default;
 };
@@ -69,9 +71,10 @@ OptionValues& Current();
 OptionValues Load();
 // Writes the options that differ from `before` and flushes the store.
 void Save(const OptionValues& now, const OptionValues& before);
-// Makes `o` the options in force and applies what changed: quality, volumes, the window, and
-// (read where they are used) UI scale, steering and keys. `engine` may be null (no window).
-// With `window` the window is set as the options say even where nothing changed (start-up).
+// Makes `o` the options in force and applies what changed: quality, volumes, the window, the
+// language of every text, and (read where they are used) UI scale, steering and keys. `engine`
+// may be null (no window). With `window` the window is set as the options say even where nothing
+// changed (start-up).
 void Apply(const OptionValues& o, engine::Engine* engine, bool window = false);
 // The level the mixer plays sounds at: master x effects; and the music's: master x music.
 float PlayerSoundLevel(const OptionValues& o);

@@ -32,6 +32,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .field("SteeringText", &OptionsPanel::SteeringText)
       .field("GhostText", &OptionsPanel::GhostText)
       .field("TrafficText", &OptionsPanel::TrafficText)
+      .field("LanguageText", &OptionsPanel::LanguageText)
       .field("OnScreenText", &OptionsPanel::OnScreenText)
       .field("KeyTexts", &OptionsPanel::KeyTexts)
       .field("MessageText", &OptionsPanel::MessageText)
@@ -47,6 +48,7 @@ void OptionsPanel::Describe(TypeBuilder<OptionsPanel>& b) {
       .op("SteeringMode", &OptionsPanel::SteeringMode)
       .op("Ghost", &OptionsPanel::Ghost)
       .op("TrafficDensity", &OptionsPanel::TrafficDensity)
+      .op("Language", &OptionsPanel::Language)
       .op("OnScreenControls", &OptionsPanel::OnScreenControls)
       .op("Remap", &OptionsPanel::Remap)
       .op("ClearKey", &OptionsPanel::ClearKey)
@@ -146,6 +148,15 @@ void OptionsPanel::TrafficDensity(int step) {
   });
 }
 
+void OptionsPanel::Language() {
+  Change_([](OptionValues& o) {
+    const auto& all = texts::kLanguages;
+    const auto at = std::find(all.begin(), all.end(), o.language);
+    o.language = std::string(at == all.end() || at + 1 == all.end() ? all.front() : *(at + 1));
+  });
+  Say("");  // a message of the language before
+}
+
 void OptionsPanel::OnScreenControls() {
   Change_([](OptionValues& o) { o.onScreen = options::OnScreenMode((int(o.onScreen) + 1) % 3); });
 }
@@ -217,6 +228,7 @@ void OptionsPanel::Refresh() {
           texts::Get(o.steering == options::Steering::Keys ? "options.steerKeys" : "options.steerMouse"));
   SetText(GhostText, texts::Get(o.ghost ? "options.ghostOn" : "options.ghostOff"));
   SetText(TrafficText, std::to_string(o.traffic));
+  SetText(LanguageText, texts::Get("language.name"));
   static const char* const onScreen[] = {"options.onScreenAuto", "options.onScreenAlways",
                                          "options.onScreenNever"};
   SetText(OnScreenText, texts::Get(onScreen[int(o.onScreen)]));

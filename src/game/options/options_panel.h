@@ -4,7 +4,7 @@
 //
 //   Quality(±1)  MasterVolume(±1)  MusicVolume(±1)  EffectsVolume(±1)  (steps of 10 %)
 //   Display()  Resolution(±1, sizes that fit the display)  UiScale(±1)  SteeringMode()  Ghost()
-//   OnScreenControls() (auto, always, never)  TrafficDensity(±1)
+//   OnScreenControls() (auto, always, never)  TrafficDensity(±1)  Language() (the next one)
 //   Remap(control × 2 + slot): the next key pressed goes there (a key doing another job is
 //   refused with a message); ClearKey(same index) empties a second key; DefaultKeys()
 // Back (Escape) closes it.
@@ -29,6 +29,7 @@ class OptionsPanel : public engine::Component {
   engine::Ref<engine::GameObject> Panel;
   TextRef QualityText, MasterVolumeText, MusicVolumeText, EffectsVolumeText;
   TextRef DisplayText, ResolutionText, UiScaleText, SteeringText, GhostText, OnScreenText, TrafficText;
+  TextRef LanguageText;
   std::vector<TextRef> KeyTexts;  // control × 2 + slot
   TextRef MessageText;
 
@@ -47,6 +48,7 @@ class OptionsPanel : public engine::Component {
   void UiScale(int step);
   void SteeringMode();
   void Ghost();  // the record run's ghost on or off
+  void Language();
   void OnScreenControls();
   void TrafficDensity(int step);  // the next or previous density, from the next traffic fill on
   void Remap(int index);

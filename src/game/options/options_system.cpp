@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "game/options/option_values.h"
 #include "game/options/options_panel.h"
+#include "game/texts/localized_text.h"
 
 namespace game::options {
 
@@ -34,6 +35,8 @@ void OptionsSystem::FrameStart() {
 }
 
 void OptionsSystem::SceneLoaded(int) {
+  // Hidden panels read right from the start too (the console and tests read them).
+  LocalizedText::ApplyAll(engine_);
   for (auto it = designed_.begin(); it != designed_.end();) {
     bool live = false;
     for (engine::Canvas* c : engine::Canvas::live()) live = live || c->serial() == it->first;

@@ -1,6 +1,6 @@
 #include "game/options/options_types.h"
 
-#include "game/options/localized_text.h"
+#include "game/texts/localized_text.h"
 #include "game/options/options_panel.h"
 
 namespace game {

@@ -21,10 +21,16 @@ void DesktopAdNetwork::LoadStarted(Load& load) {
 void DesktopAdNetwork::ShowStarted() {
   shownAt_ = now_;
   earned_ = false;
-  overlay_->Open(onScreen_->kind(), onScreen_->unitId(), [this] { Close(); });
+  overlay_->Open(
+      onScreen_->kind(), onScreen_->unitId(), [this] { Close(); }, Words());
 }
 
 void DesktopAdNetwork::ShowEnded() { overlay_->Close(); }
+
+const AdWords& DesktopAdNetwork::Words() const {
+  static const AdWords english;
+  return config_.words ? config_.words() : english;
+}
 
 float DesktopAdNetwork::secondsLeft() const {
   if (!onScreen_) return 0;
@@ -57,15 +63,16 @@ void DesktopAdNetwork::Tick(double realNow) {
     const float left = secondsLeft();
     if (rewarded && left <= 0) earned_ = true;
     const std::string seconds = std::to_string(static_cast<int>(std::ceil(left)));
+    const AdWords& w = Words();
     if (rewarded)
-      overlay_->SetCountdown(earned_ ? "Reward earned - close the ad" : "Reward in " + seconds + " s");
+      overlay_->SetCountdown(earned_ ? w.rewardEarned : Fill(w.rewardIn, seconds));
     else
-      overlay_->SetCountdown(left > 0 ? "Ad ends in " + seconds + " s" : "Close the ad to continue");
+      overlay_->SetCountdown(left > 0 ? Fill(w.endsIn, seconds) : w.closeToContinue);
   }
   std::vector<std::shared_ptr<BannerView>> visible;
   for (auto& b : LiveBanners())
     if (b->visible()) visible.push_back(b);
-  overlay_->SyncBanners(visible);
+  overlay_->SyncBanners(visible, Words());
 }
 
 }  // namespace sdk::ads

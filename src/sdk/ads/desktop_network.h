@@ -12,6 +12,7 @@
 #include <random>
 
 #include "sdk/ads/ad_network.h"
+#include "sdk/ads/desktop_overlay.h"
 
 namespace sdk::ads {
 
@@ -20,10 +21,11 @@ class DesktopAdOverlay;
 struct DesktopAdConfig {
   float latencySeconds = 1.5f;
   float fillRate = 1;
-  float rewardedSeconds = 5;      // a rewarded ad pays after this long on screen
-  float interstitialSeconds = 5;  // countdown shown on an interstitial (it closes by the button)
-  std::function<bool()> online;   // device reachability; empty = always online
-  uint64_t seed = 1;              // the fill draws
+  float rewardedSeconds = 5;              // a rewarded ad pays after this long on screen
+  float interstitialSeconds = 5;          // countdown shown on an interstitial (it closes by the button)
+  std::function<bool()> online;           // device reachability; empty = always online
+  std::function<const AdWords&()> words;  // what the overlay says, asked every tick; empty = English
+  uint64_t seed = 1;                      // the fill draws
 };
 
 class DesktopAdNetwork final : public AdNetwork {
@@ -40,6 +42,7 @@ class DesktopAdNetwork final : public AdNetwork {
   void Close() { FinishShown(earned_); }
 
  private:
+  const AdWords& Words() const;
   void LoadStarted(Load& load) override;
   void ShowStarted() override;
   void ShowEnded() override;

@@ -57,27 +57,32 @@ GameObject* NewCanvasRoot(const char* name, int sortOrder) {
   return root;
 }
 
-const char* Title(AdKind kind) {
+const std::string& Title(AdKind kind, const AdWords& words) {
   switch (kind) {
-    case AdKind::Interstitial:
-      return "Test interstitial";
     case AdKind::Rewarded:
-      return "Test rewarded video";
+      return words.rewarded;
     case AdKind::RewardedInterstitial:
-      return "Test rewarded interstitial";
+      return words.rewardedInterstitial;
+    case AdKind::Interstitial:
     case AdKind::Banner:
       break;
   }
-  return "Test ad";
+  return words.interstitial;
 }
 }  // namespace
+
+std::string Fill(std::string words, const std::string& value) {
+  if (size_t at = words.find("{0}"); at != std::string::npos) words.replace(at, 3, value);
+  return words;
+}
 
 DesktopAdOverlay::~DesktopAdOverlay() {
   Close();
   if (GameObject* b = bannerRoot_.get()) engine::Destroy(b);
 }
 
-void DesktopAdOverlay::Open(AdKind kind, const std::string& unitId, std::function<void()> onClose) {
+void DesktopAdOverlay::Open(AdKind kind, const std::string& unitId, std::function<void()> onClose,
+                            const AdWords& words) {
   Close();
   GameObject* root = NewCanvasRoot("AdOverlay", kAdSortOrder);
   if (!root) return;
@@ -89,14 +94,14 @@ void DesktopAdOverlay::Open(AdKind kind, const std::string& unitId, std::functio
 
   GameObject* caption = Child(root, "Caption");
   Rect(caption, {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {0, 60});
-  Label(caption, "Advertisement", 40, true);
+  Label(caption, words.caption, 40, true);
 
   GameObject* card = Child(root, "Card");
   Rect(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {760, 360});
   card->AddComponent<engine::Image>()->color = Color{0.16f, 0.42f, 0.78f, 1};
   GameObject* body = Child(card, "Body");
   Rect(body, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
-  Label(body, std::string(Title(kind)) + "\n\nAd unit " + unitId + "\n\nSimulated on this machine", 28);
+  Label(body, Title(kind, words) + "\n\n" + Fill(words.unit, unitId) + "\n\n" + words.simulated, 28);
 
   GameObject* countdown = Child(root, "Countdown");
   Rect(countdown, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {800, 50});
@@ -108,7 +113,7 @@ void DesktopAdOverlay::Open(AdKind kind, const std::string& unitId, std::functio
   close->AddComponent<engine::Button>()->AddListener(std::move(onClose));
   GameObject* closeText = Child(close, "Text");
   Rect(closeText, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  Label(closeText, "Close X", 28, true);
+  Label(closeText, words.close, 28, true);
 }
 
 void DesktopAdOverlay::SetCountdown(const std::string& text) {
@@ -121,11 +126,13 @@ void DesktopAdOverlay::Close() {
   countdown_ = nullptr;
 }
 
-void DesktopAdOverlay::SyncBanners(const std::vector<std::shared_ptr<BannerView>>& banners) {
+void DesktopAdOverlay::SyncBanners(const std::vector<std::shared_ptr<BannerView>>& banners,
+                                   const AdWords& words) {
   std::vector<const BannerView*> now;
   for (auto& b : banners) now.push_back(b.get());
-  if (now == drawn_ && (now.empty() || bannerRoot_)) return;
+  if (now == drawn_ && words.banner == drawnWords_ && (now.empty() || bannerRoot_)) return;
   drawn_ = now;
+  drawnWords_ = words.banner;
   if (GameObject* old = bannerRoot_.get()) engine::Destroy(old);
   bannerRoot_ = nullptr;
   if (banners.empty()) return;
@@ -174,7 +181,7 @@ void DesktopAdOverlay::SyncBanners(const std::vector<std::shared_ptr<BannerView>
     g->AddComponent<engine::ReservedArea>();
     GameObject* t = Child(g, "Text");
     Rect(t, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    engine::Text* label = Label(t, "Test banner  " + b->unitId(), 18);
+    engine::Text* label = Label(t, Fill(words.banner, b->unitId()), 18);
     label->color = Color{0.1f, 0.1f, 0.1f, 1};
   }
 }
