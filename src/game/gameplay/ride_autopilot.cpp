@@ -44,9 +44,9 @@ bool Shown(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
 constexpr float kReadSeconds = 1;
 // An ad is closed once it could have paid (the simulated rewarded ad pays after 5 s).
 constexpr float kAdSeconds = 6;
-// Finding the ad overlay walks every object of the scene (38 000 in the mega city): a few looks a
-// second are plenty for a rider who waits seconds before closing it.
-constexpr int kAdLookFrames = 15;
+// Finding the ad overlay walks every object of the scene (38 000 in the mega city): a look a second
+// is plenty for a rider who waits six before closing it.
+constexpr int kAdLookFrames = 60;
 
 }  // namespace
 
