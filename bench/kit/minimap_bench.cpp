@@ -4,71 +4,30 @@
 // of the UI pass, and the picture of the city it draws once per city.
 //   build/release/bench/kit/bench_kit
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/host/desktop_host.h"
-#include "engine/host/settings.h"
-#include "engine/store/prefs.h"
-#include "engine/store/store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
-#include "game/ads/admob_manager.h"
-#include "game/game_setup.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/ride_autopilot.h"
 #include "kit/minimap.h"
+#include "ride_bench.h"
 
 namespace {
 
-std::filesystem::path DataFolder() {
-  return std::filesystem::temp_directory_path() / ("lanesplit_minimap_bench_" + std::to_string(::getpid()));
-}
-
-struct MegaCityRide {
-  std::unique_ptr<engine::DesktopHost> host;
-  std::unique_ptr<engine::Store> store;
-  std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<game::Game> setup;
+// Riding in the mega city, the traffic filled, with the ride's minimap at hand.
+struct MegaCityRide : bench::RideBench {
   kit::MiniMap* map = nullptr;
 
-  MegaCityRide() {
-    engine::Log::SetEcho(false);
-    const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
-    engine::DesktopHostConfig config;
-    config.dataFolder = DataFolder();
-    host = std::make_unique<engine::DesktopHost>(config);
-    engine::Host::SetCurrent(host.get());
-    store = engine::Store::Open(DataFolder() / "prefs.db");
-    engine::Prefs::Bind(store.get());
-    engine::Prefs::SetInt("CityNo", 1);
-    e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(content);
-    game::GameBackends backends;
-    backends.store = store.get();
-    backends.dataFolder = DataFolder();
-    backends.ads = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
-    backends.ads.network = "scripted";
-    setup = std::make_unique<game::Game>(*e, std::move(backends));
-    e->LoadScene(2);
-    e->AddSystem<game::RideAutopilot>(*e);
-    for (int i = 0; i < 60 * 9; ++i) e->Frame(1.f / 60);  // riding, the traffic filled
+  MegaCityRide() : RideBench(1) {
+    Load();
+    StartRiding();
+    Run(9);
     game::GameManager* gm = game::GameManager::Instance.get();
     if (gm && gm->MiniMap) map = gm->MiniMap->GetComponent<kit::MiniMap>();
   }
-  ~MegaCityRide() {
-    setup.reset();
-    e.reset();
-    game::AdmobManager::ResetStatics();
-    engine::Prefs::Bind(nullptr);
-    store.reset();
-    engine::Host::SetCurrent(nullptr);
-    std::filesystem::remove_all(DataFolder());
-  }
+  ~MegaCityRide() { std::filesystem::remove_all(bench::DataFolder()); }
   int Dots() const {
     int n = 0;
     if (map && map->dots)
