@@ -77,6 +77,15 @@ Vec2 PlanBuilder::KerbAndFence(Vec2 at, float kerb, float fence, Color wall, Col
 
 Vec2 PlanBuilder::Bank(Vec2 foot, float height, float run, float far) {
   const Color grass = Shade(pal_.ground, 0.92f);
+  // The bank and the land on top of it: solid grass of the edge.
+  const auto Grassed = [&](Piece& p, const char* name) {
+    p.group = Group::Edge;
+    p.name = name;
+    p.material = "Grass";
+    p.texture = std::string(kTex) + "grass.png";
+    p.color = grass;
+    p.collision = Collision::Box;
+  };
   for (int side = 0; side < 4; ++side) {
     // Each bank runs the whole side and past both corners, so neighbouring banks meet.
     const float span = 2 * (side < 2 ? foot.x : foot.y) + 2 * run;
@@ -86,21 +95,11 @@ Vec2 PlanBuilder::Bank(Vec2 foot, float height, float run, float far) {
                                  : Vec3(1, 0, 0);
     const float at = side < 2 ? foot.y : foot.x;
     Piece p = Slab(out * at + Vec3(0, -0.3f, 0), out * (at + run) + Vec3(0, height, 0), span, 12);
-    p.group = Group::Edge;
-    p.name = "Bank";
-    p.material = "Grass";
-    p.texture = std::string(kTex) + "grass.png";
-    p.color = grass;
-    p.collision = Collision::Box;
+    Grassed(p, "Bank");
     Add(p);
   }
   Piece top;
-  top.group = Group::Edge;
-  top.name = "Hilltop";
-  top.material = "Grass";
-  top.texture = std::string(kTex) + "grass.png";
-  top.color = grass;
-  top.collision = Collision::Box;
+  Grassed(top, "Hilltop");
   const Vec2 crest = foot + Vec2(run);
   Ring(top, crest, crest + Vec2(far), -1, height);
   return crest;
