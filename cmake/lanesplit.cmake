@@ -5,6 +5,10 @@ function(lanesplit_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE LANESPLIT_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(LANESPLIT_SANITIZE)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/rerun_on_tracer_crash)
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LANESPLIT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

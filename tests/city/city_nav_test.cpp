@@ -14,6 +14,7 @@
 #include "game/city/city_nav_cache.h"
 #include "game/city/city_nav_prebake.h"
 #include "stand_ins.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Cities, CityNavigation, ::testing::Values(0, 1, 2, 3));
 
 TEST(CityNavCache, BakesOnceThenLoadsAndRebuildsDamagedOrStaleFiles) {
   Built b(3);
-  const auto dir = std::filesystem::temp_directory_path() / "lanesplit_city_nav";
-  std::filesystem::remove_all(dir);
+  const engine::testing::TempDir scratch;
+  const auto dir = scratch.path();
   const auto file = game::city::NavCacheFile(dir, "cities/hill.json");
   EXPECT_EQ(file.filename(), "hill.navtiles");
   const engine::NavBakeSettings settings;
@@ -162,8 +163,8 @@ TEST(CityNavPrebake, GivesTheRideItsMeshAndStopsForAnotherCityOrTheEnd) {
       game::city::CityNavMesh(*scene.generator->gameObject(), {}, "", engine::NavBakeSettings{}).SaveTiles();
   ASSERT_FALSE(sceneTiles.empty());
 
-  const auto dir = std::filesystem::temp_directory_path() / "lanesplit_city_prebake";
-  std::filesystem::remove_all(dir);
+  const engine::testing::TempDir scratch;
+  const auto dir = scratch.path();
   engine::DesktopHostConfig config;
   config.dataFolder = dir;
   engine::DesktopHost host(config);

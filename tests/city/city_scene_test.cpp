@@ -18,6 +18,7 @@
 #include "game/city/city_scene_build.h"
 #include "game/city/city_scene_json.h"
 #include "stand_ins.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -173,7 +174,8 @@ TEST(CityGenerator, ABrokenDescriptionLeavesAnEmptyCityAndALogLine) {
 
 TEST(CityExport, WritesALoadableCity) {
   RegisterAll();
-  const auto file = std::filesystem::temp_directory_path() / "lanesplit_city_export.json";
+  const engine::testing::TempDir scratch;
+  const auto file = scratch / "city_export.json";
   std::string error;
   ASSERT_TRUE(game::city::ExportCity(city_test::Content(), 2, file, error)) << error;
   std::ifstream in(file);

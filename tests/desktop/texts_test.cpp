@@ -7,11 +7,13 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "temp_dir.h"
 
 namespace {
 
 TEST(Texts, ArgumentsGoInMissingKeysShowThemselvesAndABrokenFileKeepsWhatWasLoaded) {
-  const auto root = std::filesystem::temp_directory_path() / "lanesplit_texts_test";
+  const engine::testing::TempDir scratch;
+  const auto root = scratch.path();
   std::filesystem::create_directories(root / "texts");
   std::ofstream(root / "texts" / "xx.json") << R"({"t.greet": "Grüß {0}, {1} — {0}!", "t.number": 5})";
   std::ofstream(root / "texts" / "yy.json") << "{ not json";

@@ -18,6 +18,7 @@
 #include "engine/render/window.h"
 #include "scene_fixture.h"
 #include "test_window.h"
+#include "temp_dir.h"
 
 namespace {
 using namespace engine;
@@ -332,8 +333,8 @@ TEST_F(GlScene, ParticlesDrawOneCallForAll) {
 TEST_F(GlScene, ScreenshotWritesAPng) {
   Box({0, 0, 5}, {1, 0, 0, 1});
   engine.Frame(1.f / 60);
-  const auto path = std::filesystem::temp_directory_path() / "lanesplit_render_test_shot.png";
-  std::filesystem::remove(path);
+  const engine::testing::TempDir scratch;
+  const auto path = scratch / "shot.png";
   ASSERT_TRUE(Renderer::Screenshot(path));
   Textures::ClearCache();
   auto image = Textures::Load(path);

@@ -9,6 +9,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/screen.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace test {
 LS_DEFINE_COMPONENT(VisibilityProbe)
@@ -239,7 +240,8 @@ namespace {
 using namespace engine;
 
 TEST(Render, BrokenTextureFileLogsOnceAndDrawsWithout) {
-  const auto path = std::filesystem::temp_directory_path() / "lanesplit_render_broken.png";
+  const engine::testing::TempDir scratch;
+  const auto path = scratch / "broken.png";
   {
     std::ofstream out(path, std::ios::binary);
     out << "not a png at all";

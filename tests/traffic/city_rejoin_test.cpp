@@ -14,6 +14,7 @@
 #include "game/city/city_plan.h"
 #include "test_window.h"
 #include "traffic_fixture.h"
+#include "temp_dir.h"
 
 namespace test {
 namespace {
@@ -201,8 +202,8 @@ TEST_F(CityRejoin, Screenshot) {
     e.Frame(1.f / 30);
   }
   const char* out = std::getenv("LANESPLIT_OFFROAD_SHOT");
-  std::filesystem::path path =
-      out ? out : (std::filesystem::temp_directory_path() / "lanesplit_offroad_test.png");
+  const engine::testing::TempDir scratch;
+  const std::filesystem::path path = out ? std::filesystem::path(out) : scratch / "offroad.png";
   EXPECT_TRUE(engine::Renderer::Screenshot(path));
   e.RemoveSystem(render);
 }

@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "test_window.h"
 #include "traffic_fixture.h"
+#include "temp_dir.h"
 
 namespace test {
 namespace {
@@ -92,8 +93,8 @@ TEST_F(TestMap, Screenshot) {
   camera->LookAt(at);
   Run(0.1f, 1.f / 30);
   const char* out = std::getenv("LANESPLIT_TRAFFIC_SHOT");
-  std::filesystem::path path =
-      out ? out : (std::filesystem::temp_directory_path() / "lanesplit_traffic_test.png");
+  const engine::testing::TempDir scratch;
+  const std::filesystem::path path = out ? std::filesystem::path(out) : scratch / "traffic.png";
   EXPECT_TRUE(engine::Renderer::Screenshot(path));
   e.RemoveSystem(render);
 }

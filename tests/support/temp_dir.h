@@ -1,4 +1,5 @@
-// A scratch folder per test, removed afterwards, plus small file helpers for the store tests.
+// A scratch folder per test (unique to the process, so parallel suites never share it), removed
+// afterwards, plus small file helpers.
 #pragma once
 
 #include <unistd.h>
@@ -15,7 +16,7 @@ class TempDir {
   TempDir() {
     static int counter = 0;
     path_ = std::filesystem::temp_directory_path() /
-            ("lanesplit_store_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+            ("lanesplit_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
