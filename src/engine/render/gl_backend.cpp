@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -34,20 +35,13 @@ Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
   context_ = Window::CurrentContext();
   if (context_ == 0) return;
-  meshProgram_ = CompileProgram(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "Render (mesh)");
   particleProgram_ =
       CompileProgram(gl_shaders::kParticleVertex, gl_shaders::kParticleFragment, "Render (particles)");
-  if (!meshProgram_ || !particleProgram_) return;
+  if (!MeshProgramFor(0, false).id || !particleProgram_) return;
   // Without it the game still draws, only without shadows.
   shadowProgram_ = CompileProgram(gl_shaders::kShadowVertex, gl_shaders::kShadowFragment, "Render (shadows)");
   if (shadowProgram_)
     shadowLightViewProjection_ = glGetUniformLocation(shadowProgram_, "uLightViewProjection");
-  auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-  mu_ = {u("uViewProjection"), u("uTexture"),     u("uUseTexture"),     u("uLightDirection"),
-         u("uLightColor"),     u("uAmbient"),     u("uCameraPosition"), u("uFogMode"),
-         u("uFogColor"),       u("uFogParams"),   u("uShadowMatrix"),   u("uMovingMatrix"),
-         u("uShadowBias"),     u("uShadowMap"),   u("uMovingMap"),      u("uShadows"),
-         u("uMovingShadows"),  u("uShadowTexel"), u("uShadowTaps")};
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProjection"),
          glGetUniformLocation(particleProgram_, "uCameraRight"),
          glGetUniformLocation(particleProgram_, "uCameraUp")};
@@ -80,8 +74,30 @@ GlBackend::~GlBackend() {
   DeleteShadowMap(still_);
   DeleteShadowMap(moving_);
   if (shadowProgram_) glDeleteProgram(shadowProgram_);
-  if (meshProgram_) glDeleteProgram(meshProgram_);
+  for (const MeshProgram& p : meshPrograms_)
+    if (p.id) glDeleteProgram(p.id);
   if (particleProgram_) glDeleteProgram(particleProgram_);
+}
+
+const GlBackend::MeshProgram& GlBackend::MeshProgramFor(int taps, bool moving) {
+  const int index = taps <= 0 ? 0 : (taps == 1 ? 1 : 3) + int(moving);
+  MeshProgram& p = meshPrograms_[index];
+  if (p.tried) return p.id || index == 0 ? p : meshPrograms_[0];
+  p.tried = true;
+  const std::string defines = "#define SHADOW_TAPS " +
+                              std::to_string(index == 0  ? 0
+                                             : taps == 1 ? 1
+                                                         : 4) +
+                              "\n#define MOVING_SHADOWS " + std::to_string(index > 0 && moving) + "\n";
+  p.id = CompileProgram(WithDefines(gl_shaders::kMeshVertex, defines).c_str(),
+                        WithDefines(gl_shaders::kMeshFragment, defines).c_str(), "Render (mesh)");
+  if (!p.id) return index == 0 ? p : meshPrograms_[0];  // drawn without shadows then
+  auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.u = {u("uViewProjection"), u("uTexture"),   u("uUseTexture"),     u("uLightDirection"),
+         u("uLightColor"),     u("uAmbient"),   u("uCameraPosition"), u("uFogMode"),
+         u("uFogColor"),       u("uFogParams"), u("uShadowMatrix"),   u("uMovingMatrix"),
+         u("uShadowBias"),     u("uShadowMap"), u("uMovingMap"),      u("uShadowTexel")};
+  return p;
 }
 
 const GlBackend::MeshGpu* GlBackend::MeshFor(const Mesh& mesh) {
@@ -425,27 +441,26 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
 
   const RenderSettingsData& rs = RenderSettings::Get();
   const Light* light = Light::Active();
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
-  glUniform1i(mu_.texture, 0);
-  Vec3Uniform(mu_.lightDirection, light ? glm::normalize(light->direction()) : Vec3(0, -1, 0));
-  Vec3Uniform(mu_.lightColor, light ? Rgb(light->color) * light->intensity : Vec3(0));
-  Vec3Uniform(mu_.ambient, Rgb(rs.ambientLight));
-  Vec3Uniform(mu_.cameraPosition, view.position);
-  glUniform1i(mu_.fogMode, rs.fog ? int(rs.fogMode) + 1 : 0);
-  Vec3Uniform(mu_.fogColor, Rgb(rs.fogColor));
-  Vec3Uniform(mu_.fogParams, {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity});
   const bool moving = shadowsOn_ && moving_.casters > 0;
-  glUniform1i(mu_.shadows, shadowsOn_);
-  glUniform1i(mu_.movingShadows, moving);
-  glUniform1i(mu_.shadowMap, 1);
-  glUniform1i(mu_.movingMap, 2);
-  if (shadowsOn_) {
-    glUniformMatrix4fv(mu_.shadowMatrix, 1, GL_FALSE, &still_.matrix[0][0]);
-    glUniformMatrix4fv(mu_.movingMatrix, 1, GL_FALSE, &moving_.matrix[0][0]);
-    glUniform2f(mu_.shadowBias, shadowBias_.x, shadowBias_.y);
-    glUniform2f(mu_.shadowTexel, 1.f / float(still_.size), 1.f / float(still_.size));
-    glUniform1i(mu_.shadowTaps, shadowTaps_);
+  const MeshProgram& program = MeshProgramFor(shadowsOn_ ? shadowTaps_ : 0, moving);
+  const MeshUniforms& mu = program.u;
+  glUseProgram(program.id);
+  glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
+  glUniform1i(mu.texture, 0);
+  Vec3Uniform(mu.lightDirection, light ? glm::normalize(light->direction()) : Vec3(0, -1, 0));
+  Vec3Uniform(mu.lightColor, light ? Rgb(light->color) * light->intensity : Vec3(0));
+  Vec3Uniform(mu.ambient, Rgb(rs.ambientLight));
+  Vec3Uniform(mu.cameraPosition, view.position);
+  glUniform1i(mu.fogMode, rs.fog ? int(rs.fogMode) + 1 : 0);
+  Vec3Uniform(mu.fogColor, Rgb(rs.fogColor));
+  Vec3Uniform(mu.fogParams, {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity});
+  if (program.id != meshPrograms_[0].id) {  // the uniforms below are not in the one without shadows
+    glUniform1i(mu.shadowMap, 1);
+    glUniform1i(mu.movingMap, 2);
+    glUniformMatrix4fv(mu.shadowMatrix, 1, GL_FALSE, &still_.matrix[0][0]);
+    glUniformMatrix4fv(mu.movingMatrix, 1, GL_FALSE, &moving_.matrix[0][0]);
+    glUniform2f(mu.shadowBias, shadowBias_.x, shadowBias_.y);
+    glUniform2f(mu.shadowTexel, 1.f / float(still_.size), 1.f / float(still_.size));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, still_.texture);
     glActiveTexture(GL_TEXTURE2);
@@ -466,7 +481,7 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
-    glUniform1i(mu_.useTexture, g.texture != 0);
+    glUniform1i(mu.useTexture, g.texture != 0);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     DrawGroup(i, stats);
   }

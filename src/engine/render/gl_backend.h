@@ -105,19 +105,30 @@ class GlBackend {
 
   TextureCache& textures_;
   bool ok_ = false;
-  unsigned meshProgram_ = 0, particleProgram_ = 0, shadowProgram_ = 0;
+  unsigned particleProgram_ = 0, shadowProgram_ = 0;
   unsigned instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   struct MeshUniforms {
     int viewProjection, texture, useTexture, lightDirection, lightColor, ambient, cameraPosition, fogMode,
-        fogColor, fogParams, shadowMatrix, movingMatrix, shadowBias, shadowMap, movingMap, shadows,
-        movingShadows, shadowTexel, shadowTaps;
-  } mu_{};
+        fogColor, fogParams, shadowMatrix, movingMatrix, shadowBias, shadowMap, movingMap, shadowTexel;
+  };
+  // The mesh program built for one way of sampling the shadows: none, 1 or 4 taps in the still
+  // map, each with or without the moving map. Only the first is built up front.
+  struct MeshProgram {
+    unsigned id = 0;
+    bool tried = false;
+    MeshUniforms u{};
+  };
+  static constexpr int kMeshPrograms = 5;
+  MeshProgram meshPrograms_[kMeshPrograms];
+  // The program for `taps` (0, 1 or 4) still-map taps and the moving map or not, built when first
+  // asked for; the one without shadows when it does not build.
+  const MeshProgram& MeshProgramFor(int taps, bool moving);
   int shadowLightViewProjection_ = -1;
   // This frame's shadow maps and biases, or off.
   ShadowMap still_, moving_;
   bool stillDrawn_ = false;
   bool shadowsOn_ = false;
-  int shadowTaps_ = 4;
+  int shadowTaps_ = 4;  // 1 or 4
   Vec2 shadowBias_{0};
   std::unordered_map<const MeshGpu*, size_t> shadowIndex_;
   struct ParticleUniforms {
