@@ -202,6 +202,7 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
     state.counters["cpu_ms_all_threads"] =
         (bench::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(1, state.iterations()));
     std::sort(frames.begin(), frames.end());
+    state.counters["best_ms"] = frames.front();  // the least disturbed on a busy machine
     state.counters["p50_ms"] = frames[frames.size() / 2];
     state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
     state.counters["worst_ms"] = frames.back();

@@ -234,6 +234,7 @@ bool GlBackend::EnsureShadowTarget(ShadowMap& map, int size) {
   glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  map.compare = GL_COMPARE_REF_TO_TEXTURE;
   glActiveTexture(GL_TEXTURE0);
   glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
@@ -341,6 +342,14 @@ void GlBackend::DrawShadowMaps(const ShadowView& shadow, const std::vector<DrawI
   glEnable(GL_DEPTH_CLAMP);  // casters beyond the near plane still shadow the box
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 2.f);  // slope-scaled: steep faces are pushed back more
+  // Four taps read the still map's depths and compare them themselves; one lets the sampler do it.
+  const int compare = shadow.taps == 4 ? GL_NONE : GL_COMPARE_REF_TO_TEXTURE;
+  if (still_.compare != compare) {
+    glBindTexture(GL_TEXTURE_2D, still_.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, compare);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    still_.compare = compare;
+  }
   glUseProgram(shadowProgram_);
   if (shadow.redrawStill) {
     DrawShadowMap(still_, shadow.still, items, stillCasters, stats);

@@ -89,6 +89,7 @@ class GlBackend {
     int size = 0;
     Mat4 matrix{1};   // world to the map's texture space (xy) and depth (z)
     int casters = 0;  // drawn into it
+    int compare = 0;  // its GL_TEXTURE_COMPARE_MODE
   };
   bool EnsureShadowTarget(ShadowMap& map, int size);
   // Clears `map` and draws the opaque casters of `casters` into it from the light.

@@ -135,9 +135,12 @@ uniform int uFogMode;          // 0 off, 1 linear, 2 exponential, 3 exponential 
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;       // start, end, density
 out vec4 fragColor;
-#if SHADOW_TAPS > 0
+#if SHADOW_TAPS == 1
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
+#elif SHADOW_TAPS == 4
+in vec3 vShadow;
+uniform sampler2D uShadowMap;  // depths, compared here
 uniform vec2 uShadowTexel;     // one texel of the shadow map
 #endif
 #if MOVING_SHADOWS
@@ -159,11 +162,25 @@ float Lit() {
 #if SHADOW_TAPS == 1
   lit = texture(uShadowMap, vShadow);
 #elif SHADOW_TAPS == 4
-  vec2 d = uShadowTexel * 0.5;
-  lit = (texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z)) +
-         texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z)) +
-         texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, d.y), vShadow.z)) +
-         texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, d.y), vShadow.z))) * 0.25;
+  // Four filtered taps half a texel off each way, read as the 3x3 texels they cover: per axis
+  // weights (1 - f) / 2, 1 / 2 and f / 2. Nine plain reads instead of sixteen filtered ones.
+  vec2 t = vShadow.xy / uShadowTexel - 1.0;
+  vec2 f = fract(t);
+  ivec2 base = ivec2(floor(t));
+  ivec2 last = textureSize(uShadowMap, 0) - 1;
+  vec3 wx = vec3(1.0 - f.x, 1.0, f.x) * 0.5;
+  vec3 wy = vec3(1.0 - f.y, 1.0, f.y) * 0.5;
+  float ref = min(vShadow.z, 1.0);
+  lit = 0.0;
+  for (int j = 0; j < 3; ++j) {
+    int y = clamp(base.y + j, 0, last.y);
+    vec3 row = vec3(step(ref, texelFetch(uShadowMap, ivec2(clamp(base.x, 0, last.x), y), 0).r),
+                    step(ref, texelFetch(uShadowMap, ivec2(clamp(base.x + 1, 0, last.x), y), 0).r),
+                    step(ref, texelFetch(uShadowMap, ivec2(clamp(base.x + 2, 0, last.x), y), 0).r));
+    lit += wy[j] * dot(row, wx);
+  }
+  // Outside the map is lit.
+  if (any(lessThan(vShadow.xy, vec2(0.0))) || any(greaterThan(vShadow.xy, vec2(1.0)))) lit = 1.0;
 #endif
 #if MOVING_SHADOWS
   lit = min(lit, texture(uMovingMap, vMoving));
