@@ -17,8 +17,8 @@
 #include "engine/render/texture_cache.h"
 #include "engine/render/window.h"
 #include "scene_fixture.h"
-#include "test_window.h"
 #include "temp_dir.h"
+#include "test_window.h"
 
 namespace {
 using namespace engine;
@@ -232,6 +232,16 @@ TEST_F(GlScene, KeptShadowMapFollowsEveryChange) {
       {"box switched off", true, true, false, false, [&] { boxRenderer->SetEnabled(false); }},
       {"box switched on", true, true, false, true, [&] { boxRenderer->SetEnabled(true); }},
       {"box moved 3 m towards -x", true, true, true, false,
+       [&] {
+         box->SetPosition({-3, 1, 0});
+       }},
+      // Out of the tree and nowhere it stood before: only the moving casters are drawn again, and
+      // the shadow leaves the spot it had the frame before.
+      {"box moved on to +0.3 m", false, true, false, true,
+       [&] {
+         box->SetPosition({0.3f, 1, 0});
+       }},
+      {"box moved to -3 m again", false, true, true, false,
        [&] {
          box->SetPosition({-3, 1, 0});
        }},

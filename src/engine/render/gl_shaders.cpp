@@ -66,8 +66,8 @@ std::string WithDefines(const char* source, const std::string& defines) {
 namespace engine::gl_shaders {
 
 // Instanced lit meshes: per-instance model matrix (locations 3-6) and colour (7). Built with
-// SHADOW_TAPS 0 (no shadows), 1 or 4 and MOVING_SHADOWS 0 or 1 defined (WithDefines): a software
-// rasteriser runs both sides of a branch, so what a frame does not sample is left out altogether.
+// SHADOW_TAPS 0 (no shadows), 1 or 4 defined (WithDefines): a software rasteriser runs both sides
+// of a branch, so what a frame does not sample is left out altogether.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -83,13 +83,9 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vDirect;              // the light's share, which the shadow map may take away
 #if SHADOW_TAPS > 0
-uniform mat4 uShadowMatrix;    // world to the still shadow map's texture space (xy) and depth (z)
+uniform mat4 uShadowMatrix;    // world to the shadow map's texture space (xy) and depth (z)
 uniform vec2 uShadowBias;      // normal offset in metres, depth bias per unit of slope
 out vec3 vShadow;
-#endif
-#if MOVING_SHADOWS
-uniform mat4 uMovingMatrix;    // the same for the moving casters' map
-out vec3 vMoving;
 #endif
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
@@ -107,16 +103,11 @@ void main() {
 #if SHADOW_TAPS > 0
   // Pushed off the surface along its normal, and deeper the more it slopes away from
   // the light, so a lit face does not shadow itself.
-  // Both maps have the same texels and depth range, so the same biases.
   vec4 offset = vec4(world.xyz + n * uShadowBias.x, 1.0);
   float slope = sqrt(max(1.0 - diffuse * diffuse, 0.0)) / max(diffuse, 0.2);
   float bias = uShadowBias.y * (1.0 + slope);
   vec4 s = uShadowMatrix * offset;
   vShadow = vec3(s.xy, s.z - bias);
-#endif
-#if MOVING_SHADOWS
-  vec4 mv = uMovingMatrix * offset;
-  vMoving = vec3(mv.xy, mv.z - bias);
 #endif
   vUv = vec2(aUv.x, 1.0 - aUv.y);  // pixel rows are stored top first
   gl_Position = uViewProjection * world;
@@ -135,17 +126,10 @@ uniform int uFogMode;          // 0 off, 1 linear, 2 exponential, 3 exponential 
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;       // start, end, density
 out vec4 fragColor;
-#if SHADOW_TAPS == 1
+#if SHADOW_TAPS > 0
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-#elif SHADOW_TAPS == 4
-in vec3 vShadow;
-uniform sampler2D uShadowMap;  // depths, compared here
 uniform vec2 uShadowTexel;     // one texel of the shadow map
-#endif
-#if MOVING_SHADOWS
-in vec3 vMoving;
-uniform sampler2DShadow uMovingMap;
 #endif
 
 float FogFactor(float d) {
@@ -155,35 +139,18 @@ float FogFactor(float d) {
   return 1.0;
 }
 
-// Share of the light reaching this point: four filtered taps (or one) in the still map, each
-// already a 2x2 comparison, and one in the moving casters' map. Both maps read lit outside.
+// Share of the light reaching this point: four filtered taps (or one), each already a 2x2
+// comparison. Outside the map reads lit.
 float Lit() {
   float lit = 1.0;
 #if SHADOW_TAPS == 1
   lit = texture(uShadowMap, vShadow);
 #elif SHADOW_TAPS == 4
-  // Four filtered taps half a texel off each way, read as the 3x3 texels they cover: per axis
-  // weights (1 - f) / 2, 1 / 2 and f / 2. Nine plain reads instead of sixteen filtered ones.
-  vec2 t = vShadow.xy / uShadowTexel - 1.0;
-  vec2 f = fract(t);
-  ivec2 base = ivec2(floor(t));
-  ivec2 last = textureSize(uShadowMap, 0) - 1;
-  vec3 wx = vec3(1.0 - f.x, 1.0, f.x) * 0.5;
-  vec3 wy = vec3(1.0 - f.y, 1.0, f.y) * 0.5;
-  float ref = min(vShadow.z, 1.0);
-  lit = 0.0;
-  for (int j = 0; j < 3; ++j) {
-    int y = clamp(base.y + j, 0, last.y);
-    vec3 row = vec3(step(ref, texelFetch(uShadowMap, ivec2(clamp(base.x, 0, last.x), y), 0).r),
-                    step(ref, texelFetch(uShadowMap, ivec2(clamp(base.x + 1, 0, last.x), y), 0).r),
-                    step(ref, texelFetch(uShadowMap, ivec2(clamp(base.x + 2, 0, last.x), y), 0).r));
-    lit += wy[j] * dot(row, wx);
-  }
-  // Outside the map is lit.
-  if (any(lessThan(vShadow.xy, vec2(0.0))) || any(greaterThan(vShadow.xy, vec2(1.0)))) lit = 1.0;
-#endif
-#if MOVING_SHADOWS
-  lit = min(lit, texture(uMovingMap, vMoving));
+  vec2 d = uShadowTexel * 0.5;
+  lit = (texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z)) +
+         texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z)) +
+         texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, d.y), vShadow.z)) +
+         texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, d.y), vShadow.z))) * 0.25;
 #endif
   return lit;
 }

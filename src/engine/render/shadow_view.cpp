@@ -29,6 +29,7 @@ ShadowBox BoxAround(const Mat4& lightView, Vec3 center, float half, float texel,
   b.lightViewProjection =
       glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth) * lightView;
   b.planes = Frustum::FromViewProjection(b.lightViewProjection);
+  b.corner = {c.x - half, c.y - half};
   return b;
 }
 }  // namespace

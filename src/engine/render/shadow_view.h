@@ -4,8 +4,8 @@
 //     box around the first camera that draws to the screen and is kept between frames: drawn
 //     again only when that box has drifted far from the one it was drawn for, the sun turned,
 //     the quality level changed or a still caster changed;
-//   - the moving map holds the others (the bike, traffic, anything that moved lately), drawn
-//     every frame over a smaller box at the same texel size.
+//   - the others (the bike, traffic, anything that moved lately) are drawn every frame, only
+//     within a smaller box around the camera, over a copy of the still map: one map is sampled.
 // The render system culls the casters with the boxes and the GL back end draws and samples them.
 #pragma once
 
@@ -16,12 +16,13 @@
 
 namespace engine {
 
-// One shadow map's box, seen from the light.
+// One shadow map's box, seen from the light. Both boxes lie on the same grid of texels.
 struct ShadowBox {
   int size = 0;                 // texels along each side of the map
   Mat4 lightViewProjection{1};  // world to the light's clip space
   Frustum planes;               // the same, as planes, for culling the casters
   Vec3 center{0};               // world point the box is centred on
+  Vec2 corner{0};               // the box's lowest x and y in the light's view, metres
 };
 
 struct ShadowView {
