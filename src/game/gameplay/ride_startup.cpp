@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/host/free_heap.h"
 #include "engine/host/host.h"
 #include "engine/nav/navigation.h"
 #include "engine/store/prefs.h"
@@ -82,6 +83,8 @@ Routine GameManager::PlayStepRoutine() {
   ActiveCity();
   cityUpAt_ = Time::time();
   co_await WaitForSeconds{kSettleSeconds};
+  // What the load built and threw away (texts, plans, scratch) is not needed again.
+  ReleaseFreeHeap();
   Show(LoadingPanel, false);
   Show(GamePlay, true);
   InvokeRepeating("Timer_Start", 1, 1);
