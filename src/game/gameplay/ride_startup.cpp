@@ -80,7 +80,6 @@ void GameManager::PlayStep() { StartCoroutine(PlayStepRoutine()); }
 Routine GameManager::PlayStepRoutine() {
   Show(LoadingPanel, true);
   ActiveCity();
-  cityUpAt_ = Time::time();
   co_await WaitForSeconds{kSettleSeconds};
   Show(LoadingPanel, false);
   Show(GamePlay, true);
@@ -132,6 +131,7 @@ void GameManager::ActiveCity() {
     Show(City[0].object, true);  // a scene that keeps city 0 as an object of its own
   }
   Log::Info("cityNo  " + std::to_string(cityNo));
+  cityUpAt_ = Time::time();  // the loading bar's last stretch starts here, on both covers
 
   switch (cityNo) {
     case 1:
