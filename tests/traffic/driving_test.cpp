@@ -1,5 +1,6 @@
 // The detached car's driver and its physical model: heading error and steering, the probe fan,
 // backing out when stuck, torques, braking against the motion, slip, steering limits.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/wheel_collider.h"
@@ -166,6 +167,32 @@ TEST_F(DriverTest, ACarThatBacksIntoSomethingDrivesForwardAgain) {
   EXPECT_FALSE(changes[1].second);
   EXPECT_NEAR(changes[2].first, 7.15f, 0.11f);
   EXPECT_TRUE(changes[2].second);
+}
+
+// Backing away from something it still sees ahead (a car knocked against a wall it faces): each
+// reverse is over in its five seconds and never gets faster than a crawl, however long the
+// obstacle stays in view.
+TEST_F(DriverTest, AReverseIsShortAndSlowWhileTheObstacleStaysAhead) {
+  AICarHandler* h = Driver(0);
+  game::AICarInputs& in = h->Inputs;
+  h->RaycastHitDistance.assign(4, -1.f);
+  h->RaycastHitDistance[2] = 6;  // near: stuck whatever the car does
+  const float dt = 0.05f;
+  e.Frame(dt);
+  float reversing = 0, longest = 0, fastest = 0;
+  int reverses = 0;
+  for (int i = 1; i <= 600; ++i) {
+    float d = 0;
+    h->AIInputCalculation({0, 0, 0}, At(30), d);
+    if (in.WantToReverse && reversing == 0) ++reverses;
+    reversing = in.WantToReverse ? reversing + dt : 0;
+    longest = std::max(longest, reversing);
+    in.Speed = std::min(in.Speed + in.InputAcceleration * 20 * dt, 0.f);  // the wall ahead holds it
+    fastest = std::min(fastest, in.Speed);
+  }
+  EXPECT_GE(reverses, 2) << "backs out again after the hold-off";
+  EXPECT_LE(longest, 5.05f);
+  EXPECT_GT(fastest, -6.5f) << "mph";
 }
 
 TEST_F(DriverTest, AFreeCarLetsTheTimerRelaxTowardsZero) {

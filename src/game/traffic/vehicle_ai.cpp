@@ -23,6 +23,8 @@ constexpr int kMaxProbeSteps = 8;  // enough to leave the longest vehicle's own 
 // A reversing car that makes less way than this (mph) for this long has backed into something.
 constexpr float kBlockedSpeed = 1;
 constexpr float kBlockedSeconds = 3;
+constexpr float kReverseSeconds = 5;
+constexpr float kMaxReverseSpeed = 6;  // mph
 }  // namespace
 
 void AICarHandler::UpdateAIInputs() {
@@ -154,17 +156,19 @@ void AICarHandler::AIInputCalculation(Vec3 SourcePos, Vec3 TargetPos, float& Dis
   // Backing out: stuck behind something, or pushing without getting anywhere.
   const bool stuck = in.RaycastSpeedAdjustment < 0 || nearObstacle ||
                      (in.InputAcceleration >= 0.1f && std::abs(in.Speed) < 5);
-  if (stuck) {
-    in.WantToReverseTimer += dt;
-    if (in.WantToReverseTimer >= 2) {
-      in.WantToReverse = true;
-      in.WantToReverseTimer = 5;
-    }
-  } else if (in.WantToReverse) {
+  // A reverse lasts its five seconds even when the car still sees the obstacle: renewed for as long
+  // as it stays stuck, it would back away for good, gaining speed all the while.
+  if (in.WantToReverse) {
     in.WantToReverseTimer -= dt;
     if (in.WantToReverseTimer < 0) {
       in.WantToReverse = false;
       in.WantToReverseTimer = -8;
+    }
+  } else if (stuck) {
+    in.WantToReverseTimer += dt;
+    if (in.WantToReverseTimer >= 2) {
+      in.WantToReverse = true;
+      in.WantToReverseTimer = kReverseSeconds;
     }
   } else {
     in.WantToReverseTimer = engine::Mathf::MoveTowards(in.WantToReverseTimer, 0, dt);
@@ -185,7 +189,7 @@ void AICarHandler::AIInputCalculation(Vec3 SourcePos, Vec3 TargetPos, float& Dis
   in.InputHorizontal =
       std::clamp(e / cfg.MaxSteer + (in.WantToReverse ? 0.f : in.RaycastHorizontalAdjustment), -1.f, 1.f);
   if (in.WantToReverse) {
-    in.InputAcceleration = -0.2f;
+    in.InputAcceleration = in.Speed > -kMaxReverseSpeed ? -0.2f : 0.f;  // backs out at a crawl
     in.InputHorizontal = -in.InputHorizontal;
   } else {
     in.RaycastSpeedAdjustment = std::clamp(in.RaycastSpeedAdjustment, 0.1f, 1.f);
