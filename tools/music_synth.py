@@ -1,6 +1,6 @@
 """The game's music, synthesised: a menu theme and three ride tracks (mono, 16-bit, 22 050 Hz).
 
-make_sounds.py calls render(song) for each song of SONGS and encodes the result. Each song is a
+make_music.py calls render(song) for each song of SONGS and encodes the result. Each song is a
 chord progression per section with drums, bass, a pad, an arpeggio and a lead melody drawn from
 seeded motifs. The whole song is rendered onto a circular timeline: a note ringing past the last
 bar sounds on into the first, so the loop from the end back to the start has no seam, and the
