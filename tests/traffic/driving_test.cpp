@@ -346,6 +346,34 @@ TEST_F(Detached, SteeringTurnsAtFiftyDegreesASecondToNinetyPercentOfMaxSteer) {
   for (auto& w : h->Config.FrontWheels) EXPECT_NEAR(w->steerAngle, 0, 1e-3f);
 }
 
+// Nosed up to a wall: the car backs off slowly for a few seconds, then tries forward again.
+TEST_F(Detached, ACarFacingAWallBacksOffSlowlyAndBriefly) {
+  AICarHandler* h = Car();
+  engine::GameObject* car = h->gameObject();
+  auto* wall = e.CreateObject("Wall");
+  wall->layer = engine::Layers::NameToLayer("Buildings");
+  wall->SetPosition(car->position() + car->forward() * 6.f + Vec3(0, 1.5f, 0));
+  wall->SetRotation(car->rotation());
+  wall->AddComponent<engine::BoxCollider>()->SetSize({12, 3, 0.5f});
+  const Vec3 from = car->position(), ahead = car->forward();
+  float reversing = 0, longest = 0, fastest = 0, backed = 0;
+  for (int i = 0; i < 12 * 60; ++i) {
+    h->UpdateRaycasts();
+    float d = 0;
+    h->AIInputCalculation(car->position(), from + car->forward() * 60.f, d);
+    h->UpdateVehicle();
+    e.Frame(kDt);
+    reversing = h->Inputs.WantToReverse ? reversing + kDt : 0;
+    longest = std::max(longest, reversing);
+    fastest = std::min(fastest, h->Inputs.Speed);
+    backed = std::max(backed, glm::dot(from - car->position(), ahead));
+  }
+  EXPECT_GT(longest, 1) << "it did back off";
+  EXPECT_LE(longest, 5.05f);
+  EXPECT_GT(fastest, -8) << "mph: a crawl";
+  EXPECT_LT(backed, 12) << "metres";
+}
+
 TEST_F(Detached, AFreeCarDrivesToAPointAndBrakesWhenItsPathIsEmpty) {
   AICarHandler* h = Car();
   engine::GameObject* car = h->gameObject();
