@@ -170,8 +170,8 @@ TEST_F(DriverTest, ACarThatBacksIntoSomethingDrivesForwardAgain) {
 }
 
 // Backing away from something it still sees ahead (a car knocked against a wall it faces): each
-// reverse is over in its five seconds and never gets faster than a crawl, however long the
-// obstacle stays in view.
+// reverse is over in ten seconds and never gets faster than a crawl, however long the obstacle
+// stays in view.
 TEST_F(DriverTest, AReverseIsShortAndSlowWhileTheObstacleStaysAhead) {
   AICarHandler* h = Driver(0);
   game::AICarInputs& in = h->Inputs;
@@ -181,7 +181,7 @@ TEST_F(DriverTest, AReverseIsShortAndSlowWhileTheObstacleStaysAhead) {
   e.Frame(dt);
   float reversing = 0, longest = 0, fastest = 0;
   int reverses = 0;
-  for (int i = 1; i <= 600; ++i) {
+  for (int i = 1; i <= 900; ++i) {
     float d = 0;
     h->AIInputCalculation({0, 0, 0}, At(30), d);
     if (in.WantToReverse && reversing == 0) ++reverses;
@@ -191,7 +191,7 @@ TEST_F(DriverTest, AReverseIsShortAndSlowWhileTheObstacleStaysAhead) {
     fastest = std::min(fastest, in.Speed);
   }
   EXPECT_GE(reverses, 2) << "backs out again after the hold-off";
-  EXPECT_LE(longest, 5.05f);
+  EXPECT_LE(longest, 10.05f);
   EXPECT_GT(fastest, -6.5f) << "mph";
 }
 
@@ -346,7 +346,7 @@ TEST_F(Detached, SteeringTurnsAtFiftyDegreesASecondToNinetyPercentOfMaxSteer) {
   for (auto& w : h->Config.FrontWheels) EXPECT_NEAR(w->steerAngle, 0, 1e-3f);
 }
 
-// Nosed up to a wall: the car backs off slowly for a few seconds, then tries forward again.
+// Nosed up to a wall: the car backs off slowly for some seconds, then tries forward again.
 TEST_F(Detached, ACarFacingAWallBacksOffSlowlyAndBriefly) {
   AICarHandler* h = Car();
   engine::GameObject* car = h->gameObject();
@@ -369,9 +369,9 @@ TEST_F(Detached, ACarFacingAWallBacksOffSlowlyAndBriefly) {
     backed = std::max(backed, glm::dot(from - car->position(), ahead));
   }
   EXPECT_GT(longest, 1) << "it did back off";
-  EXPECT_LE(longest, 5.05f);
+  EXPECT_LE(longest, 10.05f);
   EXPECT_GT(fastest, -8) << "mph: a crawl";
-  EXPECT_LT(backed, 12) << "metres";
+  EXPECT_LT(backed, 30) << "metres";
 }
 
 TEST_F(Detached, AFreeCarDrivesToAPointAndBrakesWhenItsPathIsEmpty) {

@@ -23,7 +23,7 @@ constexpr int kMaxProbeSteps = 8;  // enough to leave the longest vehicle's own 
 // A reversing car that makes less way than this (mph) for this long has backed into something.
 constexpr float kBlockedSpeed = 1;
 constexpr float kBlockedSeconds = 3;
-constexpr float kReverseSeconds = 5;
+constexpr float kMaxReverseSeconds = 10;
 constexpr float kMaxReverseSpeed = 6;  // mph
 }  // namespace
 
@@ -156,22 +156,28 @@ void AICarHandler::AIInputCalculation(Vec3 SourcePos, Vec3 TargetPos, float& Dis
   // Backing out: stuck behind something, or pushing without getting anywhere.
   const bool stuck = in.RaycastSpeedAdjustment < 0 || nearObstacle ||
                      (in.InputAcceleration >= 0.1f && std::abs(in.Speed) < 5);
-  // A reverse lasts its five seconds even when the car still sees the obstacle: renewed for as long
-  // as it stays stuck, it would back away for good, gaining speed all the while.
-  if (in.WantToReverse) {
+  if (stuck) {
+    in.WantToReverseTimer += dt;
+    if (in.WantToReverseTimer >= 2) {
+      in.WantToReverse = true;
+      in.WantToReverseTimer = 5;
+    }
+  } else if (in.WantToReverse) {
     in.WantToReverseTimer -= dt;
     if (in.WantToReverseTimer < 0) {
       in.WantToReverse = false;
       in.WantToReverseTimer = -8;
     }
-  } else if (stuck) {
-    in.WantToReverseTimer += dt;
-    if (in.WantToReverseTimer >= 2) {
-      in.WantToReverse = true;
-      in.WantToReverseTimer = kReverseSeconds;
-    }
   } else {
     in.WantToReverseTimer = engine::Mathf::MoveTowards(in.WantToReverseTimer, 0, dt);
+  }
+  // Renewed for as long as the car still sees the obstacle, a reverse could go on for good: it
+  // ends after kMaxReverseSeconds in all, and the car tries forward again.
+  reversingSeconds_ = in.WantToReverse ? reversingSeconds_ + dt : 0;
+  if (reversingSeconds_ > kMaxReverseSeconds) {
+    in.WantToReverse = false;
+    in.WantToReverseTimer = -8;
+    reversingSeconds_ = 0;
   }
   // Nothing ahead looks at what is behind: a car that still sees the obstacle in front would
   // push back against whatever it backed into for good. Blocked behind, it drives forward again
