@@ -273,6 +273,63 @@ TEST_F(GlScene, KeptShadowMapFollowsEveryChange) {
   }
 }
 
+// The moving casters are drawn near the camera only, over a copy of the kept still map: a still
+// caster farther off, outside that part yet inside the still map, must show each change while
+// something moves. Seen from straight above with a wide lens; cases run in order.
+TEST_F(GlScene, FarStillShadowFollowsChangesWhileSomethingMoves) {
+  RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
+  auto* ground = engine.CreateObject("ground");
+  ground->SetLocalScale({30, 1, 30});
+  ground->AddComponent<MeshFilter>()->mesh = "plane";
+  Material grey;
+  grey.color = {0.8f, 0.8f, 0.8f, 1};
+  ground->AddComponent<MeshRenderer>()->sharedMaterials = {grey};
+  GameObject* mover = Box({0, 3, 0}, {1, 0, 0, 1}, Vec3(6));
+  GameObject* tower = Box({0, 4, -70}, {1, 1, 1, 1}, Vec3(8));
+  for (int i = 0; i < 40; ++i) Box({400.f + float(i) * 3, 1, 0}, {1, 1, 1, 1});  // enough for the tree
+  auto* sun = engine.CreateObject("Sun");
+  sun->SetRotation(Quaternion::Euler(60, 90, 0));  // travelling towards +x
+  sun->AddComponent<Light>()->color = {1, 1, 1, 1};
+  GameObject* eye = camera->gameObject();
+  eye->SetPosition({0, 80, 0});
+  eye->SetRotation(Quaternion::Euler(90, 90, 0));  // looking down, world z across the picture
+  camera->fieldOfView = 90;
+  int frame = 0;
+  auto step = [&] {
+    mover->SetPosition({0.01f * float(++frame % 2), 3, 0});  // never still
+    engine.Frame(1.f / 60);
+  };
+  for (int i = 0; i < 40; ++i) step();
+  ASSERT_GT(render->stats().indexedRenderers, 40);
+
+  // Whether the ground at (x, z) lies in a shadow.
+  auto shadedAt = [&](float x, float z) {
+    const Vec3 v = camera->WorldToViewportPoint({x, 0, z});
+    return At(int(v.x * w), int((1 - v.y) * h)).r < 150;
+  };
+  MeshRenderer* towerRenderer = tower->GetComponent<MeshRenderer>();
+  struct Case {
+    const char* what;
+    bool left, right;  // shadow on the ground at x = -6.5 and x = +6.5 beside the tower
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"as it stands", false, true, [] {}},
+      {"tower switched off", false, false, [&] { towerRenderer->SetEnabled(false); }},
+      {"tower switched on", false, true, [&] { towerRenderer->SetEnabled(true); }},
+      {"sun turned towards -x", true, false, [&] { sun->SetRotation(Quaternion::Euler(60, -90, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    step();
+    Read();
+    EXPECT_EQ(shadedAt(-6.5f, -70), c.left);
+    EXPECT_EQ(shadedAt(6.5f, -70), c.right);
+    EXPECT_TRUE(shadedAt(c.left ? -5.f : 5.f, 0));  // the mover's own shadow, on the same side
+  }
+}
+
 TEST_F(GlScene, OverlayRunsAfterThe3DPass) {
   Box({0, 0, 5}, {1, 0, 0, 1});
   int calls = 0, seenW = 0, seenH = 0;
