@@ -192,9 +192,9 @@ TEST_F(GlScene, SunShadowFallsBehindTheBox) {
 }
 
 // The still casters' shadow map is kept between frames, yet every change shows in the next
-// frame: a box in the culling tree switched off, on, moved (its shadow follows it, from the
-// moving casters' map), the sun turned, the camera gone far. Cases run in order, each on the
-// scene the one before left.
+// frame: a box in the culling tree switched off, on, moved (its shadow follows it as a moving
+// caster and leaves no trace where it was), the sun turned, the camera gone far. Cases run in
+// order, each on the scene the one before left.
 TEST_F(GlScene, KeptShadowMapFollowsEveryChange) {
   RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
   auto* ground = engine.CreateObject("ground");

@@ -1,5 +1,5 @@
-// Where this frame's sun shadows lie (internal to the render module). Two maps, both seen from
-// the light and sampled together:
+// Where this frame's sun shadows lie (internal to the render module). Two boxes, both seen from
+// the light and on the same grid of texels:
 //   - the still map holds the casters that stand still (those in the culling tree). It covers a
 //     box around the first camera that draws to the screen and is kept between frames: drawn
 //     again only when that box has drifted far from the one it was drawn for, the sun turned,
@@ -27,12 +27,12 @@ struct ShadowBox {
 
 struct ShadowView {
   bool on = false;
-  int taps = 4;              // filtered taps per pixel when the still map is sampled
+  int taps = 4;              // filtered taps per pixel when the shadow map is sampled
   float texel = 0;           // one texel in metres, the same in both maps
   float depth = 0;           // metres before and behind the centre along the light
   uint32_t cullingMask = 0;  // layers that cast: those the camera draws
   ShadowBox still;
-  ShadowBox moving;
+  ShadowBox moving;          // the part of the still box the moving casters are culled for and drawn in
   bool redrawStill = false;  // the still map no longer fits: draw it again this frame
 };
 
