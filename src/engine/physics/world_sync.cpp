@@ -90,6 +90,21 @@ void PhysicsWorldImpl::PlaceBody(Rigidbody* rb, Vec3 pos, Quat rot) {
   rb->lastRot_ = rot;
 }
 
+// A kinematic body that stood still since the last step sleeps: Bullet then neither refreshes its
+// box nor works its velocity out from its pose every step (a city of queued or parked cars). It
+// keeps colliding with awake bodies, and its next move wakes it before the step that moves it.
+void PhysicsWorldImpl::RestKinematic(Rigidbody* rb, bool still) {
+  btRigidBody* b = rb->body_.get();
+  if (!still) {
+    if (b->getActivationState() == ISLAND_SLEEPING) b->forceActivationState(DISABLE_DEACTIVATION);
+    return;
+  }
+  if (b->getActivationState() == ISLAND_SLEEPING) return;
+  b->setLinearVelocity(btVector3(0, 0, 0));  // what the last step's move gave it
+  b->setAngularVelocity(btVector3(0, 0, 0));
+  b->forceActivationState(ISLAND_SLEEPING);
+}
+
 void PhysicsWorldImpl::SyncBody(Rigidbody* rb) {
   GameObject* g = rb->gameObject();
   // Children whose trigger flag flipped move between the compound and their own object.
@@ -134,6 +149,8 @@ void PhysicsWorldImpl::SyncBody(Rigidbody* rb) {
 
   btRigidBody* b = rb->body_.get();
   if (rb->isKinematic_) {
+    RestKinematic(rb, !structural && !moved && !rb->movePosSet_ && !rb->moveRotSet_ && pos == rb->lastPos_ &&
+                          rot == rb->lastRot_);
     if (structural || moved) PlaceBody(rb, pos, rot);
     Vec3 tp = rb->movePosSet_ ? rb->movePos_ : pos;
     Quat tr = rb->moveRotSet_ ? rb->moveRot_ : rot;
