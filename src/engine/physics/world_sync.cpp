@@ -105,6 +105,32 @@ void PhysicsWorldImpl::RestKinematic(Rigidbody* rb, bool still) {
   b->forceActivationState(ISLAND_SLEEPING);
 }
 
+namespace {
+uint64_t TransformVersions(const Rigidbody& rb, const std::vector<Collider*>& solids) {
+  uint64_t sum = rb.gameObject()->transformVersion();
+  for (const Collider* c : solids) sum += c->gameObject()->transformVersion();
+  return sum;
+}
+}  // namespace
+
+void PhysicsWorldImpl::SyncIfChanged(Rigidbody* rb) {
+  // Fields of the colliders (size, centre, trigger flag) reach SyncBody through the fresh list.
+  bool same = !rb->shapeDirty_ && !rb->movePosSet_ && !rb->moveRotSet_ &&
+              rb->gameObject()->layer == rb->syncedLayer_ &&
+              TransformVersions(*rb, rb->solids_) == rb->syncedVersions_;
+  for (size_t i = 0; same && i < rb->solids_.size(); ++i) {
+    const Collider* c = rb->solids_[i];
+    same =
+        c->isTrigger() == c->builtTrigger_ && c->gameObject()->layer == c->layer_ && !c->shapeFollowsOthers();
+  }
+  for (size_t i = 0; same && i < rb->triggers_.size(); ++i) {
+    const Collider* t = rb->triggers_[i];
+    same = t->entry_ < 0 || entries[t->entry_].layer == t->gameObject()->layer;
+  }
+  if (!same) return SyncBody(rb);
+  if (rb->isKinematic_) RestKinematic(rb, true);
+}
+
 void PhysicsWorldImpl::SyncBody(Rigidbody* rb) {
   GameObject* g = rb->gameObject();
   // Children whose trigger flag flipped move between the compound and their own object.
@@ -175,6 +201,8 @@ void PhysicsWorldImpl::SyncBody(Rigidbody* rb) {
       if (teleported) b->activate(true);
     }
   }
+  rb->syncedVersions_ = TransformVersions(*rb, rb->solids_);
+  rb->syncedLayer_ = g->layer;
 }
 
 void PhysicsWorldImpl::RebuildBody(Rigidbody* rb, bool structural) {
@@ -283,7 +311,7 @@ void PhysicsWorldImpl::Sync(bool everything) {
     }
   }
   if (everything)
-    for (size_t i = 0; i < bodies.size(); ++i) SyncBody(bodies[i]);
+    for (size_t i = 0; i < bodies.size(); ++i) SyncIfChanged(bodies[i]);
   moved.clear();
   if (!engine.TakeMoved(moved)) {
     for (size_t i = 0; i < colliders.size(); ++i)
