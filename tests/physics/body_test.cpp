@@ -166,7 +166,8 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsMovesAndPushesOthers) {
 }
 
 // A kinematic body left standing rests in Bullet (traffic queues, parked cars): it still holds up
-// what falls on it, reads no left-over speed, and moving its object wakes it to push what is in its way.
+// what falls on it, reads no left-over speed, moving its object wakes it to push what is in its way,
+// and it falls once it turns dynamic.
 TEST_F(PhysicsTest, StillKinematicBodyHoldsWhatFallsAndWakesWhenItsObjectMoves) {
   Ground();
   auto* platform = Box("Platform", {0, 1, 0}, Vec3(4, 1, 4));
@@ -185,6 +186,12 @@ TEST_F(PhysicsTest, StillKinematicBodyHoldsWhatFallsAndWakesWhenItsObjectMoves) 
   Run(0.1f);
   EXPECT_EQ(k->velocity(), Vec3(0)) << "a platform that stopped moves nothing";
   EXPECT_FALSE(k->IsSleeping());
+  auto* lift = Box("Lift", {-6, 3, 0});  // nothing touches it to wake it
+  lift->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  Run(0.5f);
+  lift->GetComponent<Rigidbody>()->SetIsKinematic(false);
+  Run(0.5f);
+  EXPECT_LT(lift->position().y, 2) << "a resting kinematic body turned dynamic falls";
 }
 
 TEST_F(PhysicsTest, MovingADynamicObjectTeleportsItsBody) {

@@ -8,7 +8,8 @@ namespace test {
 namespace {
 
 // A car no camera sees is placed less often, but wherever a camera looks it stands where its lane
-// record says: coming into view while it drives, and at the end of its lane once it stopped there.
+// record says: from the frame after it came into view while it drives, and at the end of its lane
+// once it stopped there. Slow frames out of view leave it no further behind than two frames.
 // The parameter shifts the frames the car is placed on.
 class UnseenCar : public TrafficTest, public ::testing::WithParamInterface<int> {};
 
@@ -37,13 +38,18 @@ TEST_P(UnseenCar, StandsAtItsRecordWhenSeenAndOnceStopped) {
   Run(1);
   ASSERT_EQ(rec.CalculationMode, 1);
   cam->SetEulerAngles({0, 0, 0});
-  Run(2.f / 60);
+  Run(1.f / 60);  // the culling of this frame tells the next one
   for (int i = 0; i < 30; ++i) {
     e.Frame(1.f / 60);
     ASSERT_GT(rec.VehicleSpeed, 0);
     EXPECT_LE(offRecord(), step) << "frame " << i << " in view";
   }
   cam->SetEulerAngles({0, 180, 0});
+  for (int i = 0; i < 20; ++i) {
+    e.Frame(1.f / 20);
+    ASSERT_EQ(rec.CalculationMode, 1);
+    EXPECT_LE(offRecord(), 2 * 15.f / 20 + 0.05f) << "slow frame " << i << " out of view";
+  }
   Run(6);
   ASSERT_EQ(rec.VehicleSpeed, 0) << "stopped at the dead end";
   EXPECT_LE(offRecord(), step) << "stopped out of view";

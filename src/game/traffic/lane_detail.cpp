@@ -76,6 +76,7 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
   }
   if (disableFar && obj && !obj->activeSelf()) obj->SetActive(true);
   auto place = [&] {
+    if (static_cast<size_t>(LaneData.VehicleID) < alignLag_.size()) alignLag_[LaneData.VehicleID] = 0;
     AlignToRoad(car, CurLane, LaneData, Position, 1, true);
     if (obj) obj->SetPosition(car.LastTargetPosition);
   };
@@ -107,7 +108,8 @@ void TrafficLaneManager::FollowLane(VehicleTrafficData& car, TrafficLaneData& la
   const size_t id = static_cast<size_t>(rec.VehicleID);
   float dt = DeltaTime;
   if (id < alignLag_.size()) {
-    if (sightKnown_ && rec.CalculationMode >= 1 &&
+    // The lag is capped in time as well as in frames: slow frames must not let a car jump far.
+    if (sightKnown_ && rec.CalculationMode >= 1 && alignLag_[id] + DeltaTime <= kMaxUnseenLag &&
         (engine::Time::frameCount() + rec.VehicleID) % kUnseenStride != 0) {
       const AICarHandler* handler = car.CarHandler.get();
       const engine::Renderer* body = handler ? handler->VehicleBodyRenderer.get() : nullptr;

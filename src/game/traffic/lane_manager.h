@@ -128,11 +128,13 @@ class TrafficLaneManager : public engine::Component {
                    AIVehicleLaneData& CurVehicleLaneData, engine::Vec3 WantedVehiclePosition, float DeltaTime,
                    bool ForceRaycast);
   // The lane step's per-frame AlignToRoad of a moving near vehicle. One the rider is not close to
-  // and no camera saw last frame is aligned only every kUnseenStride-th frame, with the time it
-  // skipped: its object, parts, culling records and body then move a quarter as often.
+  // and no camera saw last frame is aligned only every kUnseenStride-th frame (and at least every
+  // kMaxUnseenLag seconds), with the time it skipped: its object, parts, culling records and body
+  // then move a quarter as often.
   void FollowLane(VehicleTrafficData& car, TrafficLaneData& lane, AIVehicleLaneData& rec,
                   engine::Vec3 WantedVehiclePosition, float DeltaTime);
   static constexpr int kUnseenStride = 4;
+  static constexpr float kMaxUnseenLag = 0.055f;  // s: three frames at 60 Hz, under a metre at lane speed
   // A vehicle that stopped with alignment left out still has FollowLane bring its object up to its record.
   bool AlignPending(int32_t id) const {
     return static_cast<size_t>(id) < alignLag_.size() && alignLag_[static_cast<size_t>(id)] > 0;
