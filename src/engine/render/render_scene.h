@@ -120,11 +120,12 @@ void RenderScene::Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const fl
     }
   const float reach2 = reach * reach, shortest2 = shortest * shortest;
   constexpr uint32_t kDistance = 1u << 6;  // beside the frustum's plane bits
+  // The distance first: in a wide city most records inside the frustum lie beyond their layer's reach.
   auto accept = [&](const Record& r, uint32_t state) {
     const int layer = r.object->layer & 31;
     if (!(mask >> layer & 1u)) return false;
-    if ((state & Frustum::kAllPlanes) && !frustum.Intersects(r.box, state)) return false;
-    return !(state & kDistance) || DistanceSquaredToAabb(r.box, eye) <= cull[layer] * cull[layer];
+    if ((state & kDistance) && DistanceSquaredToAabb(r.box, eye) > cull[layer] * cull[layer]) return false;
+    return !(state & Frustum::kAllPlanes) || frustum.Intersects(r.box, state);
   };
   if (part != Part::Moving)
     tree_.Walk(
