@@ -29,6 +29,16 @@ namespace engine {
 namespace {
 void Vec3Uniform(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// Opaque groups are split by distance from the camera, each band twice as far as the one
+// before: a group holding both a near and a far building would otherwise draw the far one
+// before whatever stands between them, and a software rasteriser shades every fragment that
+// passes the depth test. The few bands keep the draw calls bounded however large the city.
+int DistanceBand(float distance) {
+  constexpr float kNearest = 8;               // metres: everything closer shares the first band
+  if (!(distance >= 2 * kNearest)) return 0;  // NaN too
+  return int(std::min(std::log2(distance / kNearest), 31.f));
+}
 }  // namespace
 
 GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
@@ -347,9 +357,9 @@ void GlBackend::DrawShadowMaps(const ShadowView& shadow, const std::vector<DrawI
   shadowsOn_ = true;
 }
 
-// Opaque renderers grouped by mesh and texture, one instanced call per group, in the order the
-// groups are first met front to back, so the depth test rejects hidden fragments before they are
-// shaded. Blended ones after them, back to front across all of them: a group only joins its
+// Opaque renderers grouped by mesh, texture and distance band, one instanced call per group, in
+// the order the groups are first met front to back, so the depth test rejects hidden fragments
+// before they are shaded. Blended ones after them, back to front across all of them: a group only joins its
 // neighbours in that order, so overlapping ones blend the far one first.
 size_t GlBackend::GroupView(const CameraView& view, const std::vector<DrawItem>& items, size_t& opaque) {
   for (Group& g : groups_) g.instances.clear();
@@ -385,7 +395,8 @@ size_t GlBackend::GroupView(const CameraView& view, const std::vector<DrawItem>&
       continue;
     }
     const unsigned tex = TextureFor(*it.material);
-    add(groupIndex_.try_emplace(GroupKey{mesh, tex, false}, used).first->second, *it.material, it, mesh, tex);
+    const GroupKey key{mesh, tex, false, DistanceBand(distance)};
+    add(groupIndex_.try_emplace(key, used).first->second, *it.material, it, mesh, tex);
   }
   opaque = used;
   for (auto i = blended_.rbegin(); i != blended_.rend(); ++i) {

@@ -71,12 +71,13 @@ class GlBackend {
     const void* mesh;
     unsigned texture;
     bool transparent;
+    int band;  // DistanceBand of its members
     bool operator==(const GroupKey&) const = default;
   };
   struct GroupKeyHash {
     size_t operator()(const GroupKey& k) const {
       return std::hash<const void*>()(k.mesh) ^ (size_t(k.texture) * 0x9e3779b97f4a7c15ull) ^
-             size_t(k.transparent);
+             size_t(k.transparent) ^ (size_t(k.band) << 24);
     }
   };
 
