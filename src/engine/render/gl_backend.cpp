@@ -35,9 +35,9 @@ Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 // before whatever stands between them, and a software rasteriser shades every fragment that
 // passes the depth test. The few bands keep the draw calls bounded however large the city.
 int DistanceBand(float distance) {
-  constexpr float kNearest = 8;               // metres: everything closer shares the first band
-  if (!(distance >= 2 * kNearest)) return 0;  // NaN too
-  return int(std::min(std::log2(distance / kNearest), 31.f));
+  constexpr float kFirst = 16;          // metres: the first band's depth
+  if (!(distance >= kFirst)) return 0;  // NaN too
+  return 1 + int(std::min(std::log2(distance / kFirst), 30.f));
 }
 
 // Roads, pavements, lawns: boxes no taller than a kerb.
