@@ -25,6 +25,7 @@
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
 #include "engine/nav/navigation.h"
+#include "engine/render/light.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/store/prefs.h"
@@ -199,8 +200,11 @@ void BM_SixtySecondDrawnRidePeakMemory(benchmark::State& state) {
 BENCHMARK(BM_SixtySecondDrawnRidePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One frame of the ride drawn at 1280x720 (bike, traffic, city, riding display) in each city
-// (the argument: 0 ring town, 1 mega city, 2 harbour, 3 hill town), in a BenchWindow.
-// LP_NUM_THREADS=2 for two cores.
+// (the first argument: 0 ring town, 1 mega city, 2 harbour, 3 hill town), in a BenchWindow.
+// LP_NUM_THREADS=2 for two cores. The second argument 0 dims the sun to nothing, which draws
+// the same frame without any shadow work: the difference is what the shadows cost. A redraw of
+// the kept shadow map is a spike the mean hides, so the median and the worst frame are counted
+// too, and how often it was redrawn.
 void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   std::unique_ptr<engine::Window> window = BenchWindow(state);
   if (!window) return;
@@ -209,18 +213,34 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
     RideBench ride(static_cast<int>(state.range(0)), window.get());
     ride.Load();
     ride.StartRiding();
+    const bool shadows = state.range(1) != 0;
+    if (!shadows && engine::Light::Active()) engine::Light::Active()->intensity = 0;
     ride.Run(5);
+    std::vector<double> frames;
+    int redraws = 0;
     const double cpu0 = bench::ProcessCpuSeconds();
     for (auto _ : state) {
+      const auto t0 = std::chrono::steady_clock::now();
       ride.e->Frame(1.f / 60);
       glFinish();
+      frames.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      redraws += ride.render->stats().stillShadowDrawn;
     }
     state.counters["cpu_ms_all_threads"] =
         (bench::ProcessCpuSeconds() - cpu0) * 1e3 / double(std::max<int64_t>(1, state.iterations()));
+    std::sort(frames.begin(), frames.end());
+    state.counters["best_ms"] = frames.front();  // the least disturbed on a busy machine
+    state.counters["p50_ms"] = frames[frames.size() / 2];
+    state.counters["p99_ms"] = frames[frames.size() * 99 / 100];
+    state.counters["worst_ms"] = frames.back();
+    state.counters["redraws_per_s"] = redraws * 60.0 / double(frames.size());  // of the ride's time
     const engine::RenderStats s = ride.render->stats();
-    state.counters["shadow_ms"] =
-        bench::ShadowPassMilliseconds(*ride.render, [&] { ride.e->Frame(1.f / 60); });
-    state.counters["shadow_casters"] = s.shadowCasters;
+    if (shadows) {
+      state.counters["shadow_ms"] =
+          bench::ShadowPassMilliseconds(*ride.render, [&] { ride.e->Frame(1.f / 60); });
+      state.counters["shadow_casters"] = s.shadowCasters;
+    }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["visible"] = s.visibleRenderers;
@@ -233,7 +253,8 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   std::filesystem::remove_all(DataFolder());
 }
 BENCHMARK(BM_RideFrameDrawn1280x720)
-    ->DenseRange(0, 3)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
+    ->ArgNames({"city", "shadows"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
     ->UseRealTime();

@@ -192,9 +192,9 @@ TEST_F(GlScene, SunShadowFallsBehindTheBox) {
 }
 
 // The still casters' shadow map is kept between frames, yet every change shows in the next
-// frame: a box in the culling tree switched off, on, moved (its shadow follows it, from the
-// moving casters' map), the sun turned, the camera gone far. Cases run in order, each on the
-// scene the one before left.
+// frame: a box in the culling tree switched off, on, moved (its shadow follows it as a moving
+// caster and leaves no trace where it was), the sun turned, the camera gone far. Cases run in
+// order, each on the scene the one before left.
 TEST_F(GlScene, KeptShadowMapFollowsEveryChange) {
   RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
   auto* ground = engine.CreateObject("ground");
@@ -235,6 +235,16 @@ TEST_F(GlScene, KeptShadowMapFollowsEveryChange) {
        [&] {
          box->SetPosition({-3, 1, 0});
        }},
+      // Out of the tree and nowhere it stood before: only the moving casters are drawn again, and
+      // the shadow leaves the spot it had the frame before.
+      {"box moved on to +0.3 m", false, true, false, true,
+       [&] {
+         box->SetPosition({0.3f, 1, 0});
+       }},
+      {"box moved to -3 m again", false, true, true, false,
+       [&] {
+         box->SetPosition({-3, 1, 0});
+       }},
       {"box moved back", true, true, false, true,
        [&] {
          box->SetPosition({0, 1, 0});
@@ -260,6 +270,63 @@ TEST_F(GlScene, KeptShadowMapFollowsEveryChange) {
     Read();
     EXPECT_EQ(shadedAt(-1.6f), c.left);
     EXPECT_EQ(shadedAt(1.6f), c.right);
+  }
+}
+
+// The moving casters are drawn near the camera only, over a copy of the kept still map: a still
+// caster farther off, outside that part yet inside the still map, must show each change while
+// something moves. Seen from straight above with a wide lens; cases run in order.
+TEST_F(GlScene, FarStillShadowFollowsChangesWhileSomethingMoves) {
+  RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
+  auto* ground = engine.CreateObject("ground");
+  ground->SetLocalScale({30, 1, 30});
+  ground->AddComponent<MeshFilter>()->mesh = "plane";
+  Material grey;
+  grey.color = {0.8f, 0.8f, 0.8f, 1};
+  ground->AddComponent<MeshRenderer>()->sharedMaterials = {grey};
+  GameObject* mover = Box({0, 3, 0}, {1, 0, 0, 1}, Vec3(6));
+  GameObject* tower = Box({0, 4, -70}, {1, 1, 1, 1}, Vec3(8));
+  for (int i = 0; i < 40; ++i) Box({400.f + float(i) * 3, 1, 0}, {1, 1, 1, 1});  // enough for the tree
+  auto* sun = engine.CreateObject("Sun");
+  sun->SetRotation(Quaternion::Euler(60, 90, 0));  // travelling towards +x
+  sun->AddComponent<Light>()->color = {1, 1, 1, 1};
+  GameObject* eye = camera->gameObject();
+  eye->SetPosition({0, 80, 0});
+  eye->SetRotation(Quaternion::Euler(90, 90, 0));  // looking down, world z across the picture
+  camera->fieldOfView = 90;
+  int frame = 0;
+  auto step = [&] {
+    mover->SetPosition({0.01f * float(++frame % 2), 3, 0});  // never still
+    engine.Frame(1.f / 60);
+  };
+  for (int i = 0; i < 40; ++i) step();
+  ASSERT_GT(render->stats().indexedRenderers, 40);
+
+  // Whether the ground at (x, z) lies in a shadow.
+  auto shadedAt = [&](float x, float z) {
+    const Vec3 v = camera->WorldToViewportPoint({x, 0, z});
+    return At(int(v.x * w), int((1 - v.y) * h)).r < 150;
+  };
+  MeshRenderer* towerRenderer = tower->GetComponent<MeshRenderer>();
+  struct Case {
+    const char* what;
+    bool left, right;  // shadow on the ground at x = -6.5 and x = +6.5 beside the tower
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"as it stands", false, true, [] {}},
+      {"tower switched off", false, false, [&] { towerRenderer->SetEnabled(false); }},
+      {"tower switched on", false, true, [&] { towerRenderer->SetEnabled(true); }},
+      {"sun turned towards -x", true, false, [&] { sun->SetRotation(Quaternion::Euler(60, -90, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    step();
+    Read();
+    EXPECT_EQ(shadedAt(-6.5f, -70), c.left);
+    EXPECT_EQ(shadedAt(6.5f, -70), c.right);
+    EXPECT_TRUE(shadedAt(c.left ? -5.f : 5.f, 0));  // the mover's own shadow, on the same side
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -47,20 +48,13 @@ bool IsFlat(const Aabb& box) { return box.max.y - box.min.y < 0.5f; }
 GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
   context_ = Window::CurrentContext();
   if (context_ == 0) return;
-  meshProgram_ = CompileProgram(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "Render (mesh)");
   particleProgram_ =
       CompileProgram(gl_shaders::kParticleVertex, gl_shaders::kParticleFragment, "Render (particles)");
-  if (!meshProgram_ || !particleProgram_) return;
+  if (!MeshProgramFor(0).id || !particleProgram_) return;
   // Without it the game still draws, only without shadows.
   shadowProgram_ = CompileProgram(gl_shaders::kShadowVertex, gl_shaders::kShadowFragment, "Render (shadows)");
   if (shadowProgram_)
     shadowLightViewProjection_ = glGetUniformLocation(shadowProgram_, "uLightViewProjection");
-  auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-  mu_ = {u("uViewProjection"), u("uTexture"),     u("uUseTexture"),     u("uLightDirection"),
-         u("uLightColor"),     u("uAmbient"),     u("uCameraPosition"), u("uFogMode"),
-         u("uFogColor"),       u("uFogParams"),   u("uShadowMatrix"),   u("uMovingMatrix"),
-         u("uShadowBias"),     u("uShadowMap"),   u("uMovingMap"),      u("uShadows"),
-         u("uMovingShadows"),  u("uShadowTexel"), u("uShadowTaps")};
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProjection"),
          glGetUniformLocation(particleProgram_, "uCameraRight"),
          glGetUniformLocation(particleProgram_, "uCameraUp")};
@@ -92,10 +86,27 @@ GlBackend::~GlBackend() {
   glDeleteBuffers(1, &particleVbo_);
   glDeleteVertexArrays(1, &particleVao_);
   DeleteShadowMap(still_);
-  DeleteShadowMap(moving_);
+  DeleteShadowMap(combined_);
   if (shadowProgram_) glDeleteProgram(shadowProgram_);
-  if (meshProgram_) glDeleteProgram(meshProgram_);
+  for (const MeshProgram& p : meshPrograms_)
+    if (p.id) glDeleteProgram(p.id);
   if (particleProgram_) glDeleteProgram(particleProgram_);
+}
+
+const GlBackend::MeshProgram& GlBackend::MeshProgramFor(int taps) {
+  taps = taps <= 0 ? 0 : taps == 1 ? 1 : 4;
+  MeshProgram& p = meshPrograms_[taps == 0 ? 0 : taps == 1 ? 1 : 2];
+  if (p.tried) return p.id || taps == 0 ? p : meshPrograms_[0];
+  p.tried = true;
+  const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+  p.id = CompileProgram(WithDefines(gl_shaders::kMeshVertex, defines).c_str(),
+                        WithDefines(gl_shaders::kMeshFragment, defines).c_str(), "Render (mesh)");
+  if (!p.id) return taps == 0 ? p : meshPrograms_[0];  // drawn without shadows then
+  auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.u = {u("uViewProjection"), u("uTexture"),        u("uUseTexture"), u("uLightDirection"), u("uLightColor"),
+         u("uAmbient"),        u("uCameraPosition"), u("uFogMode"),    u("uFogColor"),       u("uFogParams"),
+         u("uShadowMatrix"),   u("uShadowBias"),     u("uShadowMap"),  u("uShadowTexel")};
+  return p;
 }
 
 const GlBackend::MeshGpu* GlBackend::MeshFor(const Mesh& mesh) {
@@ -215,13 +226,14 @@ void GlBackend::DeleteShadowMap(ShadowMap& map) {
 bool GlBackend::EnsureShadowTarget(ShadowMap& map, int size) {
   if (map.fbo && map.size == size) return true;
   if (&map == &still_) stillDrawn_ = false;
+  combinedStale_ = true;
   if (!map.fbo) {
     glGenFramebuffers(1, &map.fbo);
     glGenTextures(1, &map.texture);
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, map.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                nullptr);
   // Filtered comparisons give a 2x2 blend per tap; outside the map everything is lit.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -281,7 +293,8 @@ void GlBackend::DrawGroup(size_t i, RenderStats& stats) {
 }
 
 void GlBackend::DrawShadowMap(ShadowMap& map, const ShadowBox& box, const std::vector<DrawItem>& items,
-                              const std::vector<uint32_t>& casters, RenderStats& stats) {
+                              const std::vector<uint32_t>& casters, RenderStats& stats,
+                              const TexelRect* within) {
   // The casters in the box grouped by mesh: one instanced call per mesh.
   for (Group& g : groups_) g.instances.clear();
   shadowIndex_.clear();
@@ -309,22 +322,35 @@ void GlBackend::DrawShadowMap(ShadowMap& map, const ShadowBox& box, const std::v
 
   glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
   glViewport(0, 0, map.size, map.size);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (within) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(within->x, within->y, within->w, within->h);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   glUniformMatrix4fv(shadowLightViewProjection_, 1, GL_FALSE, &box.lightViewProjection[0][0]);
   UploadGroups(used);
   for (size_t i = 0; i < used; ++i) DrawGroup(i, stats);
+  glDisable(GL_SCISSOR_TEST);
   // Clip space to texture space.
   map.matrix =
       glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f)) * box.lightViewProjection;
+}
+
+void GlBackend::CopyStill(const TexelRect& r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, combined_.fbo);
+  glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlBackend::DrawShadowMaps(const ShadowView& shadow, const std::vector<DrawItem>& items,
                                const std::vector<uint32_t>& stillCasters,
                                const std::vector<uint32_t>& movingCasters, RenderStats& stats) {
   shadowsOn_ = false;
-  if (!ok_ || !shadowProgram_ || !shadow.on || !EnsureShadowTarget(still_, shadow.still.size) ||
-      !EnsureShadowTarget(moving_, shadow.moving.size))
-    return;
+  if (!ok_ || !shadowProgram_ || !shadow.on || !EnsureShadowTarget(still_, shadow.still.size)) return;
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -343,17 +369,37 @@ void GlBackend::DrawShadowMaps(const ShadowView& shadow, const std::vector<DrawI
   if (shadow.redrawStill) {
     DrawShadowMap(still_, shadow.still, items, stillCasters, stats);
     stillDrawn_ = stats.stillShadowDrawn = true;
+    combinedStale_ = true;
   }
-  // Nothing moving in its box: the map is not even cleared, and not sampled.
-  if (!movingCasters.empty())
-    DrawShadowMap(moving_, shadow.moving, items, movingCasters, stats);
-  else
-    moving_.casters = 0;
+  // The moving casters over a copy of the still map, drawn only within their own box around the
+  // camera: each frame puts back the still map's depths where the last one drew, not the whole map.
+  sampled_ = &still_;
+  movingCasters_ = 0;
+  if (!movingCasters.empty() && EnsureShadowTarget(combined_, still_.size)) {
+    const float texel = shadow.texel;
+    TexelRect r{int(std::lround((shadow.moving.corner.x - shadow.still.corner.x) / texel)),
+                int(std::lround((shadow.moving.corner.y - shadow.still.corner.y) / texel)),
+                shadow.moving.size, shadow.moving.size};
+    const int x1 = std::min(r.x + r.w, still_.size), y1 = std::min(r.y + r.h, still_.size);
+    r.x = std::max(r.x, 0);
+    r.y = std::max(r.y, 0);
+    r.w = x1 - r.x;
+    r.h = y1 - r.y;
+    CopyStill(combinedStale_ ? TexelRect{0, 0, still_.size, still_.size} : combinedDirty_);
+    combinedStale_ = false;
+    combinedDirty_ = {};
+    if (r.w > 0 && r.h > 0) {
+      DrawShadowMap(combined_, shadow.still, items, movingCasters, stats, &r);
+      combinedDirty_ = r;
+      movingCasters_ = combined_.casters;
+      sampled_ = &combined_;
+    }
+  }
   glBindVertexArray(0);
   glCullFace(GL_BACK);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_DEPTH_CLAMP);
-  stats.shadowCasters = still_.casters + moving_.casters;
+  stats.shadowCasters = still_.casters + movingCasters_;
 
   // Biases of about a texel in world units.
   shadowBias_ = {1.5f * shadow.texel, shadow.texel / (2 * shadow.depth)};
@@ -446,31 +492,25 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
 
   const RenderSettingsData& rs = RenderSettings::Get();
   const Light* light = Light::Active();
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
-  glUniform1i(mu_.texture, 0);
-  Vec3Uniform(mu_.lightDirection, light ? glm::normalize(light->direction()) : Vec3(0, -1, 0));
-  Vec3Uniform(mu_.lightColor, light ? Rgb(light->color) * light->intensity : Vec3(0));
-  Vec3Uniform(mu_.ambient, Rgb(rs.ambientLight));
-  Vec3Uniform(mu_.cameraPosition, view.position);
-  glUniform1i(mu_.fogMode, rs.fog ? int(rs.fogMode) + 1 : 0);
-  Vec3Uniform(mu_.fogColor, Rgb(rs.fogColor));
-  Vec3Uniform(mu_.fogParams, {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity});
-  const bool moving = shadowsOn_ && moving_.casters > 0;
-  glUniform1i(mu_.shadows, shadowsOn_);
-  glUniform1i(mu_.movingShadows, moving);
-  glUniform1i(mu_.shadowMap, 1);
-  glUniform1i(mu_.movingMap, 2);
-  if (shadowsOn_) {
-    glUniformMatrix4fv(mu_.shadowMatrix, 1, GL_FALSE, &still_.matrix[0][0]);
-    glUniformMatrix4fv(mu_.movingMatrix, 1, GL_FALSE, &moving_.matrix[0][0]);
-    glUniform2f(mu_.shadowBias, shadowBias_.x, shadowBias_.y);
-    glUniform2f(mu_.shadowTexel, 1.f / float(still_.size), 1.f / float(still_.size));
-    glUniform1i(mu_.shadowTaps, shadowTaps_);
+  const MeshProgram& program = MeshProgramFor(shadowsOn_ ? shadowTaps_ : 0);
+  const MeshUniforms& mu = program.u;
+  glUseProgram(program.id);
+  glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, &view.viewProjection[0][0]);
+  glUniform1i(mu.texture, 0);
+  Vec3Uniform(mu.lightDirection, light ? glm::normalize(light->direction()) : Vec3(0, -1, 0));
+  Vec3Uniform(mu.lightColor, light ? Rgb(light->color) * light->intensity : Vec3(0));
+  Vec3Uniform(mu.ambient, Rgb(rs.ambientLight));
+  Vec3Uniform(mu.cameraPosition, view.position);
+  glUniform1i(mu.fogMode, rs.fog ? int(rs.fogMode) + 1 : 0);
+  Vec3Uniform(mu.fogColor, Rgb(rs.fogColor));
+  Vec3Uniform(mu.fogParams, {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity});
+  if (program.id != meshPrograms_[0].id) {  // the uniforms below are not in the one without shadows
+    glUniform1i(mu.shadowMap, 1);
+    glUniformMatrix4fv(mu.shadowMatrix, 1, GL_FALSE, &still_.matrix[0][0]);
+    glUniform2f(mu.shadowBias, shadowBias_.x, shadowBias_.y);
+    glUniform2f(mu.shadowTexel, 1.f / float(still_.size), 1.f / float(still_.size));
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, still_.texture);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, moving_.texture);
+    glBindTexture(GL_TEXTURE_2D, sampled_->texture);
   }
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
@@ -491,7 +531,7 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
-    glUniform1i(mu_.useTexture, g.texture != 0);
+    glUniform1i(mu.useTexture, g.texture != 0);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     DrawGroup(i, stats);
   }

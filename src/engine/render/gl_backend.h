@@ -31,9 +31,9 @@ class GlBackend {
   // Draws one camera's view into its target (the screen of `screenW` x `screenH` pixels or its texture).
   void DrawView(const Engine& engine, const CameraView& view, const std::vector<DrawItem>& items, int screenW,
                 int screenH, RenderStats& stats);
-  // Draws this frame's sun shadow maps: the still one from `stillCasters` when `shadow` asks to
-  // redraw it (else it keeps what it holds), the moving one from `movingCasters` (indices into
-  // `items`, culled with each map's box); every view drawn after it samples both. Off when
+  // Draws this frame's sun shadows: the still map from `stillCasters` when `shadow` asks to
+  // redraw it (else it keeps what it holds), then `movingCasters` over a copy of it (indices into
+  // `items`, culled with each box); every view drawn after it samples the result. Off when
   // `shadow` is.
   void DrawShadowMaps(const ShadowView& shadow, const std::vector<DrawItem>& items,
                       const std::vector<uint32_t>& stillCasters, const std::vector<uint32_t>& movingCasters,
@@ -94,10 +94,17 @@ class GlBackend {
     Mat4 matrix{1};   // world to the map's texture space (xy) and depth (z)
     int casters = 0;  // drawn into it
   };
+  struct TexelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
   bool EnsureShadowTarget(ShadowMap& map, int size);
-  // Clears `map` and draws the opaque casters of `casters` into it from the light.
+  // Draws the opaque casters of `casters` into `map` from the light with `box`'s matrix: over all
+  // of it cleared first, or only within `within`, over what it holds.
   void DrawShadowMap(ShadowMap& map, const ShadowBox& box, const std::vector<DrawItem>& items,
-                     const std::vector<uint32_t>& casters, RenderStats& stats);
+                     const std::vector<uint32_t>& casters, RenderStats& stats,
+                     const TexelRect* within = nullptr);
+  // The still map's depths copied into the combined one within `r`.
+  void CopyStill(const TexelRect& r);
   void DeleteShadowMap(ShadowMap& map);
   // Fills groups_ with the view's visible items in drawing order; the count, and in `opaque` how
   // many of them come before the blended ones.
@@ -109,19 +116,35 @@ class GlBackend {
 
   TextureCache& textures_;
   bool ok_ = false;
-  unsigned meshProgram_ = 0, particleProgram_ = 0, shadowProgram_ = 0;
+  unsigned particleProgram_ = 0, shadowProgram_ = 0;
   unsigned instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   struct MeshUniforms {
     int viewProjection, texture, useTexture, lightDirection, lightColor, ambient, cameraPosition, fogMode,
-        fogColor, fogParams, shadowMatrix, movingMatrix, shadowBias, shadowMap, movingMap, shadows,
-        movingShadows, shadowTexel, shadowTaps;
-  } mu_{};
+        fogColor, fogParams, shadowMatrix, shadowBias, shadowMap, shadowTexel;
+  };
+  // The mesh program built for one way of sampling the shadows: none, 1 or 4 taps. Only the
+  // first is built up front.
+  struct MeshProgram {
+    unsigned id = 0;
+    bool tried = false;
+    MeshUniforms u{};
+  };
+  MeshProgram meshPrograms_[3];
+  // The program for `taps` (0, 1 or 4) shadow-map taps, built when first asked for; the one
+  // without shadows when it does not build.
+  const MeshProgram& MeshProgramFor(int taps);
   int shadowLightViewProjection_ = -1;
-  // This frame's shadow maps and biases, or off.
-  ShadowMap still_, moving_;
+  // The still casters' map, kept; the combined one: a copy of it with this frame's moving
+  // casters drawn over it, differing from it only within `combinedDirty_` (all of it when
+  // `combinedStale_`). Views sample `sampled_`, one or the other, with these biases; or none.
+  ShadowMap still_, combined_;
+  const ShadowMap* sampled_ = &still_;
+  TexelRect combinedDirty_;
+  bool combinedStale_ = true;
+  int movingCasters_ = 0;
   bool stillDrawn_ = false;
   bool shadowsOn_ = false;
-  int shadowTaps_ = 4;
+  int shadowTaps_ = 4;  // 1 or 4
   Vec2 shadowBias_{0};
   std::unordered_map<const MeshGpu*, size_t> shadowIndex_;
   struct ParticleUniforms {

@@ -54,11 +54,20 @@ unsigned CompileProgram(const char* vertexSource, const char* fragmentSource, co
   return 0;
 }
 
+std::string WithDefines(const char* source, const std::string& defines) {
+  std::string s(source);
+  const size_t line = s.find('\n');
+  s.insert(line == std::string::npos ? s.size() : line + 1, defines);
+  return s;
+}
+
 }  // namespace engine
 
 namespace engine::gl_shaders {
 
-// Instanced lit meshes: per-instance model matrix (locations 3-6) and colour (7).
+// Instanced lit meshes: per-instance model matrix (locations 3-6) and colour (7). Built with
+// SHADOW_TAPS 0 (no shadows), 1 or 4 defined (WithDefines): a software rasteriser runs both sides
+// of a branch, so what a frame does not sample is left out altogether.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -69,15 +78,15 @@ uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;  // direction the light travels
 uniform vec3 uLightColor;      // colour times intensity; black without a light
 uniform vec3 uAmbient;
-uniform mat4 uShadowMatrix;    // world to the still shadow map's texture space (xy) and depth (z)
-uniform mat4 uMovingMatrix;    // the same for the moving casters' map
-uniform vec2 uShadowBias;      // normal offset in metres, depth bias per unit of slope
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vDirect;              // the light's share, which the shadow map may take away
+#if SHADOW_TAPS > 0
+uniform mat4 uShadowMatrix;    // world to the shadow map's texture space (xy) and depth (z)
+uniform vec2 uShadowBias;      // normal offset in metres, depth bias per unit of slope
 out vec3 vShadow;
-out vec3 vMoving;
+#endif
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -91,16 +100,15 @@ void main() {
   float diffuse = max(dot(n, -uLightDirection), 0.0);
   vColor = vec4(iColor.rgb * uAmbient, iColor.a);
   vDirect = iColor.rgb * uLightColor * diffuse;
+#if SHADOW_TAPS > 0
   // Pushed off the surface along its normal, and deeper the more it slopes away from
   // the light, so a lit face does not shadow itself.
-  // Both maps have the same texels and depth range, so the same biases.
   vec4 offset = vec4(world.xyz + n * uShadowBias.x, 1.0);
   float slope = sqrt(max(1.0 - diffuse * diffuse, 0.0)) / max(diffuse, 0.2);
   float bias = uShadowBias.y * (1.0 + slope);
   vec4 s = uShadowMatrix * offset;
   vShadow = vec3(s.xy, s.z - bias);
-  vec4 mv = uMovingMatrix * offset;
-  vMoving = vec3(mv.xy, mv.z - bias);
+#endif
   vUv = vec2(aUv.x, 1.0 - aUv.y);  // pixel rows are stored top first
   gl_Position = uViewProjection * world;
 }
@@ -111,21 +119,18 @@ in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vDirect;
-in vec3 vShadow;
-in vec3 vMoving;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
-uniform sampler2DShadow uMovingMap;
-uniform bool uShadows;
-uniform bool uMovingShadows;   // the moving casters' map holds something
-uniform int uShadowTaps;       // 1 or 4 in the still map
-uniform vec2 uShadowTexel;     // one texel of the shadow map
 uniform bool uUseTexture;
 uniform vec3 uCameraPosition;
 uniform int uFogMode;          // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;       // start, end, density
 out vec4 fragColor;
+#if SHADOW_TAPS > 0
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;     // one texel of the shadow map
+#endif
 
 float FogFactor(float d) {
   if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
@@ -134,22 +139,19 @@ float FogFactor(float d) {
   return 1.0;
 }
 
-// Share of the light reaching this point: four filtered taps (or one) in the still map, each
-// already a 2x2 comparison, and one in the moving casters' map where it reaches.
+// Share of the light reaching this point: four filtered taps (or one), each already a 2x2
+// comparison. Outside the map reads lit.
 float Lit() {
-  if (!uShadows || dot(vDirect, vDirect) == 0.0) return 1.0;
-  float lit;
-  if (uShadowTaps == 1) {
-    lit = texture(uShadowMap, vShadow);
-  } else {
-    vec2 d = uShadowTexel * 0.5;
-    lit = (texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z)) +
-           texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z)) +
-           texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, d.y), vShadow.z)) +
-           texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, d.y), vShadow.z))) * 0.25;
-  }
-  if (uMovingShadows && all(greaterThan(vMoving.xy, vec2(0.0))) && all(lessThan(vMoving.xy, vec2(1.0))))
-    lit = min(lit, texture(uMovingMap, vMoving));
+  float lit = 1.0;
+#if SHADOW_TAPS == 1
+  lit = texture(uShadowMap, vShadow);
+#elif SHADOW_TAPS == 4
+  vec2 d = uShadowTexel * 0.5;
+  lit = (texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z)) +
+         texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z)) +
+         texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, d.y), vShadow.z)) +
+         texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, d.y), vShadow.z))) * 0.25;
+#endif
   return lit;
 }
 

@@ -11,7 +11,7 @@ const QualityLevel kLevels[4] = {
     {0.5f, false, 0.25f, 0, 0, 0},        // 1: small devices
     {0.7f, false, 0.5f, 0, 0, 0},         // 2
     {0.85f, true, 0.75f, 1024, 80.f, 1},  // 3: one tap, already a 2x2 blend
-    {1.0f, true, 1.0f, 2048, 100.f, 4},   // 4: full distance and effects
+    {1.0f, true, 1.0f, 2048, 100.f, 1},   // 4: full distance and effects
 };
 int gLevel = kHighest;
 }  // namespace

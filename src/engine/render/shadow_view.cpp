@@ -14,7 +14,7 @@ namespace {
 // The still map is drawn again once the box the camera wants has drifted this share of its
 // half side from the one it was drawn for: the rider always keeps at least 3/4 of it.
 constexpr float kStillDrift = 0.25f;
-// The moving map's half side and texel count, as shares of the still map's: same texels.
+// The moving casters' box: its half side and texel count as shares of the still map's, same texels.
 constexpr int kMovingShare = 2;
 
 // The box of `half` metres around `center` as seen from the light, its centre moved by whole
@@ -29,6 +29,7 @@ ShadowBox BoxAround(const Mat4& lightView, Vec3 center, float half, float texel,
   b.lightViewProjection =
       glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth) * lightView;
   b.planes = Frustum::FromViewProjection(b.lightViewProjection);
+  b.corner = {c.x - half, c.y - half};
   return b;
 }
 }  // namespace
