@@ -15,12 +15,15 @@
 // record for the vehicle's whole life. The lanes and lane records of the active map lie in one
 // pool, road after road (lane_record_pool.h), and each lane keeps a copy of its curve's length
 // and ends: the lane step of the far majority of a big city reads only those, front to back, and
-// leaves the vehicle records and curve objects alone. It touches a vehicle record only for
+// leaves the vehicle records and curve objects alone. The walks visit only the lanes that hold
+// records, and the placement only those with near vehicles (lane_set.h), so a record enters a lane
+// only through the manager: a spawn, a lane end, or MoveVehicleToLane. It touches a vehicle record only for
 // vehicles near a monitored point (modes 0 to 2) and for those off their lane, which their
 // controller reports (NoteOffLane). A vehicle's `Speed` is written by the step when it reads the
 // record, and brought up to date for all vehicles by GetCarData and the console's `CarObjects`.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -35,6 +38,7 @@
 #include "engine/core/template.h"
 #include "engine/render/material.h"
 #include "game/traffic/lane_record_pool.h"
+#include "game/traffic/lane_set.h"
 #include "game/traffic/records.h"
 
 namespace game {
@@ -111,6 +115,19 @@ class TrafficLaneManager : public engine::Component {
   void UpdateAIMovement(int CurRoad, float DeltaTime);
   void UpdatePlacement(int CurRoad);
   TrafficLaneData& GetLane(const JointLaneData& LaneData);
+  // Moves vehicle VehicleID's record from lane FromLane of road FromRoad onto lane ToLane of road
+  // ToRoad at Progress, as a fresh start (lane speed 1, timers due) that keeps its level of detail
+  // until it is classified again. nullptr, and nothing moves, when the first lane has no record of
+  // the vehicle.
+  AIVehicleLaneData* MoveVehicleToLane(int VehicleID, int FromRoad, int FromLane, int ToRoad, int ToLane,
+                                       float Progress);
+  // Calls visit(road, lane index, lane) for every lane of the active map that holds records, in
+  // map order.
+  template <class F>
+  void ForEachOccupiedLane(F&& visit) {
+    RefreshActiveMap();
+    WalkOccupiedLanes(visit);
+  }
 
   // Occupancy and joining.
   BlockageType GetTrafficBlockState(const TrafficLaneData& SelectedLane, float MinProgress,
@@ -131,6 +148,9 @@ class TrafficLaneManager : public engine::Component {
   // The first inconsistency of map MapID ("" when it is sound); SetActiveMap refuses a broken map.
   std::string CheckMap(int MapID);
 
+  // The first lane of the active map whose records the walks would miss ("" when none does).
+  std::string CheckLaneSets();
+
   // Called by a vehicle's controller when it takes vehicle VehicleID off its lane.
   void NoteOffLane(int32_t VehicleID);
 
@@ -145,11 +165,41 @@ class TrafficLaneManager : public engine::Component {
 
  private:
   // ActiveMapTrafficData points into TrafficData; re-pointed before use in case the list was
-  // replaced (scene or console writes).
+  // replaced (scene or console writes), and the lanes are indexed anew when their shape changed.
   void RefreshActiveMap() {
     ActiveMapTrafficData = CachedActiveMap >= 0 && CachedActiveMap < static_cast<int32_t>(TrafficData.size())
                                ? &TrafficData[static_cast<size_t>(CachedActiveMap)]
                                : nullptr;
+    if (ActiveMapTrafficData && occupied_.roads() != static_cast<int>(ActiveMapTrafficData->RoadData.size()))
+      IndexLanes();
+  }
+  // Fills the lane sets from the active map's records.
+  void IndexLanes();
+  // Puts a record on lane `l` of road `r` of the active map and counts it there.
+  AIVehicleLaneData& EnterLane(int r, int l, const AIVehicleLaneData& rec);
+  // Adds `lane` of the active map to the placed lanes (its record just came near).
+  void NotePlaced(const TrafficLaneData& lane);
+  // Calls visit(lane index, lane) for the lanes of road `r` below `laneLimit` in `set`, in order;
+  // lanes found empty leave both sets.
+  template <class F>
+  void ForLanesOfRoad(const LaneSet& set, int r, int laneLimit, F&& visit) {
+    TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<size_t>(r)];
+    set.ForEachInRoad(r, std::min(laneLimit, static_cast<int>(road.Lanes.size())), [&](int l) {
+      TrafficLaneData& lane = road.Lanes[static_cast<size_t>(l)];
+      if (lane.TotalActiveAIVehicles > 0) return visit(l, lane);
+      occupied_.Remove(r, l);
+      placed_.Remove(r, l);
+    });
+  }
+  template <class F>
+  void WalkOccupiedLanes(F&& visit) const {
+    if (!ActiveMapTrafficData) return;
+    MapTrafficData& map = *ActiveMapTrafficData;
+    occupied_.ForEach(static_cast<int>(map.RoadData.size()), [&](int r, int l) {
+      auto& lanes = map.RoadData[static_cast<size_t>(r)].Lanes;
+      if (static_cast<size_t>(l) < lanes.size() && lanes[static_cast<size_t>(l)].TotalActiveAIVehicles > 0)
+        visit(r, l, lanes[static_cast<size_t>(l)]);
+    });
   }
   bool Simulating() const {
     return TotalAIVehicles >= 1 && CachedTrafficMonitoredTransformCount >= 1 && CachedActiveMap >= 0 &&
@@ -194,6 +244,8 @@ class TrafficLaneManager : public engine::Component {
   // The newest houses the active map; older ones live while a map's lists still draw on them.
   std::vector<std::unique_ptr<LaneRecordPool>> recordPools_;
   std::vector<uint8_t> offLane_;  // by VehicleID: 1 when the vehicle may be off its lane
+  LaneSet occupied_;              // the active map's lanes that may hold records
+  LaneSet placed_;                // and those that may hold records in modes 0 to 2
 };
 
 // Registers the traffic component types by name (the app and the tests call it at start).

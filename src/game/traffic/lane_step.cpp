@@ -43,13 +43,45 @@ bool TrafficLaneManager::JoinAtLaneEnd(TrafficLaneData& lane, int recordIndex) {
       return false;
     }
   }
-  TrafficLaneData& target = GetLane(lane.JointLanes[engine::Random::Range(0, lane.JointLaneCount)]);
-  AIVehicleLaneData moved(rec.VehicleID, 0, rec.VehicleSpeed, rec.CalculationMode);
-  target.ActiveAIVehicles.push_back(moved);  // may be this very lane: `rec` is not used after this
-  ++target.TotalActiveAIVehicles;
+  const JointLaneData& to = lane.JointLanes[engine::Random::Range(0, lane.JointLaneCount)];
+  // May be this very lane: `rec` is not used after this.
+  EnterLane(to.RoadID, to.LaneID, AIVehicleLaneData(rec.VehicleID, 0, rec.VehicleSpeed, rec.CalculationMode));
   lane.ActiveAIVehicles.erase(lane.ActiveAIVehicles.begin() + recordIndex);
   --lane.TotalActiveAIVehicles;
   return true;
+}
+
+AIVehicleLaneData& TrafficLaneManager::EnterLane(int r, int l, const AIVehicleLaneData& rec) {
+  TrafficLaneData& lane =
+      ActiveMapTrafficData->RoadData[static_cast<size_t>(r)].Lanes[static_cast<size_t>(l)];
+  lane.ActiveAIVehicles.push_back(rec);
+  ++lane.TotalActiveAIVehicles;
+  occupied_.Add(r, l);
+  if (rec.CalculationMode < 3) placed_.Add(r, l);
+  return lane.ActiveAIVehicles.back();
+}
+
+AIVehicleLaneData* TrafficLaneManager::MoveVehicleToLane(int VehicleID, int FromRoad, int FromLane,
+                                                         int ToRoad, int ToLane, float Progress) {
+  RefreshActiveMap();
+  if (!ActiveMapTrafficData) return nullptr;
+  std::vector<TrafficRoadData>& roads = ActiveMapTrafficData->RoadData;
+  auto lane = [&](int r, int l) -> TrafficLaneData* {
+    if (r < 0 || r >= static_cast<int>(roads.size())) return nullptr;
+    auto& lanes = roads[static_cast<size_t>(r)].Lanes;
+    return l >= 0 && l < static_cast<int>(lanes.size()) ? &lanes[static_cast<size_t>(l)] : nullptr;
+  };
+  TrafficLaneData* from = lane(FromRoad, FromLane);
+  if (!from || !lane(ToRoad, ToLane)) return nullptr;
+  const int n = std::min<int>(from->TotalActiveAIVehicles, static_cast<int>(from->ActiveAIVehicles.size()));
+  for (int j = 0; j < n; ++j) {
+    if (from->ActiveAIVehicles[j].VehicleID != VehicleID) continue;
+    const int32_t mode = from->ActiveAIVehicles[j].CalculationMode;
+    from->ActiveAIVehicles.erase(from->ActiveAIVehicles.begin() + j);
+    --from->TotalActiveAIVehicles;
+    return &EnterLane(ToRoad, ToLane, AIVehicleLaneData(VehicleID, Progress, 1.f, mode));
+  }
+  return nullptr;
 }
 
 float TrafficLaneManager::LaneLength(TrafficLaneData& lane) {
@@ -61,11 +93,9 @@ float TrafficLaneManager::LaneLength(TrafficLaneData& lane) {
 void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
   const float dt = DeltaTime;
   TrafficRoadData& road = ActiveMapTrafficData->RoadData[CurRoad];
-  for (int li = 0; li < road.LaneCount; ++li) {
-    TrafficLaneData& lane = road.Lanes[li];
-    if (lane.TotalActiveAIVehicles <= 0) continue;  // most lanes of a big city
+  ForLanesOfRoad(occupied_, CurRoad, road.LaneCount, [&](int l, TrafficLaneData& lane) {
     const float length = LaneLength(lane);
-    if (!(length > 0)) continue;  // its curve was destroyed before its shape was copied
+    if (!(length > 0)) return;  // its curve was destroyed before its shape was copied
     // The curve object is looked up only for records that need more than its straight line.
     LaneBezierHandler* curve = nullptr;
     bool curveLooked = false;
@@ -162,26 +192,31 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
       rec.TimeUntilNextDistanceCheck -= dt;
       rec.TimeUntilHornCanBeUsedAgain -= dt;
     }
-  }
+    // A lane whose vehicles have all gone far, or left, is no longer walked by the placement.
+    if (placed_.Contains(CurRoad, l) &&
+        std::none_of(lane.ActiveAIVehicles.begin(), lane.ActiveAIVehicles.end(),
+                     [](const AIVehicleLaneData& rec) { return rec.CalculationMode < 3; }))
+      placed_.Remove(CurRoad, l);
+  });
 }
 
 void TrafficLaneManager::SyncCarSpeeds(std::deque<VehicleTrafficData>& cars) const {
-  if (!ActiveMapTrafficData) return;
-  for (const TrafficRoadData& road : ActiveMapTrafficData->RoadData)
-    for (const TrafficLaneData& lane : road.Lanes)
-      for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
-        if (static_cast<size_t>(rec.VehicleID) < cars.size())
-          cars[static_cast<size_t>(rec.VehicleID)].Speed = rec.VehicleSpeed;
+  WalkOccupiedLanes([&](int, int, const TrafficLaneData& lane) {
+    for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
+      if (static_cast<size_t>(rec.VehicleID) < cars.size())
+        cars[static_cast<size_t>(rec.VehicleID)].Speed = rec.VehicleSpeed;
+  });
 }
 
 void TrafficLaneManager::UpdatePlacement(int CurRoad) {
-  for (TrafficLaneData& lane : ActiveMapTrafficData->RoadData[CurRoad].Lanes) {
+  const int lanes = static_cast<int>(ActiveMapTrafficData->RoadData[CurRoad].Lanes.size());
+  ForLanesOfRoad(placed_, CurRoad, lanes, [&](int, TrafficLaneData& lane) {
     ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
       VehicleTrafficData& car = CarObjects[rec.VehicleID];
       if (car.IsOnRoad || car.IsAllowedOffRoadMovement) PlaceVehicle(car);
       return true;
     });
-  }
+  });
 }
 
 }  // namespace game
