@@ -63,7 +63,7 @@ void TrafficLaneManager::FixedUpdate() {
     if (step) UpdateAIMovement(r, dt);
     bool goOn = true;
     const int lanes = static_cast<int>(ActiveMapTrafficData->RoadData[r].Lanes.size());
-    ForLanesOfRoad(placed_, r, lanes, [&](int, TrafficLaneData& lane) {
+    ForLanesOfRoad(placed_, r, lanes, [&](int64_t, TrafficLaneData& lane) {
       goOn = goOn && ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
                VehicleTrafficData& car = CarObjects[rec.VehicleID];
                if (!car.VehicleRigidbody)

@@ -179,17 +179,25 @@ class TrafficLaneManager : public engine::Component {
   AIVehicleLaneData& EnterLane(int r, int l, const AIVehicleLaneData& rec);
   // Adds `lane` of the active map to the placed lanes (its record just came near).
   void NotePlaced(const TrafficLaneData& lane);
-  // Calls visit(lane index, lane) for the lanes of road `r` below `laneLimit` in `set`, in order;
-  // lanes found empty leave both sets.
+  // Calls visit(i, lane) for the lanes of road `r` below `laneLimit` in `set`, in order, with i the
+  // lane's place in map order (LaneSet); lanes found empty leave both sets.
   template <class F>
   void ForLanesOfRoad(const LaneSet& set, int r, int laneLimit, F&& visit) {
-    TrafficRoadData& road = ActiveMapTrafficData->RoadData[static_cast<size_t>(r)];
-    set.ForEachInRoad(r, std::min(laneLimit, static_cast<int>(road.Lanes.size())), [&](int l) {
-      TrafficLaneData& lane = road.Lanes[static_cast<size_t>(l)];
-      if (lane.TotalActiveAIVehicles > 0) return visit(l, lane);
-      occupied_.Remove(r, l);
-      placed_.Remove(r, l);
-    });
+    if (r < 0 || r >= set.roads()) return;
+    auto& lanes = ActiveMapTrafficData->RoadData[static_cast<size_t>(r)].Lanes;
+    const int64_t first = set.First(r);
+    const int64_t end =
+        first + std::clamp<int64_t>(std::min<int64_t>(laneLimit, static_cast<int64_t>(lanes.size())), 0,
+                                    set.First(r + 1) - first);
+    for (int64_t i = set.Next(first, end); i < end; i = set.Next(i + 1, end)) {
+      TrafficLaneData& lane = lanes[static_cast<size_t>(i - first)];
+      if (lane.TotalActiveAIVehicles > 0) {
+        visit(i, lane);
+      } else {
+        occupied_.Remove(i);
+        placed_.Remove(i);
+      }
+    }
   }
   template <class F>
   void WalkOccupiedLanes(F&& visit) const {

@@ -24,15 +24,32 @@ class LaneSet {
   void Reset(const MapTrafficData& map);
   void Clear() { std::fill(words_.begin(), words_.end(), 0); }
 
+  // Lane `lane` of road `road`; out of range does nothing.
   void Add(int road, int lane) {
-    if (const int64_t i = Index(road, lane); i >= 0) words_[i >> 6] |= uint64_t{1} << (i & 63);
+    if (const int64_t i = Index(road, lane); i >= 0) Add(i);
   }
   void Remove(int road, int lane) {
-    if (const int64_t i = Index(road, lane); i >= 0) words_[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    if (const int64_t i = Index(road, lane); i >= 0) Remove(i);
   }
   bool Contains(int road, int lane) const {
     const int64_t i = Index(road, lane);
-    return i >= 0 && (words_[i >> 6] >> (i & 63) & 1) != 0;
+    return i >= 0 && Contains(i);
+  }
+
+  // Lanes by their place in map order: road r's lanes are First(r) .. First(r + 1) - 1. These take
+  // indices the caller knows to be in range.
+  int64_t First(int road) const { return roadFirst_[road]; }
+  void Add(int64_t i) { words_[i >> 6] |= uint64_t{1} << (i & 63); }
+  void Remove(int64_t i) { words_[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+  bool Contains(int64_t i) const { return (words_[i >> 6] >> (i & 63) & 1) != 0; }
+  // The first lane in the set in [from, end), or `end`.
+  int64_t Next(int64_t from, int64_t end) const {
+    while (from < end) {
+      const uint64_t word = words_[from >> 6] >> (from & 63);
+      if (word) return std::min(end, from + std::countr_zero(word));
+      from = (from | 63) + 1;
+    }
+    return end;
   }
 
   // The first road at or after `road` with a lane in the set; roads() when there is none.
@@ -67,16 +84,6 @@ class LaneSet {
     if (road < 0 || road >= roads() || lane < 0 || lane >= roadFirst_[road + 1] - roadFirst_[road]) return -1;
     return roadFirst_[road] + lane;
   }
-  // The first bit in the set in [from, end), or `end`.
-  int64_t Next(int64_t from, int64_t end) const {
-    while (from < end) {
-      const uint64_t word = words_[from >> 6] >> (from & 63);
-      if (word) return std::min(end, from + std::countr_zero(word));
-      from = (from | 63) + 1;
-    }
-    return end;
-  }
-
   std::vector<int64_t> roadFirst_{0};  // index of each road's first lane, and the lane count last
   std::vector<int32_t> laneRoad_;      // by lane index: its road
   std::vector<uint64_t> words_;

@@ -93,7 +93,7 @@ float TrafficLaneManager::LaneLength(TrafficLaneData& lane) {
 void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
   const float dt = DeltaTime;
   TrafficRoadData& road = ActiveMapTrafficData->RoadData[CurRoad];
-  ForLanesOfRoad(occupied_, CurRoad, road.LaneCount, [&](int l, TrafficLaneData& lane) {
+  ForLanesOfRoad(occupied_, CurRoad, road.LaneCount, [&](int64_t i, TrafficLaneData& lane) {
     const float length = LaneLength(lane);
     if (!(length > 0)) return;  // its curve was destroyed before its shape was copied
     // The curve object is looked up only for records that need more than its straight line.
@@ -193,10 +193,10 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
       rec.TimeUntilHornCanBeUsedAgain -= dt;
     }
     // A lane whose vehicles have all gone far, or left, is no longer walked by the placement.
-    if (placed_.Contains(CurRoad, l) &&
+    if (placed_.Contains(i) &&
         std::none_of(lane.ActiveAIVehicles.begin(), lane.ActiveAIVehicles.end(),
                      [](const AIVehicleLaneData& rec) { return rec.CalculationMode < 3; }))
-      placed_.Remove(CurRoad, l);
+      placed_.Remove(i);
   });
 }
 
@@ -210,7 +210,7 @@ void TrafficLaneManager::SyncCarSpeeds(std::deque<VehicleTrafficData>& cars) con
 
 void TrafficLaneManager::UpdatePlacement(int CurRoad) {
   const int lanes = static_cast<int>(ActiveMapTrafficData->RoadData[CurRoad].Lanes.size());
-  ForLanesOfRoad(placed_, CurRoad, lanes, [&](int, TrafficLaneData& lane) {
+  ForLanesOfRoad(placed_, CurRoad, lanes, [&](int64_t, TrafficLaneData& lane) {
     ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
       VehicleTrafficData& car = CarObjects[rec.VehicleID];
       if (car.IsOnRoad || car.IsAllowedOffRoadMovement) PlaceVehicle(car);
