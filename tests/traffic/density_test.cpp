@@ -152,7 +152,7 @@ TEST_F(TrafficDensity, TheWalkedLanesFollowTheRecords) {
     }
     rider->SetPosition(rider->position() + Vec3(0, 0, 1));  // 20 m/s north
     e.Frame(0.05f);
-    ASSERT_EQ(m->CheckLaneSets(), "") << "frame " << frame;
+    ASSERT_EQ(m->CheckRoadSets(), "") << "frame " << frame;
     for (auto& road : m->TrafficData[0].RoadData)
       for (auto& lane : road.Lanes)
         for (auto& rec : lane.ActiveAIVehicles) {
@@ -169,7 +169,7 @@ TEST_F(TrafficDensity, TheWalkedLanesFollowTheRecords) {
   for (int i = 0; i < 800 && m->TotalAIVehicles < 40; ++i) m->SpawnRandomTrafficVehicle(-1, -1);
   for (int frame = 0; frame < 20; ++frame) {
     e.Frame(0.05f);
-    ASSERT_EQ(m->CheckLaneSets(), "") << "after the respawn, frame " << frame;
+    ASSERT_EQ(m->CheckRoadSets(), "") << "after the respawn, frame " << frame;
   }
 }
 

@@ -44,9 +44,9 @@ void TrafficLaneManager::Update() {
   // Roads without records, or for the placement alone without near vehicles, are skipped:
   // there is nothing to do there.
   const bool step = UpdateCalculationsOn == UpdateModes::Update;
-  const LaneSet& roadsToVisit = step ? occupied_ : placed_;
+  const RoadSet& roadsToVisit = step ? occupied_ : placed_;
   const int roads = ActiveMapTrafficData->RoadCount;
-  for (int r = roadsToVisit.NextRoad(0); r < roads; r = roadsToVisit.NextRoad(r + 1)) {
+  for (int r = roadsToVisit.Next(0); r < roads; r = roadsToVisit.Next(r + 1)) {
     if (step) UpdateAIMovement(r, dt);
     if (UpdateMovementOn == UpdateModes::Update) UpdatePlacement(r);
   }
@@ -57,13 +57,13 @@ void TrafficLaneManager::FixedUpdate() {
   if (!Simulating()) return;
   float dt = engine::Time::deltaTime();
   const bool step = UpdateCalculationsOn == UpdateModes::FixedUpdate;
-  const LaneSet& roadsToVisit = step ? occupied_ : placed_;
+  const RoadSet& roadsToVisit = step ? occupied_ : placed_;
   const int roads = ActiveMapTrafficData->RoadCount;
-  for (int r = roadsToVisit.NextRoad(0); r < roads; r = roadsToVisit.NextRoad(r + 1)) {
+  for (int r = roadsToVisit.Next(0); r < roads; r = roadsToVisit.Next(r + 1)) {
     if (step) UpdateAIMovement(r, dt);
+    if (!placed_.Contains(r)) continue;
     bool goOn = true;
-    const int lanes = static_cast<int>(ActiveMapTrafficData->RoadData[r].Lanes.size());
-    ForLanesOfRoad(placed_, r, lanes, [&](int64_t, TrafficLaneData& lane) {
+    for (TrafficLaneData& lane : ActiveMapTrafficData->RoadData[r].Lanes) {
       goOn = goOn && ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
                VehicleTrafficData& car = CarObjects[rec.VehicleID];
                if (!car.VehicleRigidbody)
@@ -76,7 +76,7 @@ void TrafficLaneManager::FixedUpdate() {
                  PlaceVehicle(car);
                return true;
              });
-    });
+    }
     if (!goOn) return;
   }
 }
@@ -132,7 +132,7 @@ void TrafficLaneManager::PrepareLanes() {
                        (lanes * kRecordsPerLane + records) * sizeof(AIVehicleLaneData);
   recordPools_.push_back(std::make_unique<LaneRecordPool>(std::max<size_t>(bytes + bytes / 4, 4096)));
   recordPools_.back()->Rehouse(map, kRecordsPerLane);
-  IndexLanes();
+  IndexRoads();
   // A pool that no list of any map draws on any more goes, so switching cities back and forth
   // does not pile pools up.
   std::vector<const std::pmr::memory_resource*> used;
@@ -147,29 +147,16 @@ void TrafficLaneManager::PrepareLanes() {
   });
 }
 
-void TrafficLaneManager::IndexLanes() {
+void TrafficLaneManager::IndexRoads() {
   const MapTrafficData& map = *ActiveMapTrafficData;
-  occupied_.Reset(map);
-  placed_.Reset(map);
-  for (int r = 0; r < static_cast<int>(map.RoadData.size()); ++r) {
-    const auto& lanes = map.RoadData[static_cast<size_t>(r)].Lanes;
-    for (int l = 0; l < static_cast<int>(lanes.size()); ++l) {
-      const TrafficLaneData& lane = lanes[static_cast<size_t>(l)];
-      if (lane.TotalActiveAIVehicles <= 0) continue;
-      occupied_.Add(r, l);
+  occupied_.Reset(static_cast<int>(map.RoadData.size()));
+  placed_.Reset(static_cast<int>(map.RoadData.size()));
+  for (int r = 0; r < static_cast<int>(map.RoadData.size()); ++r)
+    for (const TrafficLaneData& lane : map.RoadData[static_cast<size_t>(r)].Lanes) {
+      if (lane.TotalActiveAIVehicles > 0) occupied_.Add(r);
       for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
-        if (rec.CalculationMode < 3) placed_.Add(r, l);
+        if (rec.CalculationMode < 3) placed_.Add(r);
     }
-  }
-}
-
-void TrafficLaneManager::NotePlaced(const TrafficLaneData& lane) {
-  if (!ActiveMapTrafficData || lane.RoadID < 0 ||
-      lane.RoadID >= static_cast<int32_t>(ActiveMapTrafficData->RoadData.size()))
-    return;
-  const auto& lanes = ActiveMapTrafficData->RoadData[static_cast<size_t>(lane.RoadID)].Lanes;
-  if (&lane >= lanes.data() && &lane < lanes.data() + lanes.size())
-    placed_.Add(lane.RoadID, static_cast<int>(&lane - lanes.data()));
 }
 
 TrafficLaneManager::~TrafficLaneManager() {
@@ -227,7 +214,7 @@ std::string TrafficLaneManager::CheckMap(int MapID) {
   return {};
 }
 
-std::string TrafficLaneManager::CheckLaneSets() {
+std::string TrafficLaneManager::CheckRoadSets() {
   RefreshActiveMap();
   if (!ActiveMapTrafficData) return {};
   const MapTrafficData& map = *ActiveMapTrafficData;
@@ -236,10 +223,10 @@ std::string TrafficLaneManager::CheckLaneSets() {
     for (int l = 0; l < static_cast<int>(lanes.size()); ++l) {
       const TrafficLaneData& lane = lanes[static_cast<size_t>(l)];
       const std::string at = "road " + std::to_string(r) + ", lane " + std::to_string(l);
-      if (lane.TotalActiveAIVehicles > 0 && !occupied_.Contains(r, l))
+      if (lane.TotalActiveAIVehicles > 0 && !occupied_.Contains(r))
         return at + " holds " + std::to_string(lane.TotalActiveAIVehicles) + " records but is not walked";
       for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
-        if (rec.CalculationMode < 3 && !placed_.Contains(r, l))
+        if (rec.CalculationMode < 3 && !placed_.Contains(r))
           return at + " holds vehicle " + std::to_string(rec.VehicleID) + " in mode " +
                  std::to_string(rec.CalculationMode) + " but is not placed";
     }
@@ -465,7 +452,7 @@ void TrafficLaneManager::Describe(engine::TypeBuilder<TrafficLaneManager>& b) {
       .op("CloseIntersection", &M::CloseIntersection)
       .op("ClearMonitoredTransforms", &M::ClearMonitoredTransforms)
       .op("CheckMap", &M::CheckMap)
-      .op("CheckLaneSets", &M::CheckLaneSets)
+      .op("CheckRoadSets", &M::CheckRoadSets)
       .instance(&Instance);
 }
 LS_DEFINE_COMPONENT(TrafficLaneManager)

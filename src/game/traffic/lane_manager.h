@@ -15,8 +15,8 @@
 // record for the vehicle's whole life. The lanes and lane records of the active map lie in one
 // pool, road after road (lane_record_pool.h), and each lane keeps a copy of its curve's length
 // and ends: the lane step of the far majority of a big city reads only those, front to back, and
-// leaves the vehicle records and curve objects alone. The walks visit only the lanes that hold
-// records, and the placement only those with near vehicles (lane_set.h), so a record enters a lane
+// leaves the vehicle records and curve objects alone. The walks visit only the roads that hold
+// records, and the placement only those with near vehicles (road_set.h), so a record enters a lane
 // only through the manager: a spawn, a lane end, or MoveVehicleToLane. It touches a vehicle record only for
 // vehicles near a monitored point (modes 0 to 2) and for those off their lane, which their
 // controller reports (NoteOffLane). A vehicle's `Speed` is written by the step when it reads the
@@ -38,8 +38,8 @@
 #include "engine/core/template.h"
 #include "engine/render/material.h"
 #include "game/traffic/lane_record_pool.h"
-#include "game/traffic/lane_set.h"
 #include "game/traffic/records.h"
+#include "game/traffic/road_set.h"
 
 namespace game {
 
@@ -149,7 +149,7 @@ class TrafficLaneManager : public engine::Component {
   std::string CheckMap(int MapID);
 
   // The first lane of the active map whose records the walks would miss ("" when none does).
-  std::string CheckLaneSets();
+  std::string CheckRoadSets();
 
   // Called by a vehicle's controller when it takes vehicle VehicleID off its lane.
   void NoteOffLane(int32_t VehicleID);
@@ -170,44 +170,26 @@ class TrafficLaneManager : public engine::Component {
     ActiveMapTrafficData = CachedActiveMap >= 0 && CachedActiveMap < static_cast<int32_t>(TrafficData.size())
                                ? &TrafficData[static_cast<size_t>(CachedActiveMap)]
                                : nullptr;
-    if (ActiveMapTrafficData && occupied_.roads() != static_cast<int>(ActiveMapTrafficData->RoadData.size()))
-      IndexLanes();
+    if (ActiveMapTrafficData && occupied_.size() != static_cast<int>(ActiveMapTrafficData->RoadData.size()))
+      IndexRoads();
   }
-  // Fills the lane sets from the active map's records.
-  void IndexLanes();
+  // Fills the road sets from the active map's records.
+  void IndexRoads();
   // Puts a record on lane `l` of road `r` of the active map and counts it there.
   AIVehicleLaneData& EnterLane(int r, int l, const AIVehicleLaneData& rec);
-  // Adds `lane` of the active map to the placed lanes (its record just came near).
-  void NotePlaced(const TrafficLaneData& lane);
-  // Calls visit(i, lane) for the lanes of road `r` below `laneLimit` in `set`, in order, with i the
-  // lane's place in map order (LaneSet); lanes found empty leave both sets.
-  template <class F>
-  void ForLanesOfRoad(const LaneSet& set, int r, int laneLimit, F&& visit) {
-    if (r < 0 || r >= set.roads()) return;
-    auto& lanes = ActiveMapTrafficData->RoadData[static_cast<size_t>(r)].Lanes;
-    const int64_t first = set.First(r);
-    const int64_t end =
-        first + std::clamp<int64_t>(std::min<int64_t>(laneLimit, static_cast<int64_t>(lanes.size())), 0,
-                                    set.First(r + 1) - first);
-    for (int64_t i = set.Next(first, end); i < end; i = set.Next(i + 1, end)) {
-      TrafficLaneData& lane = lanes[static_cast<size_t>(i - first)];
-      if (lane.TotalActiveAIVehicles > 0) {
-        visit(i, lane);
-      } else {
-        occupied_.Remove(i);
-        placed_.Remove(i);
-      }
-    }
-  }
+  // Takes road `r` out of the sets it no longer belongs in, after its records moved.
+  void PruneRoad(int r);
   template <class F>
   void WalkOccupiedLanes(F&& visit) const {
     if (!ActiveMapTrafficData) return;
     MapTrafficData& map = *ActiveMapTrafficData;
-    occupied_.ForEach(static_cast<int>(map.RoadData.size()), [&](int r, int l) {
+    const int roads = std::min(occupied_.size(), static_cast<int>(map.RoadData.size()));
+    for (int r = occupied_.Next(0); r < roads; r = occupied_.Next(r + 1)) {
       auto& lanes = map.RoadData[static_cast<size_t>(r)].Lanes;
-      if (static_cast<size_t>(l) < lanes.size() && lanes[static_cast<size_t>(l)].TotalActiveAIVehicles > 0)
-        visit(r, l, lanes[static_cast<size_t>(l)]);
-    });
+      for (int l = 0; l < static_cast<int>(lanes.size()); ++l)
+        if (lanes[static_cast<size_t>(l)].TotalActiveAIVehicles > 0)
+          visit(r, l, lanes[static_cast<size_t>(l)]);
+    }
   }
   bool Simulating() const {
     return TotalAIVehicles >= 1 && CachedTrafficMonitoredTransformCount >= 1 && CachedActiveMap >= 0 &&
@@ -252,8 +234,8 @@ class TrafficLaneManager : public engine::Component {
   // The newest houses the active map; older ones live while a map's lists still draw on them.
   std::vector<std::unique_ptr<LaneRecordPool>> recordPools_;
   std::vector<uint8_t> offLane_;  // by VehicleID: 1 when the vehicle may be off its lane
-  LaneSet occupied_;              // the active map's lanes that may hold records
-  LaneSet placed_;                // and those that may hold records in modes 0 to 2
+  RoadSet occupied_;              // the active map's roads that may hold records
+  RoadSet placed_;                // and those that may hold records in modes 0 to 2
 };
 
 // Registers the traffic component types by name (the app and the tests call it at start).

@@ -56,8 +56,8 @@ AIVehicleLaneData& TrafficLaneManager::EnterLane(int r, int l, const AIVehicleLa
       ActiveMapTrafficData->RoadData[static_cast<size_t>(r)].Lanes[static_cast<size_t>(l)];
   lane.ActiveAIVehicles.push_back(rec);
   ++lane.TotalActiveAIVehicles;
-  occupied_.Add(r, l);
-  if (rec.CalculationMode < 3) placed_.Add(r, l);
+  occupied_.Add(r);
+  if (rec.CalculationMode < 3) placed_.Add(r);
   return lane.ActiveAIVehicles.back();
 }
 
@@ -93,9 +93,11 @@ float TrafficLaneManager::LaneLength(TrafficLaneData& lane) {
 void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
   const float dt = DeltaTime;
   TrafficRoadData& road = ActiveMapTrafficData->RoadData[CurRoad];
-  ForLanesOfRoad(occupied_, CurRoad, road.LaneCount, [&](int64_t i, TrafficLaneData& lane) {
+  for (int li = 0; li < road.LaneCount; ++li) {
+    TrafficLaneData& lane = road.Lanes[li];
+    if (lane.TotalActiveAIVehicles <= 0) continue;
     const float length = LaneLength(lane);
-    if (!(length > 0)) return;  // its curve was destroyed before its shape was copied
+    if (!(length > 0)) continue;  // its curve was destroyed before its shape was copied
     // The curve object is looked up only for records that need more than its straight line.
     LaneBezierHandler* curve = nullptr;
     bool curveLooked = false;
@@ -192,12 +194,19 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
       rec.TimeUntilNextDistanceCheck -= dt;
       rec.TimeUntilHornCanBeUsedAgain -= dt;
     }
-    // A lane whose vehicles have all gone far, or left, is no longer walked by the placement.
-    if (placed_.Contains(i) &&
-        std::none_of(lane.ActiveAIVehicles.begin(), lane.ActiveAIVehicles.end(),
-                     [](const AIVehicleLaneData& rec) { return rec.CalculationMode < 3; }))
-      placed_.Remove(i);
-  });
+  }
+  PruneRoad(CurRoad);
+}
+
+void TrafficLaneManager::PruneRoad(int r) {
+  bool any = false, near = false;
+  for (const TrafficLaneData& lane : ActiveMapTrafficData->RoadData[static_cast<size_t>(r)].Lanes) {
+    any = any || lane.TotalActiveAIVehicles > 0;
+    if (near || !placed_.Contains(r)) continue;
+    for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles) near = near || rec.CalculationMode < 3;
+  }
+  if (!any) occupied_.Remove(r);
+  if (!near) placed_.Remove(r);  // its vehicles have all gone far, or left
 }
 
 void TrafficLaneManager::SyncCarSpeeds(std::deque<VehicleTrafficData>& cars) const {
@@ -209,14 +218,14 @@ void TrafficLaneManager::SyncCarSpeeds(std::deque<VehicleTrafficData>& cars) con
 }
 
 void TrafficLaneManager::UpdatePlacement(int CurRoad) {
-  const int lanes = static_cast<int>(ActiveMapTrafficData->RoadData[CurRoad].Lanes.size());
-  ForLanesOfRoad(placed_, CurRoad, lanes, [&](int64_t, TrafficLaneData& lane) {
+  if (!placed_.Contains(CurRoad)) return;  // no vehicle near enough to be seen
+  for (TrafficLaneData& lane : ActiveMapTrafficData->RoadData[CurRoad].Lanes) {
     ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
       VehicleTrafficData& car = CarObjects[rec.VehicleID];
       if (car.IsOnRoad || car.IsAllowedOffRoadMovement) PlaceVehicle(car);
       return true;
     });
-  });
+  }
 }
 
 }  // namespace game
