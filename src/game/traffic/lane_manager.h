@@ -15,12 +15,12 @@
 // record for the vehicle's whole life. The lanes and lane records of the active map lie in one
 // pool, road after road (lane_record_pool.h), and each lane keeps a copy of its curve's length
 // and ends: the lane step of the far majority of a big city reads only those, front to back, and
-// leaves the vehicle records and curve objects alone. The walks visit only the roads that hold
-// records, and the placement only those with near vehicles (road_set.h), so a record enters a lane
-// only through the manager: a spawn, a lane end, or MoveVehicleToLane. It touches a vehicle record only for
+// leaves the vehicle records and curve objects alone. It touches a vehicle record only for
 // vehicles near a monitored point (modes 0 to 2) and for those off their lane, which their
-// controller reports (NoteOffLane). A vehicle's `Speed` is written by the step when it reads the
-// record, and brought up to date for all vehicles by GetCarData and the console's `CarObjects`.
+// controller reports (NoteOffLane). The walks visit only the roads that hold records, and the
+// placement only those with near vehicles (road_set.h), so a record enters a lane only through the
+// manager: a spawn, a lane end, or MoveVehicleToLane. A vehicle's `Speed` is written by the step when it
+// reads the record, and brought up to date for all vehicles by GetCarData and the console's `CarObjects`.
 #pragma once
 
 #include <algorithm>
@@ -165,7 +165,7 @@ class TrafficLaneManager : public engine::Component {
 
  private:
   // ActiveMapTrafficData points into TrafficData; re-pointed before use in case the list was
-  // replaced (scene or console writes), and the lanes are indexed anew when their shape changed.
+  // replaced (scene or console writes); its roads are indexed anew when their number changed.
   void RefreshActiveMap() {
     ActiveMapTrafficData = CachedActiveMap >= 0 && CachedActiveMap < static_cast<int32_t>(TrafficData.size())
                                ? &TrafficData[static_cast<size_t>(CachedActiveMap)]
@@ -179,6 +179,7 @@ class TrafficLaneManager : public engine::Component {
   AIVehicleLaneData& EnterLane(int r, int l, const AIVehicleLaneData& rec);
   // Takes road `r` out of the sets it no longer belongs in, after its records moved.
   void PruneRoad(int r);
+  // ForEachOccupiedLane on the map as it is pointed to.
   template <class F>
   void WalkOccupiedLanes(F&& visit) const {
     if (!ActiveMapTrafficData) return;
