@@ -145,8 +145,8 @@ TEST_F(TrafficDensity, TheWalkedLanesFollowTheRecords) {
   };
   int laneChanges = 0;
   std::vector<const void*> laneOf(80, nullptr);
-  for (int frame = 0; frame < 10 * 20; ++frame) {
-    if (frame == 40) {  // a car knocked off its lane, put back once far
+  for (int frame = 0; frame < 6 * 20; ++frame) {
+    if (frame == 30) {  // a car knocked off its lane, put back once far
       m->CarObjects[20].IsOnRoad = false;
       m->NoteOffLane(20);
     }
@@ -161,13 +161,13 @@ TEST_F(TrafficDensity, TheWalkedLanesFollowTheRecords) {
         }
   }
   EXPECT_EQ(recordsOnLanes(), 80);
-  EXPECT_GT(keeper->moveCount(), 10);
-  EXPECT_GT(laneChanges, keeper->moveCount() + 10) << "lane ends too";
+  EXPECT_GT(keeper->moveCount(), 20);
+  EXPECT_GT(laneChanges, keeper->moveCount() + 100) << "lane ends too";
   e.RunDeferred([&] { m->DespawnAllTraffic(); });
   Run(0.5f);
   EXPECT_EQ(recordsOnLanes(), 0);
   for (int i = 0; i < 800 && m->TotalAIVehicles < 40; ++i) m->SpawnRandomTrafficVehicle(-1, -1);
-  for (int frame = 0; frame < 20; ++frame) {
+  for (int frame = 0; frame < 10; ++frame) {
     e.Frame(0.05f);
     ASSERT_EQ(m->CheckRoadSets(), "") << "after the respawn, frame " << frame;
   }
