@@ -149,6 +149,7 @@ void TrafficLaneManager::PrepareLanes() {
 
 void TrafficLaneManager::IndexRoads() {
   const MapTrafficData& map = *ActiveMapTrafficData;
+  indexedRoads_ = map.RoadData.data();
   occupied_.Reset(static_cast<int>(map.RoadData.size()));
   placed_.Reset(static_cast<int>(map.RoadData.size()));
   for (int r = 0; r < static_cast<int>(map.RoadData.size()); ++r)

@@ -165,12 +165,14 @@ class TrafficLaneManager : public engine::Component {
 
  private:
   // ActiveMapTrafficData points into TrafficData; re-pointed before use in case the list was
-  // replaced (scene or console writes); its roads are indexed anew when their number changed.
+  // replaced (scene or console writes). A write builds new road lists, which may hold records
+  // anywhere, so the roads are indexed anew whenever the list of roads is not the one indexed.
   void RefreshActiveMap() {
     ActiveMapTrafficData = CachedActiveMap >= 0 && CachedActiveMap < static_cast<int32_t>(TrafficData.size())
                                ? &TrafficData[static_cast<size_t>(CachedActiveMap)]
                                : nullptr;
-    if (ActiveMapTrafficData && occupied_.size() != static_cast<int>(ActiveMapTrafficData->RoadData.size()))
+    if (ActiveMapTrafficData && (indexedRoads_ != ActiveMapTrafficData->RoadData.data() ||
+                                 occupied_.size() != static_cast<int>(ActiveMapTrafficData->RoadData.size())))
       IndexRoads();
   }
   // Fills the road sets from the active map's records.
@@ -237,6 +239,7 @@ class TrafficLaneManager : public engine::Component {
   std::vector<uint8_t> offLane_;  // by VehicleID: 1 when the vehicle may be off its lane
   RoadSet occupied_;              // the active map's roads that may hold records
   RoadSet placed_;                // and those that may hold records in modes 0 to 2
+  const TrafficRoadData* indexedRoads_ = nullptr;  // the road list the sets were filled from
 };
 
 // Registers the traffic component types by name (the app and the tests call it at start).
