@@ -48,7 +48,7 @@ void TrafficLaneManager::Update() {
   const int roads = ActiveMapTrafficData->RoadCount;
   for (int r = roadsToVisit.Next(0); r < roads; r = roadsToVisit.Next(r + 1)) {
     if (step) UpdateAIMovement(r, dt);
-    if (UpdateMovementOn == UpdateModes::Update) UpdatePlacement(r);
+    if (UpdateMovementOn == UpdateModes::Update && placed_.Contains(r)) UpdatePlacement(r);
   }
 }
 

@@ -181,6 +181,8 @@ class TrafficLaneManager : public engine::Component {
   AIVehicleLaneData& EnterLane(int r, int l, const AIVehicleLaneData& rec);
   // Takes road `r` out of the sets it no longer belongs in, after its records moved.
   void PruneRoad(int r);
+  // Asks for the memory the lane step will read a few roads after road `r`.
+  void PrefetchAhead(int r) const;
   // ForEachOccupiedLane on the map as it is pointed to.
   template <class F>
   void WalkOccupiedLanes(F&& visit) const {

@@ -17,7 +17,30 @@ namespace {
 constexpr float kLaneSpeed = 15;  // metres of curve a second at lane speed 1
 // Blockage re-check interval while stopped at a lane end, by calculation mode.
 constexpr float kEndCheckInterval[4] = {0.1f, 0.25f, 0.5f, 1.5f};
+// How many roads ahead of the lane step the memory of a road, then of its lanes, then of their
+// records is asked for: each stage reads the pointers that the stage before brought in.
+constexpr int kRoadsAhead = 12, kLanesAhead = 8, kRecordsAhead = 4;
+constexpr size_t kLanesFetched = 4;  // a road's first lanes; more are rare
 }  // namespace
+
+// A big city's lanes and records do not stay in cache from one frame to the next, and the walk
+// goes from road to lanes to records through pointers, which leaves the processor waiting on
+// each; asked for a few roads early, they are there when the step reaches them.
+void TrafficLaneManager::PrefetchAhead(int r) const {
+  const std::vector<TrafficRoadData>& roads = ActiveMapTrafficData->RoadData;
+  const size_t n = roads.size();
+  const size_t at = static_cast<size_t>(r);
+  if (at + kRoadsAhead < n) __builtin_prefetch(&roads[at + kRoadsAhead]);
+  if (at + kLanesAhead < n) {
+    const auto& lanes = roads[at + kLanesAhead].Lanes;
+    for (size_t l = 0; l < std::min(lanes.size(), kLanesFetched); ++l) __builtin_prefetch(&lanes[l]);
+  }
+  if (at + kRecordsAhead < n) {
+    const auto& lanes = roads[at + kRecordsAhead].Lanes;
+    for (size_t l = 0; l < std::min(lanes.size(), kLanesFetched); ++l)
+      if (lanes[l].TotalActiveAIVehicles > 0) __builtin_prefetch(lanes[l].ActiveAIVehicles.data(), 1);
+  }
+}
 
 void TrafficLaneManager::SoundHorn(VehicleTrafficData& car, AIVehicleLaneData& rec) {
   rec.TimeUntilHornCanBeUsedAgain = engine::Random::Range(1.f, 5.f);
@@ -34,7 +57,7 @@ bool TrafficLaneManager::JoinAtLaneEnd(TrafficLaneData& lane, int recordIndex) {
   for (const JointLaneData& jl : lane.JointLanes) {
     TrafficLaneData& next = GetLane(jl);
     if (!next.Bezier ||
-        !CanJoinLane(next, rec, DistanceBetweenVehicles / next.Bezier->GetLength(10, false), true)) {
+        !CanJoinLane(next, rec, DistanceBetweenVehicles / LaneLength(next), true)) {
       rec.VehicleSpeed = 0;
       if (rec.CalculationMode == 3)
         rec.TimeUntilNextProgressCheck = 1;
@@ -92,6 +115,7 @@ float TrafficLaneManager::LaneLength(TrafficLaneData& lane) {
 
 void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
   const float dt = DeltaTime;
+  PrefetchAhead(CurRoad);
   TrafficRoadData& road = ActiveMapTrafficData->RoadData[CurRoad];
   for (int li = 0; li < road.LaneCount; ++li) {
     TrafficLaneData& lane = road.Lanes[li];
@@ -199,14 +223,19 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
 }
 
 void TrafficLaneManager::PruneRoad(int r) {
-  bool any = false, near = false;
-  for (const TrafficLaneData& lane : ActiveMapTrafficData->RoadData[static_cast<size_t>(r)].Lanes) {
-    any = any || lane.TotalActiveAIVehicles > 0;
-    if (near || !placed_.Contains(r)) continue;
-    for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles) near = near || rec.CalculationMode < 3;
+  const auto& lanes = ActiveMapTrafficData->RoadData[static_cast<size_t>(r)].Lanes;
+  bool any = false;
+  for (const TrafficLaneData& lane : lanes) any |= lane.TotalActiveAIVehicles > 0;
+  if (!any) {
+    occupied_.Remove(r);
+    placed_.Remove(r);
+    return;
   }
-  if (!any) occupied_.Remove(r);
-  if (!near) placed_.Remove(r);  // its vehicles have all gone far, or left
+  if (!placed_.Contains(r)) return;  // most roads of a big city: far traffic only
+  for (const TrafficLaneData& lane : lanes)
+    for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
+      if (rec.CalculationMode < 3) return;
+  placed_.Remove(r);  // its vehicles have all gone far
 }
 
 void TrafficLaneManager::SyncCarSpeeds(std::deque<VehicleTrafficData>& cars) const {
@@ -218,7 +247,6 @@ void TrafficLaneManager::SyncCarSpeeds(std::deque<VehicleTrafficData>& cars) con
 }
 
 void TrafficLaneManager::UpdatePlacement(int CurRoad) {
-  if (!placed_.Contains(CurRoad)) return;  // no vehicle near enough to be seen
   for (TrafficLaneData& lane : ActiveMapTrafficData->RoadData[CurRoad].Lanes) {
     ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
       VehicleTrafficData& car = CarObjects[rec.VehicleID];
