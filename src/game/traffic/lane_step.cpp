@@ -19,7 +19,7 @@ constexpr float kLaneSpeed = 15;  // metres of curve a second at lane speed 1
 constexpr float kEndCheckInterval[4] = {0.1f, 0.25f, 0.5f, 1.5f};
 // How many roads ahead of the lane step the memory of a road, then of its lanes, then of their
 // records is asked for: each stage reads the pointers that the stage before brought in.
-constexpr int kRoadsAhead = 12, kLanesAhead = 8, kRecordsAhead = 4;
+constexpr int kRoadsAhead = 32, kLanesAhead = 16, kRecordsAhead = 8;
 constexpr size_t kLanesFetched = 4;  // a road's first lanes; more are rare
 }  // namespace
 
