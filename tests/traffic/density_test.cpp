@@ -131,6 +131,48 @@ TEST_F(TrafficDensity, ExtraVehiclesAreKeptNearTheRiderOnFreeLanesOutOfSight) {
   EXPECT_LT(nearAtStart, nearAtEnd / 2);
 }
 
+// The lanes the traffic walks follow the records wherever they go: across lane ends, moved by the
+// keeper, coming near a riding player and falling behind, knocked off and put back, despawned and
+// spawned again. A lane left out would stop its vehicles dead.
+TEST_F(TrafficDensity, TheWalkedLanesFollowTheRecords) {
+  City(1, 80);
+  auto* keeper = e.AddSystem<game::TrafficDensityKeeper>(e);
+  auto recordsOnLanes = [&] {
+    int n = 0;
+    for (auto& road : m->TrafficData[0].RoadData)
+      for (auto& lane : road.Lanes) n += lane.TotalActiveAIVehicles;
+    return n;
+  };
+  int laneChanges = 0;
+  std::vector<const void*> laneOf(80, nullptr);
+  for (int frame = 0; frame < 6 * 20; ++frame) {
+    if (frame == 30) {  // a car knocked off its lane, put back once far
+      m->CarObjects[20].IsOnRoad = false;
+      m->NoteOffLane(20);
+    }
+    rider->SetPosition(rider->position() + Vec3(0, 0, 1));  // 20 m/s north
+    e.Frame(0.05f);
+    ASSERT_EQ(m->CheckRoadSets(), "") << "frame " << frame;
+    for (auto& road : m->TrafficData[0].RoadData)
+      for (auto& lane : road.Lanes)
+        for (auto& rec : lane.ActiveAIVehicles) {
+          laneChanges += laneOf[size_t(rec.VehicleID)] && laneOf[size_t(rec.VehicleID)] != &lane;
+          laneOf[size_t(rec.VehicleID)] = &lane;
+        }
+  }
+  EXPECT_EQ(recordsOnLanes(), 80);
+  EXPECT_GT(keeper->moveCount(), 20);
+  EXPECT_GT(laneChanges, keeper->moveCount() + 100) << "lane ends too";
+  e.RunDeferred([&] { m->DespawnAllTraffic(); });
+  Run(0.5f);
+  EXPECT_EQ(recordsOnLanes(), 0);
+  for (int i = 0; i < 800 && m->TotalAIVehicles < 40; ++i) m->SpawnRandomTrafficVehicle(-1, -1);
+  for (int frame = 0; frame < 10; ++frame) {
+    e.Frame(0.05f);
+    ASSERT_EQ(m->CheckRoadSets(), "") << "after the respawn, frame " << frame;
+  }
+}
+
 // The usual traffic is left as it was: with fifteen vehicles nothing is ever moved.
 TEST_F(TrafficDensity, TheUsualFifteenAreNeverMoved) {
   City(0, 15);

@@ -82,6 +82,28 @@ TEST_F(TrafficTest, FarVehiclesSpeedsReadBackCurrent) {
   EXPECT_GT(rec.VehicleSpeed, 0);
 }
 
+// A console or scene write replaces the whole map list; a record it puts on a road that held none
+// is stepped all the same.
+TEST_F(TrafficTest, ARecordWrittenOntoAnEmptyRoadIsStepped) {
+  TrafficLaneManager* m = Manager({kStraight[0], {{{10, 0, 0}, {10, 0, 200}, {}, {}}}});
+  m->SetActiveMap(0);
+  m->AddMonitoredTransform(Player({0, 0, 5000}));
+  SpawnUntil(m, 1, 0, 0);
+  Run(0.2f);
+  std::vector<game::MapTrafficData> written = m->TrafficData;
+  auto& from = written[0].RoadData[0].Lanes[0];
+  auto& to = written[0].RoadData[1].Lanes[0];
+  to.ActiveAIVehicles.push_back(from.ActiveAIVehicles[0]);
+  to.ActiveAIVehicles[0].VehicleProgress = 0.2f;
+  to.TotalActiveAIVehicles = 1;
+  from.ActiveAIVehicles.clear();
+  from.TotalActiveAIVehicles = 0;
+  m->TrafficData = std::move(written);
+  Run(0.5f);
+  EXPECT_EQ(m->CheckRoadSets(), "");
+  EXPECT_GT(LaneOf(m, 1, 0).ActiveAIVehicles[0].VehicleProgress, 0.2f);
+}
+
 struct RefusedSpawn {
   const char* name;
   Vec3 player;

@@ -26,23 +26,6 @@ bool InView(Vec3 p) {
   return v.z > 0 && v.z < cam->farClipPlane && v.x > -0.2f && v.x < 1.2f && v.y > -0.3f && v.y < 1.3f;
 }
 
-// The one place that moves a lane record to another lane: out of its lane, onto the new one at
-// `progress` as a fresh start (lane speed 1, timers due), keeping its level of detail until the
-// manager classifies it again.
-AIVehicleLaneData* MoveRecord(TrafficLaneData& from, TrafficLaneData& to, int vehicle, float progress) {
-  const int n = std::min<int>(from.TotalActiveAIVehicles, static_cast<int>(from.ActiveAIVehicles.size()));
-  for (int j = 0; j < n; ++j) {
-    if (from.ActiveAIVehicles[j].VehicleID != vehicle) continue;
-    const int32_t mode = from.ActiveAIVehicles[j].CalculationMode;
-    from.ActiveAIVehicles.erase(from.ActiveAIVehicles.begin() + j);
-    --from.TotalActiveAIVehicles;
-    to.ActiveAIVehicles.emplace_back(vehicle, progress, 1.f, mode);
-    ++to.TotalActiveAIVehicles;
-    return &to.ActiveAIVehicles.back();
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void TrafficDensityKeeper::FrameStart() {
@@ -74,35 +57,30 @@ void TrafficDensityKeeper::FrameStart() {
 }
 
 void TrafficDensityKeeper::Check(TrafficLaneManager& m, Vec3 rider, Vec3 ahead) {
-  MapTrafficData& map = m.TrafficData[static_cast<size_t>(m.CachedActiveMap)];
   const float far2 = tuning_.farDistance * tuning_.farDistance;
   std::vector<Far> due;
   std::vector<bool> seen(farFor_.size(), false);
-  for (int r = 0; r < static_cast<int>(map.RoadData.size()); ++r) {
-    TrafficRoadData& road = map.RoadData[static_cast<size_t>(r)];
-    for (int l = 0; l < static_cast<int>(road.Lanes.size()); ++l) {
-      TrafficLaneData& lane = road.Lanes[static_cast<size_t>(l)];
-      const int n = std::min<int>(lane.TotalActiveAIVehicles, static_cast<int>(lane.ActiveAIVehicles.size()));
-      if (n <= 0 || !lane.Bezier) continue;
-      for (int j = 0; j < n; ++j) {
-        const AIVehicleLaneData& rec = lane.ActiveAIVehicles[j];
-        const size_t id = static_cast<size_t>(rec.VehicleID);
-        if (rec.VehicleID < tuning_.roaming || id >= farFor_.size()) continue;
-        const VehicleTrafficData& car = m.CarObjects[id];
-        seen[id] = true;
-        // A car knocked off its lane, or a wreck, stays where the rider left it.
-        const Vec3 at = rec.CalculationMode < 3 ? car.LastTargetPosition
-                                                : lane.Bezier->GetPosition(rec.VehicleProgress, false);
-        const Vec3 d = at - rider;
-        const bool wreck = car.CarHandler && car.CarHandler->IsDestroyed;
-        if (!car.IsOnRoad || wreck || !car.VehicleObj || glm::dot(d, d) <= far2) {
-          farFor_[id] = 0;
-          continue;
-        }
-        if (farFor_[id] >= tuning_.farSeconds) due.push_back({rec.VehicleID, r, l});
+  m.ForEachOccupiedLane([&](int r, int l, TrafficLaneData& lane) {
+    const int n = std::min<int>(lane.TotalActiveAIVehicles, static_cast<int>(lane.ActiveAIVehicles.size()));
+    if (!lane.Bezier) return;
+    for (int j = 0; j < n; ++j) {
+      const AIVehicleLaneData& rec = lane.ActiveAIVehicles[j];
+      const size_t id = static_cast<size_t>(rec.VehicleID);
+      if (rec.VehicleID < tuning_.roaming || id >= farFor_.size()) continue;
+      const VehicleTrafficData& car = m.CarObjects[id];
+      seen[id] = true;
+      // A car knocked off its lane, or a wreck, stays where the rider left it.
+      const Vec3 at = rec.CalculationMode < 3 ? car.LastTargetPosition
+                                              : lane.Bezier->GetPosition(rec.VehicleProgress, false);
+      const Vec3 d = at - rider;
+      const bool wreck = car.CarHandler && car.CarHandler->IsDestroyed;
+      if (!car.IsOnRoad || wreck || !car.VehicleObj || glm::dot(d, d) <= far2) {
+        farFor_[id] = 0;
+        continue;
       }
+      if (farFor_[id] >= tuning_.farSeconds) due.push_back({rec.VehicleID, r, l});
     }
-  }
+  });
   for (size_t id = 0; id < seen.size(); ++id)
     if (!seen[id]) farFor_[id] = 0;
   // The longest-far first.
@@ -149,8 +127,7 @@ std::optional<TrafficDensityKeeper::Move> TrafficDensityKeeper::MoveAhead(Traffi
     if (length <= 0 ||
         m.IsVehicleInProgress(to, p - m.DistanceBetweenVehicles / length, 0, 2) != BlockageType::None)
       continue;
-    TrafficLaneData& from = map.RoadData[static_cast<size_t>(road)].Lanes[static_cast<size_t>(lane)];
-    AIVehicleLaneData* rec = MoveRecord(from, to, vehicle, p);
+    AIVehicleLaneData* rec = m.MoveVehicleToLane(vehicle, road, lane, r, l, p);
     if (!rec) return std::nullopt;
     m.UpdateAICalculationMode(*rec, to, at);  // placed at once when it is close enough to be drawn
     return Move{vehicle, r, l, p, at};

@@ -62,6 +62,7 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
   if (LaneData.CalculationMode >= 0 && LaneData.CalculationMode < 4) --*counts[LaneData.CalculationMode];
   ++*counts[zone.mode];
   LaneData.CalculationMode = zone.mode;
+  if (zone.mode < 3) placed_.Add(CurLane.RoadID);  // CheckMap holds RoadID to its road
 
   engine::GameObject* obj = car.VehicleObj.get();
   const bool disableFar = TrafficActionWhenFar == ActionWhenFar::DisableGameObject;

@@ -44,9 +44,14 @@ void TrafficLaneManager::Update() {
   sightKnown_ = engine::Camera::main() && gameObject()->engine().GetSystem<engine::RenderSystem>();
   if (UpdateMovementOn != UpdateModes::Update && UpdateCalculationsOn != UpdateModes::Update) return;
   float dt = engine::Time::deltaTime();
-  for (int r = 0; r < ActiveMapTrafficData->RoadCount; ++r) {
-    if (UpdateCalculationsOn == UpdateModes::Update) UpdateAIMovement(r, dt);
-    if (UpdateMovementOn == UpdateModes::Update) UpdatePlacement(r);
+  // Roads without records, or for the placement alone without near vehicles, are skipped:
+  // there is nothing to do there.
+  const bool step = UpdateCalculationsOn == UpdateModes::Update;
+  const RoadSet& roadsToVisit = step ? occupied_ : placed_;
+  const int roads = ActiveMapTrafficData->RoadCount;
+  for (int r = roadsToVisit.Next(0); r < roads; r = roadsToVisit.Next(r + 1)) {
+    if (step) UpdateAIMovement(r, dt);
+    if (UpdateMovementOn == UpdateModes::Update && placed_.Contains(r)) UpdatePlacement(r);
   }
 }
 
@@ -54,21 +59,28 @@ void TrafficLaneManager::FixedUpdate() {
   RefreshActiveMap();
   if (!Simulating()) return;
   float dt = engine::Time::deltaTime();
-  for (int r = 0; r < ActiveMapTrafficData->RoadCount; ++r) {
-    if (UpdateCalculationsOn == UpdateModes::FixedUpdate) UpdateAIMovement(r, dt);
+  const bool step = UpdateCalculationsOn == UpdateModes::FixedUpdate;
+  const RoadSet& roadsToVisit = step ? occupied_ : placed_;
+  const int roads = ActiveMapTrafficData->RoadCount;
+  for (int r = roadsToVisit.Next(0); r < roads; r = roadsToVisit.Next(r + 1)) {
+    if (step) UpdateAIMovement(r, dt);
+    if (!placed_.Contains(r)) continue;
+    bool goOn = true;
     for (TrafficLaneData& lane : ActiveMapTrafficData->RoadData[r].Lanes) {
-      bool goOn = ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
-        VehicleTrafficData& car = CarObjects[rec.VehicleID];
-        if (!car.VehicleRigidbody) return false;  // removed by something outside traffic: stop this step here
-        bool followsLane = car.IsOnRoad || car.IsAllowedOffRoadMovement;
-        AICarHandler* handler = car.CarHandler.get();
-        if (!followsLane && handler) handler->TrafficAIFixedUpdate();
-        if (UpdateMovementOn == UpdateModes::FixedUpdate && followsLane && !(handler && handler->IsDestroyed))
-          PlaceVehicle(car);
-        return true;
-      });
-      if (!goOn) return;
+      goOn = goOn && ForPlacedRecords(lane, [&](const AIVehicleLaneData& rec) {
+               VehicleTrafficData& car = CarObjects[rec.VehicleID];
+               if (!car.VehicleRigidbody)
+                 return false;  // removed by something outside traffic: stop this step here
+               bool followsLane = car.IsOnRoad || car.IsAllowedOffRoadMovement;
+               AICarHandler* handler = car.CarHandler.get();
+               if (!followsLane && handler) handler->TrafficAIFixedUpdate();
+               if (UpdateMovementOn == UpdateModes::FixedUpdate && followsLane &&
+                   !(handler && handler->IsDestroyed))
+                 PlaceVehicle(car);
+               return true;
+             });
     }
+    if (!goOn) return;
   }
 }
 
@@ -123,6 +135,7 @@ void TrafficLaneManager::PrepareLanes() {
                        (lanes * kRecordsPerLane + records) * sizeof(AIVehicleLaneData);
   recordPools_.push_back(std::make_unique<LaneRecordPool>(std::max<size_t>(bytes + bytes / 4, 4096)));
   recordPools_.back()->Rehouse(map, kRecordsPerLane);
+  IndexRoads();
   // A pool that no list of any map draws on any more goes, so switching cities back and forth
   // does not pile pools up.
   std::vector<const std::pmr::memory_resource*> used;
@@ -135,6 +148,19 @@ void TrafficLaneManager::PrepareLanes() {
   std::erase_if(recordPools_, [&](const std::unique_ptr<LaneRecordPool>& pool) {
     return std::find(used.begin(), used.end(), pool.get()) == used.end();
   });
+}
+
+void TrafficLaneManager::IndexRoads() {
+  const MapTrafficData& map = *ActiveMapTrafficData;
+  indexedRoads_ = map.RoadData.data();
+  occupied_.Reset(static_cast<int>(map.RoadData.size()));
+  placed_.Reset(static_cast<int>(map.RoadData.size()));
+  for (int r = 0; r < static_cast<int>(map.RoadData.size()); ++r)
+    for (const TrafficLaneData& lane : map.RoadData[static_cast<size_t>(r)].Lanes) {
+      if (lane.TotalActiveAIVehicles > 0) occupied_.Add(r);
+      for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
+        if (rec.CalculationMode < 3) placed_.Add(r);
+    }
 }
 
 TrafficLaneManager::~TrafficLaneManager() {
@@ -187,6 +213,26 @@ std::string TrafficLaneManager::CheckMap(int MapID) {
         if (rec.VehicleID < 0 || rec.VehicleID >= static_cast<int32_t>(CarObjects.size()))
           return at + ": a lane record names vehicle " + std::to_string(rec.VehicleID) +
                  ", which does not exist";
+    }
+  }
+  return {};
+}
+
+std::string TrafficLaneManager::CheckRoadSets() {
+  RefreshActiveMap();
+  if (!ActiveMapTrafficData) return {};
+  const MapTrafficData& map = *ActiveMapTrafficData;
+  for (int r = 0; r < static_cast<int>(map.RoadData.size()); ++r) {
+    const auto& lanes = map.RoadData[static_cast<size_t>(r)].Lanes;
+    for (int l = 0; l < static_cast<int>(lanes.size()); ++l) {
+      const TrafficLaneData& lane = lanes[static_cast<size_t>(l)];
+      const std::string at = "road " + std::to_string(r) + ", lane " + std::to_string(l);
+      if (lane.TotalActiveAIVehicles > 0 && !occupied_.Contains(r))
+        return at + " holds " + std::to_string(lane.TotalActiveAIVehicles) + " records but is not walked";
+      for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
+        if (rec.CalculationMode < 3 && !placed_.Contains(r))
+          return at + " holds vehicle " + std::to_string(rec.VehicleID) + " in mode " +
+                 std::to_string(rec.CalculationMode) + " but is not placed";
     }
   }
   return {};
@@ -290,8 +336,8 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
     return;
   }
 
-  lane.ActiveAIVehicles.emplace_back(static_cast<int32_t>(CarObjects.size()), p, 1.f, 4);
-  ++lane.TotalActiveAIVehicles;
+  AIVehicleLaneData& rec =
+      EnterLane(r, l, AIVehicleLaneData(static_cast<int32_t>(CarObjects.size()), p, 1.f, 4));
   ++TotalAIVehicles;
   engine::Rigidbody* rb = ref->Rigidbody.get();
   VehicleTrafficData& car =
@@ -302,7 +348,7 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
   rb->SetDetectCollisions(false);
   rb->SetMass(rb->mass() * AveragePlayerMass / 6000);
   ref->CarHandlerScript->Setup(rb, &car, ref->HazardLightsOff.get(), ref->HazardLightsOn.get());
-  UpdateAICalculationMode(lane.ActiveAIVehicles.back(), lane, s);
+  UpdateAICalculationMode(rec, lane, s);
 }
 
 void TrafficLaneManager::DespawnAllTraffic() {
@@ -338,6 +384,8 @@ engine::Routine TrafficLaneManager::DespawnRoutine() {
   };
   RefreshActiveMap();
   if (ActiveMapTrafficData) clear(*ActiveMapTrafficData);
+  occupied_.Clear();
+  placed_.Clear();
   if (heldBy >= 0 && heldBy < static_cast<int>(TrafficData.size())) clear(TrafficData[heldBy]);
 }
 
@@ -410,6 +458,7 @@ void TrafficLaneManager::Describe(engine::TypeBuilder<TrafficLaneManager>& b) {
       .op("CloseIntersection", &M::CloseIntersection)
       .op("ClearMonitoredTransforms", &M::ClearMonitoredTransforms)
       .op("CheckMap", &M::CheckMap)
+      .op("CheckRoadSets", &M::CheckRoadSets)
       .instance(&Instance);
 }
 LS_DEFINE_COMPONENT(TrafficLaneManager)

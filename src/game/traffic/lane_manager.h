@@ -17,10 +17,13 @@
 // and ends: the lane step of the far majority of a big city reads only those, front to back, and
 // leaves the vehicle records and curve objects alone. It touches a vehicle record only for
 // vehicles near a monitored point (modes 0 to 2) and for those off their lane, which their
-// controller reports (NoteOffLane). A vehicle's `Speed` is written by the step when it reads the
-// record, and brought up to date for all vehicles by GetCarData and the console's `CarObjects`.
+// controller reports (NoteOffLane). The walks visit only the roads that hold records, and the
+// placement only those with near vehicles (road_set.h), so a record enters a lane only through the
+// manager: a spawn, a lane end, or MoveVehicleToLane. A vehicle's `Speed` is written by the step when it
+// reads the record, and brought up to date for all vehicles by GetCarData and the console's `CarObjects`.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -36,6 +39,7 @@
 #include "engine/render/material.h"
 #include "game/traffic/lane_record_pool.h"
 #include "game/traffic/records.h"
+#include "game/traffic/road_set.h"
 
 namespace game {
 
@@ -111,6 +115,19 @@ class TrafficLaneManager : public engine::Component {
   void UpdateAIMovement(int CurRoad, float DeltaTime);
   void UpdatePlacement(int CurRoad);
   TrafficLaneData& GetLane(const JointLaneData& LaneData);
+  // Moves vehicle VehicleID's record from lane FromLane of road FromRoad onto lane ToLane of road
+  // ToRoad at Progress, as a fresh start (lane speed 1, timers due) that keeps its level of detail
+  // until it is classified again. nullptr, and nothing moves, when the first lane has no record of
+  // the vehicle.
+  AIVehicleLaneData* MoveVehicleToLane(int VehicleID, int FromRoad, int FromLane, int ToRoad, int ToLane,
+                                       float Progress);
+  // Calls visit(road, lane index, lane) for every lane of the active map that holds records, in
+  // map order.
+  template <class F>
+  void ForEachOccupiedLane(F&& visit) {
+    RefreshActiveMap();
+    WalkOccupiedLanes(visit);
+  }
 
   // Occupancy and joining.
   BlockageType GetTrafficBlockState(const TrafficLaneData& SelectedLane, float MinProgress,
@@ -143,6 +160,9 @@ class TrafficLaneManager : public engine::Component {
   // The first inconsistency of map MapID ("" when it is sound); SetActiveMap refuses a broken map.
   std::string CheckMap(int MapID);
 
+  // The first lane of the active map whose records the walks would miss ("" when none does).
+  std::string CheckRoadSets();
+
   // Called by a vehicle's controller when it takes vehicle VehicleID off its lane.
   void NoteOffLane(int32_t VehicleID);
 
@@ -157,11 +177,36 @@ class TrafficLaneManager : public engine::Component {
 
  private:
   // ActiveMapTrafficData points into TrafficData; re-pointed before use in case the list was
-  // replaced (scene or console writes).
+  // replaced (scene or console writes). A write builds new road lists, which may hold records
+  // anywhere, so the roads are indexed anew whenever the list of roads is not the one indexed.
   void RefreshActiveMap() {
     ActiveMapTrafficData = CachedActiveMap >= 0 && CachedActiveMap < static_cast<int32_t>(TrafficData.size())
                                ? &TrafficData[static_cast<size_t>(CachedActiveMap)]
                                : nullptr;
+    if (ActiveMapTrafficData && (indexedRoads_ != ActiveMapTrafficData->RoadData.data() ||
+                                 occupied_.size() != static_cast<int>(ActiveMapTrafficData->RoadData.size())))
+      IndexRoads();
+  }
+  // Fills the road sets from the active map's records.
+  void IndexRoads();
+  // Puts a record on lane `l` of road `r` of the active map and counts it there.
+  AIVehicleLaneData& EnterLane(int r, int l, const AIVehicleLaneData& rec);
+  // Takes road `r` out of the sets it no longer belongs in, after its records moved.
+  void PruneRoad(int r);
+  // Asks for the memory the lane step will read a few roads after road `r`.
+  void PrefetchAhead(int r) const;
+  // ForEachOccupiedLane on the map as it is pointed to.
+  template <class F>
+  void WalkOccupiedLanes(F&& visit) const {
+    if (!ActiveMapTrafficData) return;
+    MapTrafficData& map = *ActiveMapTrafficData;
+    const int roads = std::min(occupied_.size(), static_cast<int>(map.RoadData.size()));
+    for (int r = occupied_.Next(0); r < roads; r = occupied_.Next(r + 1)) {
+      auto& lanes = map.RoadData[static_cast<size_t>(r)].Lanes;
+      for (int l = 0; l < static_cast<int>(lanes.size()); ++l)
+        if (lanes[static_cast<size_t>(l)].TotalActiveAIVehicles > 0)
+          visit(r, l, lanes[static_cast<size_t>(l)]);
+    }
   }
   bool Simulating() const {
     return TotalAIVehicles >= 1 && CachedTrafficMonitoredTransformCount >= 1 && CachedActiveMap >= 0 &&
@@ -208,6 +253,9 @@ class TrafficLaneManager : public engine::Component {
   std::vector<uint8_t> offLane_;  // by VehicleID: 1 when the vehicle may be off its lane
   std::vector<float> alignLag_;   // by VehicleID: seconds FollowLane left out
   bool sightKnown_ = false;       // a camera and a render system say what is seen (FollowLane)
+  RoadSet occupied_;              // the active map's roads that may hold records
+  RoadSet placed_;                // and those that may hold records in modes 0 to 2
+  const TrafficRoadData* indexedRoads_ = nullptr;  // the road list the sets were filled from
 };
 
 // Registers the traffic component types by name (the app and the tests call it at start).

@@ -26,7 +26,7 @@ BlockageType TrafficLaneManager::GetTrafficBlockState(const TrafficLaneData& Sel
 BlockageType TrafficLaneManager::IsVehicleInProgress(TrafficLaneData& SelectedLane, float MinProgress,
                                                      int CalculationMode, float DistanceMultiplier) {
   if (!SelectedLane.Bezier) return BlockageType::AI;  // a lane whose curve is gone takes nobody
-  return IsVehicleInProgressOnLane(SelectedLane, SelectedLane.Bezier->GetLength(10, false), MinProgress,
+  return IsVehicleInProgressOnLane(SelectedLane, LaneLength(SelectedLane), MinProgress,
                                    CalculationMode, DistanceMultiplier);
 }
 
@@ -43,7 +43,7 @@ BlockageType TrafficLaneManager::IsVehicleInProgressOnLane(TrafficLaneData& Sele
       for (int j = 0; j < SelectedLane.JointLaneCount; ++j) {
         TrafficLaneData& next = GetLane(SelectedLane.JointLanes[j]);
         if (!next.Bezier) continue;
-        s = GetTrafficBlockState(next, -1, d / next.Bezier->GetLength(10, false));
+        s = GetTrafficBlockState(next, -1, d / LaneLength(next));
         if (s != BlockageType::None) return s;
       }
     }

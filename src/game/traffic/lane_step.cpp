@@ -17,7 +17,30 @@ namespace {
 constexpr float kLaneSpeed = 15;  // metres of curve a second at lane speed 1
 // Blockage re-check interval while stopped at a lane end, by calculation mode.
 constexpr float kEndCheckInterval[4] = {0.1f, 0.25f, 0.5f, 1.5f};
+// How many roads ahead of the lane step the memory of a road, then of its lanes, then of their
+// records is asked for: each stage reads the pointers that the stage before brought in.
+constexpr int kRoadsAhead = 32, kLanesAhead = 16, kRecordsAhead = 8;
+constexpr size_t kLanesFetched = 4;  // a road's first lanes; more are rare
 }  // namespace
+
+// A big city's lanes and records do not stay in cache from one frame to the next, and the walk
+// goes from road to lanes to records through pointers, which leaves the processor waiting on
+// each; asked for a few roads early, they are there when the step reaches them.
+void TrafficLaneManager::PrefetchAhead(int r) const {
+  const std::vector<TrafficRoadData>& roads = ActiveMapTrafficData->RoadData;
+  const size_t n = roads.size();
+  const size_t at = static_cast<size_t>(r);
+  if (at + kRoadsAhead < n) __builtin_prefetch(&roads[at + kRoadsAhead]);
+  if (at + kLanesAhead < n) {
+    const auto& lanes = roads[at + kLanesAhead].Lanes;
+    for (size_t l = 0; l < std::min(lanes.size(), kLanesFetched); ++l) __builtin_prefetch(&lanes[l]);
+  }
+  if (at + kRecordsAhead < n) {
+    const auto& lanes = roads[at + kRecordsAhead].Lanes;
+    for (size_t l = 0; l < std::min(lanes.size(), kLanesFetched); ++l)
+      if (lanes[l].TotalActiveAIVehicles > 0) __builtin_prefetch(lanes[l].ActiveAIVehicles.data(), 1);
+  }
+}
 
 void TrafficLaneManager::SoundHorn(VehicleTrafficData& car, AIVehicleLaneData& rec) {
   rec.TimeUntilHornCanBeUsedAgain = engine::Random::Range(1.f, 5.f);
@@ -34,7 +57,7 @@ bool TrafficLaneManager::JoinAtLaneEnd(TrafficLaneData& lane, int recordIndex) {
   for (const JointLaneData& jl : lane.JointLanes) {
     TrafficLaneData& next = GetLane(jl);
     if (!next.Bezier ||
-        !CanJoinLane(next, rec, DistanceBetweenVehicles / next.Bezier->GetLength(10, false), true)) {
+        !CanJoinLane(next, rec, DistanceBetweenVehicles / LaneLength(next), true)) {
       rec.VehicleSpeed = 0;
       if (rec.CalculationMode == 3)
         rec.TimeUntilNextProgressCheck = 1;
@@ -43,13 +66,45 @@ bool TrafficLaneManager::JoinAtLaneEnd(TrafficLaneData& lane, int recordIndex) {
       return false;
     }
   }
-  TrafficLaneData& target = GetLane(lane.JointLanes[engine::Random::Range(0, lane.JointLaneCount)]);
-  AIVehicleLaneData moved(rec.VehicleID, 0, rec.VehicleSpeed, rec.CalculationMode);
-  target.ActiveAIVehicles.push_back(moved);  // may be this very lane: `rec` is not used after this
-  ++target.TotalActiveAIVehicles;
+  const JointLaneData& to = lane.JointLanes[engine::Random::Range(0, lane.JointLaneCount)];
+  // May be this very lane: `rec` is not used after this.
+  EnterLane(to.RoadID, to.LaneID, AIVehicleLaneData(rec.VehicleID, 0, rec.VehicleSpeed, rec.CalculationMode));
   lane.ActiveAIVehicles.erase(lane.ActiveAIVehicles.begin() + recordIndex);
   --lane.TotalActiveAIVehicles;
   return true;
+}
+
+AIVehicleLaneData& TrafficLaneManager::EnterLane(int r, int l, const AIVehicleLaneData& rec) {
+  TrafficLaneData& lane =
+      ActiveMapTrafficData->RoadData[static_cast<size_t>(r)].Lanes[static_cast<size_t>(l)];
+  lane.ActiveAIVehicles.push_back(rec);
+  ++lane.TotalActiveAIVehicles;
+  occupied_.Add(r);
+  if (rec.CalculationMode < 3) placed_.Add(r);
+  return lane.ActiveAIVehicles.back();
+}
+
+AIVehicleLaneData* TrafficLaneManager::MoveVehicleToLane(int VehicleID, int FromRoad, int FromLane,
+                                                         int ToRoad, int ToLane, float Progress) {
+  RefreshActiveMap();
+  if (!ActiveMapTrafficData) return nullptr;
+  std::vector<TrafficRoadData>& roads = ActiveMapTrafficData->RoadData;
+  auto lane = [&](int r, int l) -> TrafficLaneData* {
+    if (r < 0 || r >= static_cast<int>(roads.size())) return nullptr;
+    auto& lanes = roads[static_cast<size_t>(r)].Lanes;
+    return l >= 0 && l < static_cast<int>(lanes.size()) ? &lanes[static_cast<size_t>(l)] : nullptr;
+  };
+  TrafficLaneData* from = lane(FromRoad, FromLane);
+  if (!from || !lane(ToRoad, ToLane)) return nullptr;
+  const int n = std::min<int>(from->TotalActiveAIVehicles, static_cast<int>(from->ActiveAIVehicles.size()));
+  for (int j = 0; j < n; ++j) {
+    if (from->ActiveAIVehicles[j].VehicleID != VehicleID) continue;
+    const int32_t mode = from->ActiveAIVehicles[j].CalculationMode;
+    from->ActiveAIVehicles.erase(from->ActiveAIVehicles.begin() + j);
+    --from->TotalActiveAIVehicles;
+    return &EnterLane(ToRoad, ToLane, AIVehicleLaneData(VehicleID, Progress, 1.f, mode));
+  }
+  return nullptr;
 }
 
 float TrafficLaneManager::LaneLength(TrafficLaneData& lane) {
@@ -60,10 +115,11 @@ float TrafficLaneManager::LaneLength(TrafficLaneData& lane) {
 
 void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
   const float dt = DeltaTime;
+  PrefetchAhead(CurRoad);
   TrafficRoadData& road = ActiveMapTrafficData->RoadData[CurRoad];
   for (int li = 0; li < road.LaneCount; ++li) {
     TrafficLaneData& lane = road.Lanes[li];
-    if (lane.TotalActiveAIVehicles <= 0) continue;  // most lanes of a big city
+    if (lane.TotalActiveAIVehicles <= 0) continue;
     const float length = LaneLength(lane);
     if (!(length > 0)) continue;  // its curve was destroyed before its shape was copied
     // The curve object is looked up only for records that need more than its straight line.
@@ -163,15 +219,31 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
       rec.TimeUntilHornCanBeUsedAgain -= dt;
     }
   }
+  PruneRoad(CurRoad);
+}
+
+void TrafficLaneManager::PruneRoad(int r) {
+  const auto& lanes = ActiveMapTrafficData->RoadData[static_cast<size_t>(r)].Lanes;
+  bool any = false;
+  for (const TrafficLaneData& lane : lanes) any |= lane.TotalActiveAIVehicles > 0;
+  if (!any) {
+    occupied_.Remove(r);
+    placed_.Remove(r);
+    return;
+  }
+  if (!placed_.Contains(r)) return;  // most roads of a big city: far traffic only
+  for (const TrafficLaneData& lane : lanes)
+    for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
+      if (rec.CalculationMode < 3) return;
+  placed_.Remove(r);  // its vehicles have all gone far
 }
 
 void TrafficLaneManager::SyncCarSpeeds(std::deque<VehicleTrafficData>& cars) const {
-  if (!ActiveMapTrafficData) return;
-  for (const TrafficRoadData& road : ActiveMapTrafficData->RoadData)
-    for (const TrafficLaneData& lane : road.Lanes)
-      for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
-        if (static_cast<size_t>(rec.VehicleID) < cars.size())
-          cars[static_cast<size_t>(rec.VehicleID)].Speed = rec.VehicleSpeed;
+  WalkOccupiedLanes([&](int, int, const TrafficLaneData& lane) {
+    for (const AIVehicleLaneData& rec : lane.ActiveAIVehicles)
+      if (static_cast<size_t>(rec.VehicleID) < cars.size())
+        cars[static_cast<size_t>(rec.VehicleID)].Speed = rec.VehicleSpeed;
+  });
 }
 
 void TrafficLaneManager::UpdatePlacement(int CurRoad) {
