@@ -114,6 +114,14 @@ void BM_RideFrameMegaCity(benchmark::State& state) {
     state.counters["speed_kmh"] = game::GameManager::Instance->bikeScript->speed;
     state.counters["traffic"] = ride.Traffic();
     state.counters["objects"] = static_cast<double>(ride.e->objectCount());
+    const engine::RenderStats& seen = ride.render->stats();
+    state.counters["renderers"] = seen.renderers;
+    state.counters["seen"] = seen.visibleRenderers;
+    state.counters["loose"] = seen.renderers - seen.indexedRenderers;  // culled one by one
+    if (const game::TrafficLaneManager* m = game::TrafficLaneManager::Instance.get()) {
+      state.counters["placed"] = m->CalcMode0Count + m->CalcMode1Count + m->CalcMode2Count;  // near the rider
+      state.counters["placed_far"] = m->CalcMode2Count;
+    }
   }
   std::filesystem::remove_all(DataFolder());
 }
