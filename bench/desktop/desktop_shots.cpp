@@ -14,6 +14,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/gameplay/game_manager.h"
 #include "game/options/options_panel.h"
+#include "kit/text_animation.h"
 #include "shot_session.h"
 
 namespace {
@@ -76,7 +77,10 @@ bool Shoot(const std::filesystem::path& out, Size size) {
   gm->SelectCity(2);
   s.Run(2.5f);
   gm->Mission_Assign_Fn(0);
-  s.Run(1);
+  s.Run(0.2f);
+  // The description types itself out (about 1.7 s); the shot shows it whole.
+  for (int i = 0; i < 50 && gm->Mission_des_text && gm->Mission_des_text->playing(); ++i) s.Run(0.1f);
+  s.Run(0.2f);
   if (!shot("mission_offer")) return false;
   gm->GO();
   s.Run(3);

@@ -182,5 +182,27 @@ TEST_F(Fuel, MissionKeepsTheGaugeAndDrainingResumesAfterContinue) {
   EXPECT_NEAR(fill(), 0.4f - 0.0084f, 1e-5f) << "the first tick 2.5 s after continue";
 }
 
+// The offer is never left over the fuel panel: running dry closes it as a timed-out offer, and
+// the next one waits until the rider is riding again.
+TEST_F(Fuel, RunningDryClosesAnOpenOfferAndTheNextWaitsForTheRefill) {
+  Load();
+  ToTick(1);
+  TickByHand(117);
+  ToTick(119);
+  gm->RandomMission();
+  ASSERT_TRUE(Shown(gm->mission_Assign_panel));
+  ToTick(121);  // out of fuel, the offer still open
+  EXPECT_TRUE(Shown(gm->Fuel_Panel));
+  EXPECT_FALSE(Shown(gm->mission_Assign_panel));
+  EXPECT_FALSE(Shown(gm->tapAcceptArrow));
+  EXPECT_FALSE(gm->IsInvoking("CloseMAssignPanel"));
+  Sim(20);  // the next offer comes due while the panel is still up
+  EXPECT_FALSE(Shown(gm->mission_Assign_panel));
+  gm->OnClickFuelFill();
+  Sim(12);
+  EXPECT_TRUE(Shown(gm->mission_Assign_panel)) << "offers resume after the refill";
+  EXPECT_FALSE(Shown(gm->Fuel_Panel));
+}
+
 }  // namespace
 }  // namespace test

@@ -1,5 +1,6 @@
 // Leaving and interrupting a ride (pause, quit, the water respawn, the rating prompt) and the
 // in-game rewards (the coin video payout, bike selection).
+#include <algorithm>
 #include <set>
 
 #include "engine/audio/audio_listener.h"
@@ -210,6 +211,45 @@ TEST_F(WaysOut, LeavingTheCityRespawnsAtTheNearestPoint) {
     ASSERT_NE(nearest, nullptr);
     EXPECT_LT(glm::distance(gm->Player->position(), nearest->position()), 1.f);
     EXPECT_TRUE(plan.InPlayArea(gm->Player->position()));
+    Restart();
+  }
+}
+
+// The fastest bike ridden flat out at a walled city's edge, straight up the spawn's street,
+// stops at the wall: it neither rides over nor sinks through it, and never reaches the
+// out-of-bounds water behind. At top speed a physics step covers about 1.1 m, so where the last
+// step before the wall ends matters: the runs start a fifth of a step apart.
+TEST_F(WaysOut, TheFastestBikeFlatOutStopsAtTheWallAndStaysInTheRide) {
+  for (int city : {0, 1}) {
+    SCOPED_TRACE(city);
+    Prefs::SetInt(game::Keys::CityNo, city);
+    Prefs::SetInt(game::Keys::PlayerNo, 9);
+    Ready();
+    Run(0.5f);
+    const GameObject* cityObject = gm->CityObj ? gm->CityObj.get() : gm->City[size_t(city)].object.get();
+    const game::city::CityPlan& plan = *cityObject->GetComponent<game::CityGenerator>()->plan();
+    GameObject* rider = gm->Player.get();
+    auto* body = rider->GetComponent<Rigidbody>();
+    const float topSpeed = bike()->maxSpeed / 3.6f;
+    for (int phase = 0; phase < 5; ++phase) {
+      SCOPED_TRACE(phase);
+      rider->SetPosition({plan.spawn.position.x, plan.spawn.position.y + 0.3f,
+                          plan.playMax.y - 30 - topSpeed * 0.02f * float(phase) / 5});
+      rider->SetEulerAngles({0, 0, 0});
+      body->SetAngularVelocity(Vec3(0));
+      body->SetVelocity(rider->forward() * topSpeed);
+      gm->Accelration(1);
+      float nearest = 1e9f;
+      for (int frame = 0; frame < 150; ++frame) {
+        Run(1.f / 60);
+        ASSERT_FALSE(gm->respawingOnce) << "left the ride at z " << rider->position().z;
+        nearest = std::min(nearest, plan.playMax.y - rider->position().z);
+      }
+      EXPECT_GT(nearest, 0.f) << "the bike got into the wall";
+      // It may bounce, and it ends on the street at the wall's foot, not on top of the wall.
+      EXPECT_LT(plan.playMax.y - rider->position().z, 5.f) << "it stopped short of the wall";
+      EXPECT_LT(rider->position().y, plan.spawn.position.y + 0.3f) << "it is not back on the street";
+    }
     Restart();
   }
 }

@@ -20,7 +20,14 @@ std::array<Rect, 4> RingRects(Vec2 inner, Vec2 outer) {
 }
 constexpr float kFar = 700;         // the ground carries on this far past the streets
 constexpr float kSky = 150;         // out-of-bounds volumes reach this high, above any jump
-constexpr float kWallDepth = 0.6f;  // kerb walls, metres thick
+constexpr float kWallDepth = 0.6f;  // kerb walls as drawn, metres thick
+// A walled edge collides as one box from below the street to the fence's top, this deep. At top
+// speed a bike moves about 1.1 m in a physics step and may end one well inside the wall; it is
+// then pushed out the shortest way, which has to be back to the street, not up onto a low kerb
+// or on through the back.
+constexpr float kSolidDepth = 5;
+// Out of bounds starts this far behind the solid, clear of any bike pressed against the wall.
+constexpr float kClearance = 5;
 }  // namespace
 
 void PlanBuilder::Ring(const Piece& like, Vec2 inner, Vec2 outer, float y0, float y1) {
@@ -39,15 +46,14 @@ Vec2 PlanBuilder::KerbAndFence(Vec2 at, float kerb, float fence, Color wall, Col
   k.name = "Kerb Wall";
   k.material = "Kerb Wall";
   k.color = wall;
-  k.collision = Collision::Box;
   Ring(k, at, out, -0.5f, kerb);
-  // One collider for the whole fence: a bike never slips between its rails.
+  // One collider for the wall and the whole fence: a bike never slips between the rails.
   Piece f;
   f.group = Group::Edge;
   f.name = "Fence";
   f.visible = false;
   f.collision = Collision::Box;
-  Ring(f, at, out, kerb, kerb + fence);
+  Ring(f, at, at + Vec2(kSolidDepth), -0.5f, kerb + fence);
   Piece rail;
   rail.group = Group::Edge;
   rail.name = "Fence Rail";
@@ -132,35 +138,39 @@ void PlanBuilder::CityEdge() {
   ground.texture = std::string(kTex) + "grass.png";
   ground.color = pal_.ground;
   ground.collision = Collision::Box;
-  Vec2 out = streets;  // where the playable area ends
+  Vec2 out = streets;     // where the playable area ends
+  Vec2 beyond = streets;  // where out of bounds begins
+  const Vec2 behindWall = verge + Vec2(kSolidDepth + kClearance);
   switch (d_.style) {
     case Style::Harbour:  // the quays drop into the open sea
       for (const Rect& r : RingRects(streets, far)) WaterArea(r.lo, r.hi);
       break;
     case Style::Hill:  // the ground rises steeply round the town
       Ring(ground, streets, verge + Vec2(1), -1, 0);
-      out = Bank(verge, 16, 13, kFar);
+      beyond = out = Bank(verge, 16, 13, kFar);
       break;
     case Style::LowPoly:
       Ring(ground, streets, far, -1, 0);
       out = KerbAndFence(verge, 0.5f, 1.3f, Rgb(0xf1ede2), Rgb(0xfafafa));
+      beyond = behindWall;
       break;
     case Style::Mega:
       Ring(ground, streets, far, -1, 0);
       out = KerbAndFence(verge, 1.0f, 2.4f, Rgb(0xa8a6a0), Rgb(0x3c4146));
+      beyond = behindWall;
       break;
   }
   plan_.playMin = -out;
   plan_.playMax = out;
   // Whatever gets past the edge (over the fence, up the bank, off the quay) is out of bounds.
-  Piece beyond;
-  beyond.group = Group::Edge;
-  beyond.name = "Out of Bounds";
-  beyond.visible = false;
-  beyond.tag = "Water";
-  beyond.layer = "Water";
-  beyond.collision = Collision::Trigger;
-  Ring(beyond, out, far, -20, kSky);
+  Piece trigger;
+  trigger.group = Group::Edge;
+  trigger.name = "Out of Bounds";
+  trigger.visible = false;
+  trigger.tag = "Water";
+  trigger.layer = "Water";
+  trigger.collision = Collision::Trigger;
+  Ring(trigger, beyond, far, -20, kSky);
 }
 
 }  // namespace game::city::detail

@@ -54,6 +54,12 @@ void GameManager::Timer_Start() {
     if (auto* bike = Controller()) bike->controlActive = false;
     reset_all_inputs();
     Show(GamePlay, false);
+    // An offer cannot be taken on an empty tank: it goes as if it had run out, and the next one
+    // waits for the refill (no offer opens over the fuel panel).
+    if (Showing(mission_Assign_panel)) {
+      CancelInvoke("CloseMAssignPanel");
+      CloseMAssignPanel();
+    }
     Show(Fuel_Panel, true);
     if (GameObject* p = Fuel_Panel.get()) {
       if (GameObject* b = p->child(1)) b->SetActive(false);

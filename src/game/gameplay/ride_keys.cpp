@@ -10,6 +10,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/options/option_values.h"
 #include "game/texts/texts.h"
+#include "kit/motorbike_controller.h"
 
 namespace game {
 
@@ -21,6 +22,13 @@ void RideKeys::Describe(TypeBuilder<RideKeys>& b) { b.field("helpPanel", &RideKe
 
 namespace {
 float Dead(float v) { return std::fabs(v) < 0.15f ? 0.f : v; }
+// A control is sent when the keys change it, and again while they hold it and the bike has been
+// let go of (a respawn, running dry and a pause reset its inputs; a new bike starts idle): a key
+// kept down drives as soon as control comes back. An idle key never undoes an on-screen button.
+template <class T>
+bool Due(T now, T sent, T onBike) {
+  return now != sent || (now != T{} && onBike == T{});
+}
 }  // namespace
 
 // The list of keys says what is bound now (the player may have remapped them), in the language
@@ -71,11 +79,13 @@ void RideKeys::Update() {
   bool hand = keys.Held(RideControl::HandBrake) || Input::GetButton(GamepadButton::LeftShoulder);
   bool boost = keys.Held(RideControl::Boost) || Input::GetButton(GamepadButton::RightShoulder);
 
-  if (throttle != throttle_) gm->Accelration(throttle_ = throttle);
-  if (brake != brake_) gm->Brake(brake_ = brake);
-  if (steer != steer_) gm->Steering(steer_ = steer);
-  if (hand != hand_) gm->HandBrake(hand_ = hand);
-  if (boost != boost_) gm->Nitro(boost_ = boost);
+  // With no bike to read, only changes are sent.
+  const auto* bike = gm->Player ? gm->Player->GetComponent<kit::MotorbikeController>() : nullptr;
+  if (Due(throttle, throttle_, bike ? bike->throttleInput : throttle_)) gm->Accelration(throttle_ = throttle);
+  if (Due(brake, brake_, bike ? bike->backwardInput : brake_)) gm->Brake(brake_ = brake);
+  if (Due(steer, steer_, bike ? bike->steerInput : steer_)) gm->Steering(steer_ = steer);
+  if (Due(hand, hand_, bike ? bike->handBrake : hand_)) gm->HandBrake(hand_ = hand);
+  if (Due(boost, boost_, bike ? bike->boosting : boost_)) gm->Nitro(boost_ = boost);
   if (keys.Down(RideControl::Camera) || Input::GetButtonDown(GamepadButton::Y)) gm->ChangeCamera();
   if (keys.Down(RideControl::Reset) || Input::GetButtonDown(GamepadButton::X)) gm->Reset_player();
 }

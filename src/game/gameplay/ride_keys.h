@@ -1,5 +1,6 @@
 // RideKeys: the keyboard and a gamepad drive the same GameManager operations as the on-screen
-// controls. Only changes are passed on, so a held on-screen button is not undone by idle keys.
+// controls. Only changes are passed on, so a held on-screen button is not undone by idle keys;
+// a key still held is sent again once the ride has let go of the bike (respawn, pause, refill).
 // Keys are the player's bindings (options), by default:
 //   W / Up, right trigger: throttle      S / Down, left trigger: brake, then reverse
 //   A D / Left Right, left stick, d-pad: steer (or the mouse, with mouse tilt steering)
