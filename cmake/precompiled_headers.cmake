@@ -32,8 +32,8 @@ function(lanesplit_precompile_headers)
       get_target_property(options ${t} COMPILE_OPTIONS)
       get_target_property(sources ${t} SOURCES)
       get_target_property(own ${t} PRECOMPILE_HEADERS)
-      if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR NOT options STREQUAL dir_options OR own
-         OR NOT sources MATCHES "\\.cpp")
+      if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR own
+         OR NOT options STREQUAL dir_options OR NOT sources MATCHES "\\.cpp")
         continue()
       endif()
       get_target_property(links ${t} LINK_LIBRARIES)
