@@ -3,6 +3,20 @@
 # project reuses one (lanesplit_precompile_headers(), called after all folders are added).
 # A target that sets compile options of its own (third-party code built with -w, the fuzzers) keeps
 # parsing its headers, since a precompiled header only serves sources compiled with the same flags.
+# Only unoptimised builds use them: optimising through a precompiled header, GCC 12 reports warnings
+# inside the standard headers' inlined code that it keeps quiet otherwise, and -Werror fails.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(_lanesplit_pch_default ON)
+else()
+  set(_lanesplit_pch_default OFF)
+endif()
+option(LANESPLIT_PCH "Build with precompiled headers" ${_lanesplit_pch_default})
+if(NOT LANESPLIT_PCH)
+  function(lanesplit_precompile_headers)
+  endfunction()
+  return()
+endif()
+
 set(_lanesplit_pch_headers
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <deque> <filesystem> <fstream>
     <functional> <map> <memory> <mutex> <optional> <random> <set> <span> <sstream> <string>
