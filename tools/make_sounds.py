@@ -1,27 +1,19 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects into content/sounds/ (mono, 16-bit, 22 050 Hz) and its
-music into content/music/ (Ogg Vorbis, mono, 22 050 Hz; see music_synth.py).
+"""Synthesises the game's sound effects into content/sounds/ (mono, 16-bit, 22 050 Hz); the music
+has a tool of its own (make_music.py).
 
 Standard library only, and seeded, so running it again gives the same bytes:
-    python3 tools/make_sounds.py [CONTENT_FOLDER]   (writes CONTENT_FOLDER/sounds/ and music/)
-The music is encoded by oggenc (Debian's vorbis-tools) with a fixed stream serial number.
+    python3 tools/make_sounds.py [CONTENT_FOLDER]   (writes CONTENT_FOLDER/sounds/)
 The loops (engine, fire) hold a whole number of cycles of every tone so they
 repeat without a click.
 """
 import array
-import json
 import math
-import multiprocessing
 import os
 import random
-import shutil
-import struct
-import subprocess
 import sys
-import tempfile
 import wave
 
-import music_synth
 from scene_builders import out_folder
 
 RATE = 22050
@@ -155,69 +147,16 @@ SOUNDS = {
 }
 
 
-def write(path, samples, rate=RATE):
-    samples = normalise(samples)
+def write_wav(path, samples, rate):
+    """Mono 16-bit PCM, the samples clamped to -1..1."""
+    pcm = array.array("h", [int(max(-1.0, min(1.0, s)) * 32767) for s in samples])
+    if sys.byteorder == "big":
+        pcm.byteswap()  # WAV is little-endian
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(rate)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples))
-
-
-# Music: rendered in parallel (pure Python is slow per sample), then levelled and encoded.
-MUSIC_QUALITY = 2  # oggenc's -q: about 40 kbit/s for mono at 22 050 Hz, clean for synthesised parts
-MUSIC_PEAK = 0.7  # -3 dBFS: under the effects in the ride, and the decoder's ripple never clips
-
-
-def level(samples):
-    """A gentle saturation that lifts the quiet parts, then the peak set to MUSIC_PEAK."""
-    top = max(1e-9, max(abs(s) for s in samples))
-    drive = 1.6 / top
-    return normalise([math.tanh(s * drive) for s in samples], MUSIC_PEAK)
-
-
-def pcm16(samples):
-    return array.array("h", [int(max(-1.0, min(1.0, s)) * 32767) for s in samples]).tobytes()
-
-
-def make_song(job):
-    """Renders, levels and encodes one song (in a worker process)."""
-    name, path = job
-    samples = level(music_synth.render(music_synth.SONGS[name]))
-    with tempfile.TemporaryDirectory(prefix="lanesplit_music_") as tmp:
-        wav = os.path.join(tmp, "song.wav")
-        with wave.open(wav, "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(music_synth.RATE)
-            w.writeframes(pcm16(samples))
-        subprocess.run([shutil.which("oggenc"), "--quiet", "--serial", "1", "-q", str(MUSIC_QUALITY),
-                        "--discard-comments", "-o", path, wav], check=True)
-    return path
-
-
-def write_music(out):
-    if not shutil.which("oggenc"):
-        sys.exit("make_sounds.py: oggenc not found (Debian package vorbis-tools, in scripts/packages.txt)")
-    folder = os.path.join(out, "music")
-    os.makedirs(folder, exist_ok=True)
-    names = list(music_synth.SONGS)
-    jobs = [(name, os.path.join(folder, name + ".ogg")) for name in names]
-    with multiprocessing.Pool(min(len(jobs), os.cpu_count() or 1)) as pool:
-        for path in pool.map(make_song, jobs):
-            print(f"{path}: {os.path.getsize(path)} bytes")
-    songs = music_synth.SONGS
-    playlist = {
-        "crossfadeSeconds": 2.5,
-        "duckLevel": 0.3,
-        "duckSeconds": 0.4,
-        "tracks": {name: {"file": f"music/{name}.ogg", "bpm": songs[name]["bpm"],
-                          "bars": music_synth.song_bars(songs[name])} for name in names},
-        "scenes": [["menu_theme"], ["menu_theme"], ["ride_1", "ride_2", "ride_3"]],
-    }
-    with open(os.path.join(folder, "playlist.json"), "w") as f:
-        json.dump(playlist, f, indent=1)
-        f.write("\n")
+        w.writeframes(pcm.tobytes())
 
 
 def main():
@@ -226,9 +165,8 @@ def main():
     os.makedirs(folder, exist_ok=True)
     for name, make in SOUNDS.items():
         path = os.path.join(folder, name)
-        write(path, make())
+        write_wav(path, normalise(make()), RATE)
         print(f"{path}: {os.path.getsize(path)} bytes")
-    write_music(out)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 """The game's music, synthesised: a menu theme and three ride tracks (mono, 16-bit, 22 050 Hz).
 
-make_sounds.py calls render(song) for each song of SONGS and encodes the result. Each song is a
+make_music.py calls render(song) for each song of SONGS and encodes the result. Each song is a
 chord progression per section with drums, bass, a pad, an arpeggio and a lead melody drawn from
 seeded motifs. The whole song is rendered onto a circular timeline: a note ringing past the last
 bar sounds on into the first, so the loop from the end back to the start has no seam, and the
@@ -110,6 +110,12 @@ def _noise(seed, n):
     return [rng.uniform(-1.0, 1.0) for _ in range(n)]
 
 
+def _hiss(seed, n, amount):
+    """Seeded noise with its low end taken away (what the low-pass keeps): the cymbals' air."""
+    noise = _noise(seed, n)
+    return [a - b for a, b in zip(noise, lowpass(noise, amount))]
+
+
 def kick():
     n = int(0.32 * RATE)
     phase, out = 0.0, []
@@ -125,8 +131,7 @@ def kick():
 
 def snare():
     n = int(0.22 * RATE)
-    noise = _noise(21, n)
-    bright = [a - b for a, b in zip(noise, lowpass(noise, 0.7))]
+    bright = _hiss(21, n, 0.7)
     body = osc(table("saw", 1), 185, n)
     env_n, env_b = decay(n, 0.06), decay(n, 0.03)
     return onset([0.7 * x * e + 0.5 * b * f for x, e, b, f in zip(bright, env_n, body, env_b)])
@@ -134,23 +139,20 @@ def snare():
 
 def hat(open_hat=False):
     n = int((0.18 if open_hat else 0.05) * RATE)
-    noise = _noise(33 if open_hat else 31, n)
-    air = [a - b for a, b in zip(noise, lowpass(noise, 0.35))]
+    air = _hiss(33 if open_hat else 31, n, 0.35)
     env = decay(n, 0.06 if open_hat else 0.012)
     return onset([x * e for x, e in zip(air, env)])
 
 
 def crash():
     n = int(1.6 * RATE)
-    noise = _noise(41, n)
-    air = [a - b for a, b in zip(noise, lowpass(noise, 0.5))]
+    air = _hiss(41, n, 0.5)
     return onset([x * e for x, e in zip(air, decay(n, 0.45))], 0.004)
 
 
 def shaker():
     n = int(0.07 * RATE)
-    noise = _noise(37, n)
-    air = [a - b for a, b in zip(noise, lowpass(noise, 0.6))]
+    air = _hiss(37, n, 0.6)
     env = adsr(n, n - int(0.05 * RATE), 0.015, 0.05)
     return [x * e for x, e in zip(air, env)]
 

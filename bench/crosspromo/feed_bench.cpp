@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -48,13 +49,13 @@ void BM_ParseFeed(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseFeed)->Arg(3)->Arg(100);
 
-void BM_SelectMainAndBackscreen(benchmark::State& state) {
-  game::Vexil_Feed feed;
+// Both selection passes over one feed, as a screen with banners makes them: the main banners, then
+// the back screen's (which compares every game of the feed).
+void Select(benchmark::State& state, const std::string& text, const std::vector<std::string>& installed) {
+  game::Vexil_Feed feed, served;
   std::string error;
-  game::ParseVexilFeed(FeedText(9, static_cast<int>(state.range(0))), true, feed, error);
-  game::Vexil_Feed served;
-  game::ParseVexilFeed(FeedText(9, static_cast<int>(state.range(0))), false, served, error);
-  const std::vector<std::string> installed = {"com.pub.g10", "com.pub.g21"};
+  game::ParseVexilFeed(text, true, feed, error);
+  game::ParseVexilFeed(text, false, served, error);
   std::map<std::string, int> stored;
   game::MainSelectionInput in;
   in.bundleId = "com.me.this";
@@ -70,6 +71,11 @@ void BM_SelectMainAndBackscreen(benchmark::State& state) {
     benchmark::DoNotOptimize(main.urls.data());
     benchmark::DoNotOptimize(back.outcome);
   }
+  state.counters["slots"] = static_cast<double>(served.slots.size());
+}
+
+void BM_SelectMainAndBackscreen(benchmark::State& state) {
+  Select(state, FeedText(9, static_cast<int>(state.range(0))), {"com.pub.g10", "com.pub.g21"});
 }
 BENCHMARK(BM_SelectMainAndBackscreen)->Arg(3)->Arg(100);
 
@@ -98,29 +104,8 @@ void BM_ParseTheLargestFeed(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTheLargestFeed)->Unit(benchmark::kMillisecond);
 
-// Both selection passes over the largest feed (the back-screen one compares 10 000 games).
 void BM_SelectFromTheLargestFeed(benchmark::State& state) {
-  game::Vexil_Feed feed, served;
-  std::string error;
-  game::ParseVexilFeed(LargestFeed(), true, feed, error);
-  game::ParseVexilFeed(LargestFeed(), false, served, error);
-  const std::vector<std::string> installed = {"com.pub.g100010", "com.other."};
-  std::map<std::string, int> stored;
-  game::MainSelectionInput in;
-  in.bundleId = "com.me.this";
-  in.installed = &installed;
-  in.isAd = {true, true, true, true, true};
-  in.rotation = {[&](const std::string& k, int d) { return stored.count(k) ? stored[k] : d; },
-                 [&](const std::string& k, int v) { stored[k] = v; }};
-  for (auto _ : state) {
-    auto main = game::SelectMainBanners(feed, in);
-    std::vector<std::string> urls, images;
-    auto back = game::SelectBackscreenBanners(served, false, installed, 3, urls, images,
-                                              [](int lo, int) { return lo; });
-    benchmark::DoNotOptimize(main.urls.data());
-    benchmark::DoNotOptimize(back.outcome);
-  }
-  state.counters["slots"] = static_cast<double>(served.slots.size());
+  Select(state, LargestFeed(), {"com.pub.g100010", "com.other."});
 }
 BENCHMARK(BM_SelectFromTheLargestFeed)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 // Screenshots of the game as a player meets it, at the three window sizes it is played in: the
 // menu, the options, the garage with an unlocked and a locked bike, the one loading screen on the
-// way to a ride, a ride with its minimap, a mission offered and running, the pause panel, the
-// advert's cover, the mission's result and the fuel panel:
+// way to a ride, a ride with its minimap, the in-game city switch, a mission offered and running,
+// the pause panel, the advert's cover, the mission's result and the fuel panel:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/desktop/desktop_shots OUTDIR [WxH...]
 // Pictures are named SIZE_WHAT.png (1280x720_menu.png ...); sizes after the folder pick others.
 #include <cstdio>
@@ -65,6 +65,16 @@ bool Shoot(const std::filesystem::path& out, Size size) {
   if (!shot("ride_minimap")) return false;
   game::GameManager* gm = game::GameManager::Instance.get();
   if (!gm) return false;
+  gm->CitySelectPanelStatus(true);  // another city from inside the ride, and back
+  s.Run(0.2f);
+  if (!shot("city_switch_choice")) return false;
+  gm->SelectCity(3);
+  s.Run(0.5f);
+  if (!shot("city_switch_loading")) return false;
+  s.Run(2);
+  if (!shot("city_switched")) return false;
+  gm->SelectCity(2);
+  s.Run(2.5f);
   gm->Mission_Assign_Fn(0);
   s.Run(1);
   if (!shot("mission_offer")) return false;

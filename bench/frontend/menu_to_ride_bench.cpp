@@ -10,7 +10,6 @@
 // bake finishes; "nav_wait_ms" is what its first navigation query would wait for once the bike
 // stands (the worst of the iterations).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,46 +18,22 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/host/desktop_host.h"
-#include "engine/host/settings.h"
-#include "engine/input/input.h"
 #include "engine/nav/navigation.h"
-#include "engine/store/prefs.h"
-#include "engine/store/store.h"
-#include "game/ads/admob_manager.h"
-#include "game/ads/ads_config.h"
 #include "game/frontend/main_menu.h"
-#include "game/game_setup.h"
 #include "game/gameplay/game_manager.h"
 #include "game/traffic/lane_manager.h"
 #include "load_goal.h"
+#include "ride_bench.h"
 
 namespace {
 
 void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
-  engine::Log::SetEcho(false);
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("lanesplit_menu_bench_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  engine::DesktopHostConfig hostConfig;  // the data folder keeps the navigation cache, as in the game
-  hostConfig.dataFolder = dir;
-  engine::DesktopHost host(hostConfig);
-  engine::Host::SetCurrent(&host);
-  auto store = engine::Store::Open(dir / "prefs.db");
-  engine::Prefs::Bind(store.get());
-  const std::filesystem::path content = std::filesystem::path(LANESPLIT_SOURCE_DIR) / "content";
-  auto e = std::make_unique<engine::Engine>();
-  e->SetContentRoot(content);
-  game::GameBackends backends;
-  backends.store = store.get();
-  backends.dataFolder = dir;
-  backends.ads = game::AdsConfig::FromSettings(engine::Settings::Defaults(content));
-  backends.ads.network = "scripted";
-  auto setup = std::make_unique<game::Game>(*e, std::move(backends));
+  std::filesystem::remove_all(bench::DataFolder());  // no navigation cache yet
+  // The data folder keeps the navigation cache, as in the game.
+  auto ride = std::make_unique<bench::RideBench>(1);
+  engine::Engine* e = ride->e.get();
   if (state.range(0) == 2) {  // fill the mega city's navigation cache once
-    engine::Prefs::SetInt("CityNo", 1);
-    e->LoadScene(2);
-    while (!game::GameManager::Instance || !game::GameManager::Instance->Player) e->Frame(1.f / 60);
+    ride->Load();
     engine::Navigation::Get(*e).mesh();  // the bake behind the ride done and written
   }
   int frames = 0;
@@ -68,7 +43,7 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
   int navTiles = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    if (state.range(0) == 1) std::filesystem::remove_all(dir / "cache");
+    if (state.range(0) == 1) std::filesystem::remove_all(bench::DataFolder() / "cache");
     const auto menuStarted = std::chrono::steady_clock::now();
     e->LoadScene(1);
     e->Frame(1.f / 60);
@@ -113,13 +88,8 @@ void BM_MenuToFirstRideFrameMegaCity(benchmark::State& state) {
     state.counters["nav_tiles"] = navTiles;
   }
   state.counters["processors"] = int(engine::UsableProcessors());
-  setup.reset();
-  e.reset();
-  game::AdmobManager::ResetStatics();
-  engine::Prefs::Bind(nullptr);
-  store.reset();
-  engine::Host::SetCurrent(nullptr);
-  std::filesystem::remove_all(dir);
+  ride.reset();
+  std::filesystem::remove_all(bench::DataFolder());
 }
 // Arg 0: to the gameplay scene's first frame; 1: to the first frame with the bike in the city,
 // the navigation cache cold (a first ride); 2: the same with the cache warm (later rides).

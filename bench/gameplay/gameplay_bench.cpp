@@ -2,11 +2,10 @@
 // with its generated city, the lane traffic (15 vehicles), the ads and analytics, a data folder
 // for the navigation cache. Loading the scene up to the bike standing in the built city (cold
 // and warm navigation cache), one headless frame with the bike riding on the autopilot, the
-// slowest frame and the peak memory of a whole 60-second ride, and a frame drawn at 1280x720
-// (under xvfb-run -a). Fixed 1/60 s frames; for two cores: taskset -c 0,1.
+// slowest frame and the peak memory of a whole 60-second ride (headless and drawn), and a frame
+// drawn at 1280x720 (under xvfb-run -a). Fixed 1/60 s frames; for two cores: taskset -c 0,1.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/desktop_host.h"
+#include "engine/host/free_heap.h"
 #include "engine/host/settings.h"
 #include "engine/input/input.h"
 #include "engine/nav/navigation.h"
@@ -43,13 +43,15 @@ namespace {
 using bench::DataFolder;
 using bench::RideBench;
 
-double ResidentMB() {
+// A size line of /proc/self/status ("VmRSS:" now, "VmHWM:" the peak), in MB.
+double StatusMB(const std::string& key) {
   std::ifstream in("/proc/self/status");
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
   return 0;
 }
+double ResidentMB() { return StatusMB("VmRSS:"); }
 
 // From the load call to the first frame with the bike standing in the built mega city.
 // "frames" counts the frames it took: the wait a player sees at 60 frames a second is
@@ -143,28 +145,31 @@ void BM_RideWorstFrameMegaCity(benchmark::State& state) {
 }
 BENCHMARK(BM_RideWorstFrameMegaCity)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_SixtySecondRidePeakMemory(benchmark::State& state) {
+// Peak memory of a 60-second ride from a cold navigation cache, headless or drawn at 1280x720
+// (the window's and the software rasteriser's memory included). The process's peak restarts
+// from what it holds now, so a bench run before it adds only what it keeps (run alone for the
+// figure of a fresh process).
+void SixtySecondRidePeakMemory(benchmark::State& state, engine::Window* window) {
   std::filesystem::remove_all(DataFolder());
+  engine::ReleaseFreeHeap();
+  std::ofstream("/proc/self/clear_refs") << "5";
   int traffic = 0;
   for (auto _ : state) {
-    RideBench ride(1);
+    RideBench ride(1, window);
     ride.Load();
     ride.StartRiding();
     ride.Run(60);
     traffic = ride.Traffic();
   }
-  rusage usage{};  // the process's peak so far: this runs before the drawn frame's window
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_rss_mb"] = StatusMB("VmHWM:");
   state.counters["traffic"] = traffic;
   std::filesystem::remove_all(DataFolder());
 }
+void BM_SixtySecondRidePeakMemory(benchmark::State& state) { SixtySecondRidePeakMemory(state, nullptr); }
 BENCHMARK(BM_SixtySecondRidePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One frame of the ride drawn at 1280x720 (bike, traffic, city, riding display) in each city
-// (the argument: 0 ring town, 1 mega city, 2 harbour, 3 hill town); run under xvfb-run -a, else
-// SDL's offscreen driver; skipped without a GL 3.3 context. LP_NUM_THREADS=2 for two cores.
-void BM_RideFrameDrawn1280x720(benchmark::State& state) {
+// Under xvfb-run -a, else SDL's offscreen driver; skipped without a GL 3.3 context.
+std::unique_ptr<engine::Window> BenchWindow(benchmark::State& state) {
   if (const char* d = std::getenv("DISPLAY"); !d || !*d) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::WindowOptions o;
   o.resizable = false;
@@ -172,10 +177,25 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
   std::unique_ptr<engine::Window> window = engine::Window::Create(o);
   if (!window) {
     state.SkipWithError("no display or GL 3.3 context");
-    return;
+    return nullptr;
   }
   static const bool said = std::printf("GL_RENDERER: %s\n", window->glRenderer().c_str()) > 0;
   (void)said;
+  return window;
+}
+
+void BM_SixtySecondDrawnRidePeakMemory(benchmark::State& state) {
+  if (std::unique_ptr<engine::Window> window = BenchWindow(state))
+    SixtySecondRidePeakMemory(state, window.get());
+}
+BENCHMARK(BM_SixtySecondDrawnRidePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One frame of the ride drawn at 1280x720 (bike, traffic, city, riding display) in each city
+// (the argument: 0 ring town, 1 mega city, 2 harbour, 3 hill town), in a BenchWindow.
+// LP_NUM_THREADS=2 for two cores.
+void BM_RideFrameDrawn1280x720(benchmark::State& state) {
+  std::unique_ptr<engine::Window> window = BenchWindow(state);
+  if (!window) return;
   std::filesystem::remove_all(DataFolder());
   {
     RideBench ride(static_cast<int>(state.range(0)), window.get());

@@ -15,6 +15,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_voices.h"
+#include "engine/audio/music_track.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "source_folder.h"
@@ -194,16 +195,58 @@ TEST_F(AudioTest, ListenerVolumeIsClampedAndScalesTheMix) {
 TEST_F(AudioTest, MixerPlaysToTheEndAndLoopsWrap) {
   AudioMixer& mixer = AudioMixer::Global();
   mixer.SetActive(true);
-  std::vector<float> ramp(200);  // 100 stereo frames
-  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i / 2) / 100.f;
+  std::vector<float> ramp(200);  // 100 stereo frames, two of them at once well under full scale
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.4f * float(i / 2) / 100.f;
   ClipRef clip = AudioClip::FromSamples("ramp", ramp);
   mixer.Play(1, clip, 1, 1, false);
   mixer.Play(2, clip, 1, 1, true);
   std::vector<float> out(2 * 150);
   mixer.Mix(out.data(), 150);
-  EXPECT_NEAR(out[2 * 50], 2 * 0.5f, 1e-5f);  // both voices at frame 50
-  EXPECT_NEAR(out[2 * 120], 0.20f, 1e-5f);    // only the loop, wrapped to frame 20
+  EXPECT_NEAR(out[2 * 50], 2 * 0.2f, 1e-5f);  // both voices at frame 50
+  EXPECT_NEAR(out[2 * 120], 0.08f, 1e-5f);    // only the loop, wrapped to frame 20
   EXPECT_EQ(mixer.voiceCount(), 1u);
+  mixer.SetActive(false);
+}
+
+// The loudest moment of a ride: the big crash at its loudest, a heavy impact, the horn, the
+// engine and a burning car, over music at its level. The sum stays under full scale, and once the
+// crash has rung out the music is back at its own level.
+TEST_F(AudioTest, ThePileUpOfTheLoudestEffectsOverTheMusicNeverClips) {
+  AudioMixer& mixer = AudioMixer::Global();
+  mixer.SetActive(true);
+  std::vector<std::int16_t> pcm(size_t(4 * 22050));
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = std::int16_t(0.7 * 32767 * std::sin(double(i) * 0.06));
+  mixer.PlayMusic(MusicTrack::FromSamples("music", 22050, 1, std::move(pcm)), 0);
+  struct Effect {
+    const char* path;
+    float volume;
+    bool loop;
+  } effects[] = {{"sounds/car_hit_big.wav", 2, false},
+                 {"sounds/impact_heavy.wav", 1, false},
+                 {"sounds/horn.wav", 1, false},
+                 {"sounds/engine_loop.wav", 1, true},
+                 {"sounds/fire_loop.wav", 1, true}};
+  std::uint32_t voice = 1;
+  for (const Effect& fx : effects) {
+    ClipRef clip = AudioClips::Get(fx.path);
+    ASSERT_NE(clip, nullptr) << fx.path;
+    mixer.Play(voice++, clip, fx.volume, 1, fx.loop);
+  }
+  std::vector<float> out(2 * 512);
+  auto peakOf = [&](int blocks) {
+    float peak = 0;
+    for (int b = 0; b < blocks; ++b) {
+      mixer.Mix(out.data(), 512);
+      for (float v : out) peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
+  };
+  const float loudest = peakOf(90);  // about a second
+  EXPECT_LT(loudest, 1.f) << "clipped";
+  EXPECT_GT(loudest, 0.9f) << "still loud";
+  mixer.StopAll();
+  peakOf(90);
+  EXPECT_NEAR(peakOf(10), 0.7f, 0.01f) << "the music alone, untouched again";
   mixer.SetActive(false);
 }
 

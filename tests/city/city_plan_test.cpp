@@ -113,6 +113,26 @@ TEST(CityLooks, HarbourHasWaterAndBridgesAndTheHillTownClimbs) {
   EXPECT_GT(laneHi - laneLo, 10);  // lanes follow the streets up the hill
 }
 
+// A box shows its texture once on each face, so the bank round the hill town is drawn as tiles
+// about as wide as its slope is long (the grass keeps its grain), over one collider a side.
+TEST(CityLooks, TheHillTownsBankIsDrawnInSquareTilesOverOneColliderASide) {
+  const CityPlan hill = city_test::Plan(3);
+  int colliders = 0, tiles = 0;
+  for (const auto& p : hill.pieces) {
+    if (p.name.rfind("Bank", 0) != 0) continue;
+    if (p.visible) {
+      ++tiles;
+      EXPECT_NEAR(p.scale.x / p.scale.z, 1, 0.25f) << "width across, slope along";
+      EXPECT_EQ(p.collision, game::city::Collision::None);
+    } else {
+      ++colliders;
+      EXPECT_EQ(p.collision, game::city::Collision::Box);
+    }
+  }
+  EXPECT_EQ(colliders, 4);
+  EXPECT_GE(tiles, 4 * 8);
+}
+
 // A vehicle waits where a junction lane starts: at (0, 0, 0), facing +x. Another lane of the same
 // junction runs past it; the check asks for room for the largest vehicle on both: its front
 // reaches half its length ahead, a crossing one half its width to the side.

@@ -55,34 +55,16 @@ class RecordingHost : public engine::Host {
   std::filesystem::path dir_;
 };
 
-class Game : public ::testing::Test {
+class Game : public ::testing::Test, public test::HeadlessRun {
  protected:
-  Game() {
-    dir_ = test::FreshTempFolder("lanesplit_fe");
-    store_ = engine::Store::Open(dir_ / "prefs.db");
-    engine::Prefs::Bind(store_.get());
-    engine::Log::Clear();
-    engine::Log::SetEcho(false);
-    engine::Input::Reset();
-    engine::AudioListener::SetVolume(1);
-    host = std::make_unique<RecordingHost>(dir_);
+  Game() : HeadlessRun("lanesplit_fe"), host(std::make_unique<RecordingHost>(dir())) {
     engine::Host::SetCurrent(host.get());
-    game::AdmobManager::ResetStatics();
-    e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(test::ContentFolder());
-    setup = std::make_unique<game::Game>(*e, test::TestBackends(dir_, store_.get()));
+    StartGame();
     ads = &setup->ads();
   }
   ~Game() override {
-    setup.reset();  // as in the game: the set-up goes before the engine
-    e.reset();
-    game::AdmobManager::ResetStatics();
+    StopGame();  // the game goes before the host it was given
     engine::Host::SetCurrent(nullptr);
-    engine::Prefs::Bind(nullptr);
-    store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    engine::Log::SetEcho(true);
   }
 
   void Load(int scene) {
@@ -108,13 +90,7 @@ class Game : public ::testing::Test {
   std::vector<sdk::analytics::Event> Events() { return sdk::analytics::Analytics::Current().TakeEvents(); }
 
   std::unique_ptr<RecordingHost> host;
-  std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<game::Game> setup;
   game::AdsServices* ads = nullptr;
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::Store> store_;
 };
 
 }  // namespace fe

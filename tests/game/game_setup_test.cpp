@@ -1,5 +1,7 @@
 // The one set-up of a run: every system the executable runs is there for the tests too, and the
 // components reach the services it installs.
+#include "game/game_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +23,6 @@
 #include "game/desktop/focus_pause.h"
 #include "game/desktop/photo_key.h"
 #include "game/desktop/ride_recorder.h"
-#include "game/game_setup.h"
 #include "game/options/options_system.h"
 #include "game/scene/quality_keeper.h"
 #include "game/services/recording_services.h"
@@ -29,42 +30,13 @@
 
 namespace {
 
-class GameSetup : public ::testing::Test {
+class GameSetup : public ::testing::Test, public test::HeadlessRun {
  protected:
-  GameSetup() {
-    dir_ = test::FreshTempFolder("lanesplit_setup");
-    store_ = engine::Store::Open(dir_ / "prefs.db");
-    engine::Prefs::Bind(store_.get());
-    engine::Log::Clear();
-    engine::Log::SetEcho(false);
-    game::AdmobManager::ResetStatics();
-    e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(test::ContentFolder());
-  }
-  ~GameSetup() override {
-    setup.reset();
-    e.reset();
-    game::AdmobManager::ResetStatics();
-    engine::Prefs::Bind(nullptr);
-    store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    engine::Log::SetEcho(true);
-  }
-  void Build(const game::Services* services) {
-    setup = std::make_unique<game::Game>(*e, test::TestBackends(dir_, store_.get(), services));
-  }
-
-  std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<game::Game> setup;
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::Store> store_;
+  GameSetup() : HeadlessRun("lanesplit_setup") {}
 };
 
 TEST_F(GameSetup, AddsEverySystemOfTheGameAndItsScenes) {
-  Build(nullptr);
+  StartGame(nullptr);
   EXPECT_NE(e->GetSystem<engine::HttpSystem>(), nullptr);
   EXPECT_NE(e->GetSystem<game::QualityKeeper>(), nullptr);
   EXPECT_NE(e->GetSystem<engine::StoreCommit>(), nullptr);
@@ -85,7 +57,7 @@ TEST_F(GameSetup, AddsEverySystemOfTheGameAndItsScenes) {
 TEST_F(GameSetup, ComponentsReachTheServicesTheTestGives) {
   game::RecordingServices recorded;
   const game::Services services = recorded.services();
-  Build(&services);
+  StartGame(&services);
   game::ServicesOf(*e).ads.ShowInterstitial();
   game::ServicesOf(*e).analytics.Event("E", {{"k", "v"}});
   EXPECT_EQ(recorded.interstitialShows, 1);
@@ -94,7 +66,7 @@ TEST_F(GameSetup, ComponentsReachTheServicesTheTestGives) {
 }
 
 TEST_F(GameSetup, RealServicesStandStillWithoutTheirSubsystems) {
-  Build(nullptr);
+  StartGame(nullptr);
   const game::Services& s = game::ServicesOf(*e);
   s.traffic.SpawnRandom();  // no lane manager in an empty scene
   EXPECT_EQ(s.traffic.Count(), 0);

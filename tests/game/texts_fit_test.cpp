@@ -72,26 +72,9 @@ float Overflow(engine::UiSystem& ui, const engine::Text& label, const std::strin
   return out;
 }
 
-class TextsFit : public ::testing::Test {
+class TextsFit : public ::testing::Test, public test::HeadlessRun {
  protected:
-  TextsFit() {
-    dir_ = test::FreshTempFolder("lanesplit_texts_fit");
-    store_ = engine::Store::Open(dir_ / "prefs.db");
-    engine::Prefs::Bind(store_.get());
-    engine::Log::SetEcho(false);
-    e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(test::ContentFolder());
-    setup = std::make_unique<game::Game>(*e, test::TestBackends(dir_, store_.get()));
-  }
-  ~TextsFit() override {
-    setup.reset();
-    e.reset();
-    engine::Prefs::Bind(nullptr);
-    store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    engine::Log::SetEcho(true);
-  }
+  TextsFit() : HeadlessRun("lanesplit_texts_fit") { StartGame(); }
 
   // Every label of the scene with a key, shown, and the texts its code puts on them.
   std::vector<Use> Labels(int scene) {
@@ -123,13 +106,6 @@ class TextsFit : public ::testing::Test {
     ui->Layout();
     return uses;
   }
-
-  std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<game::Game> setup;
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::Store> store_;
 };
 
 TEST_F(TextsFit, EveryCaptionFitsItsLabelInEveryLanguageAt1024x600) {

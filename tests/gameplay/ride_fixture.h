@@ -29,31 +29,10 @@
 
 namespace test {
 
-class Ride : public ::testing::Test {
+class Ride : public ::testing::Test, public HeadlessRun {
  protected:
-  Ride() {
-    dir_ = FreshTempFolder("lanesplit_ride");
-    store_ = engine::Store::Open(dir_ / "prefs.db");
-    engine::Prefs::Bind(store_.get());
-    engine::Log::Clear();
-    engine::Log::SetEcho(false);
-    engine::Input::Reset();
-    engine::AudioListener::SetVolume(1);
-    game::AdmobManager::ResetStatics();
-    e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(ContentFolder());
-    setup = std::make_unique<game::Game>(*e, TestBackends(dir_, store_.get(), &services));
-  }
-  ~Ride() override {
-    setup.reset();
-    e.reset();
-    game::AdmobManager::ResetStatics();
-    engine::Prefs::Bind(nullptr);
-    store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    engine::Log::SetEcho(true);
-  }
+  Ride() : HeadlessRun("lanesplit_ride") { StartGame(&services); }
+  ~Ride() override { StopGame(); }  // before the recording services go
 
   void Load() {
     std::string error;
@@ -76,30 +55,13 @@ class Ride : public ::testing::Test {
 
   // A new run on the same data folder: the game, the engine and the store closed and opened again.
   void Restart() {
-    setup.reset();
-    e.reset();
-    engine::Prefs::Bind(nullptr);
-    store_.reset();
-    store_ = engine::Store::Open(dir_ / "prefs.db");
-    engine::Prefs::Bind(store_.get());
-    game::AdmobManager::ResetStatics();
-    e = std::make_unique<engine::Engine>();
-    e->SetContentRoot(ContentFolder());
-    setup = std::make_unique<game::Game>(*e, TestBackends(dir_, store_.get(), &services));
+    RestartGame(&services);
     gm = nullptr;
   }
-  const std::filesystem::path& dir() const { return dir_; }
-  engine::Store& store() { return *store_; }
 
   game::RecordingServices links;  // what the ride asked of traffic, ads, analytics, cross-promotion
   game::Services services = links.services();
-  std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<game::Game> setup;
   game::GameManager* gm = nullptr;
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::Store> store_;
 };
 
 }  // namespace test

@@ -1,6 +1,7 @@
 // Building a ride: the start-up timeline, cities and their traffic maps, the bike, the traffic
 // fill, the city chooser, the sound toggle, click analytics, and damaged stored selections.
 #include "engine/audio/audio_listener.h"
+#include "game/gameplay/ride_loading_bar.h"
 #include "game/options/option_values.h"
 #include "ride_fixture.h"
 
@@ -144,6 +145,28 @@ TEST_F(Ride, SwitchingCityRebuildsBikeAndTrafficWithOneInstanceOfTheTemplateCity
   Run(0.1f);
   EXPECT_EQ(Count(kCity0), 1);
   EXPECT_FALSE(e->FindRoot("City2 Harbour")->activeSelf());
+}
+
+// The in-game switch covers the new city with the ride's own loading screen, its bar rising from
+// the switch until the cover lifts.
+TEST_F(Ride, TheCitySwitchShowsTheLoadingScreenWithARisingBar) {
+  Load();
+  Run(4.5f);
+  gm->SelectCity(3);
+  auto* bar = gm->loadingTwo ? gm->loadingTwo->GetComponent<game::RideLoadingBar>() : nullptr;
+  ASSERT_NE(bar, nullptr) << "the switch's cover has the bar";
+  ASSERT_TRUE(bar->fill);
+  EXPECT_EQ(bar->fill.get(), gm->loadingTwo->Find("Progress/Fill")->GetComponent<engine::Image>());
+  ASSERT_NE(gm->LoadingPanel->Find("Progress/Fill"), nullptr) << "the opening's screen has the same parts";
+  std::vector<float> fills;
+  while (Shown(gm->loadingTwo) && fills.size() < 200) {
+    e->Frame(1.f / 60);
+    fills.push_back(bar->fill->fillAmount());
+  }
+  ASSERT_GE(fills.size(), 100u);
+  for (size_t i = 1; i < fills.size(); ++i) ASSERT_GE(fills[i], fills[i - 1]) << "frame " << i;
+  EXPECT_GT(fills[fills.size() - 2], 0.95f) << "full as the cover lifts";
+  EXPECT_LT(fills.front(), 0.9f);
 }
 
 TEST_F(Ride, ASecondScheduledTrafficFillReplacesTheFirst) {

@@ -1,5 +1,6 @@
 // The detached car's driver and its physical model: heading error and steering, the probe fan,
 // backing out when stuck, torques, braking against the motion, slip, steering limits.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/wheel_collider.h"
@@ -168,6 +169,32 @@ TEST_F(DriverTest, ACarThatBacksIntoSomethingDrivesForwardAgain) {
   EXPECT_TRUE(changes[2].second);
 }
 
+// Backing away from something it still sees ahead (a car knocked against a wall it faces): each
+// reverse is over in ten seconds and never gets faster than a crawl, however long the obstacle
+// stays in view.
+TEST_F(DriverTest, AReverseIsShortAndSlowWhileTheObstacleStaysAhead) {
+  AICarHandler* h = Driver(0);
+  game::AICarInputs& in = h->Inputs;
+  h->RaycastHitDistance.assign(4, -1.f);
+  h->RaycastHitDistance[2] = 6;  // near: stuck whatever the car does
+  const float dt = 0.05f;
+  e.Frame(dt);
+  float reversing = 0, longest = 0, fastest = 0;
+  int reverses = 0;
+  for (int i = 1; i <= 900; ++i) {
+    float d = 0;
+    h->AIInputCalculation({0, 0, 0}, At(30), d);
+    if (in.WantToReverse && reversing == 0) ++reverses;
+    reversing = in.WantToReverse ? reversing + dt : 0;
+    longest = std::max(longest, reversing);
+    in.Speed = std::min(in.Speed + in.InputAcceleration * 20 * dt, 0.f);  // the wall ahead holds it
+    fastest = std::min(fastest, in.Speed);
+  }
+  EXPECT_GE(reverses, 2) << "backs out again after the hold-off";
+  EXPECT_LE(longest, 10.05f);
+  EXPECT_GT(fastest, -6.5f) << "mph";
+}
+
 TEST_F(DriverTest, AFreeCarLetsTheTimerRelaxTowardsZero) {
   AICarHandler* h = Driver(0);
   h->Inputs.WantToReverseTimer = -8;
@@ -317,6 +344,34 @@ TEST_F(Detached, SteeringTurnsAtFiftyDegreesASecondToNinetyPercentOfMaxSteer) {
   h->Config.MaxSteerLimit = 0;  // a speed-dependent limit: (0.5 - 0.7) / 0.3 - 1 < 0 → 0
   for (int i = 0; i < 60; ++i) h->UpdateFrontWheels();
   for (auto& w : h->Config.FrontWheels) EXPECT_NEAR(w->steerAngle, 0, 1e-3f);
+}
+
+// Nosed up to a wall: the car backs off slowly for some seconds, then tries forward again.
+TEST_F(Detached, ACarFacingAWallBacksOffSlowlyAndBriefly) {
+  AICarHandler* h = Car();
+  engine::GameObject* car = h->gameObject();
+  auto* wall = e.CreateObject("Wall");
+  wall->layer = engine::Layers::NameToLayer("Buildings");
+  wall->SetPosition(car->position() + car->forward() * 6.f + Vec3(0, 1.5f, 0));
+  wall->SetRotation(car->rotation());
+  wall->AddComponent<engine::BoxCollider>()->SetSize({12, 3, 0.5f});
+  const Vec3 from = car->position(), ahead = car->forward();
+  float reversing = 0, longest = 0, fastest = 0, backed = 0;
+  for (int i = 0; i < 12 * 60; ++i) {
+    h->UpdateRaycasts();
+    float d = 0;
+    h->AIInputCalculation(car->position(), from + car->forward() * 60.f, d);
+    h->UpdateVehicle();
+    e.Frame(kDt);
+    reversing = h->Inputs.WantToReverse ? reversing + kDt : 0;
+    longest = std::max(longest, reversing);
+    fastest = std::min(fastest, h->Inputs.Speed);
+    backed = std::max(backed, glm::dot(from - car->position(), ahead));
+  }
+  EXPECT_GT(longest, 1) << "it did back off";
+  EXPECT_LE(longest, 10.05f);
+  EXPECT_GT(fastest, -8) << "mph: a crawl";
+  EXPECT_LT(backed, 30) << "metres";
 }
 
 TEST_F(Detached, AFreeCarDrivesToAPointAndBrakesWhenItsPathIsEmpty) {

@@ -162,8 +162,23 @@ void AudioMixer::Mix(float* out, int frames) {
   std::erase_if(voices_, [](const Voice& v) { return v.position >= double(v.clip->frames()); });
   MixMusic(out, frames);
   musicCount_ = songs_.size();
-  for (int i = 0; i < frames * AudioClip::kChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  Limit(out, frames);
   voiceCount_ = voices_.size();
+}
+
+void AudioMixer::Limit(float* out, int frames) {
+  constexpr float kCeiling = 0.97f;  // just under full scale, so the device's conversion never clips
+  constexpr float kRelease = 1.f / (0.1f * float(AudioClip::kRate));
+  for (int f = 0; f < frames; ++f) {
+    float& left = out[2 * f];
+    float& right = out[2 * f + 1];
+    const float peak = std::max(std::fabs(left), std::fabs(right));
+    limiterGain_ += (1 - limiterGain_) * kRelease;
+    if (limiterGain_ > 1 - 1e-5f) limiterGain_ = 1;  // back to untouched, not forever just under
+    if (peak * limiterGain_ > kCeiling) limiterGain_ = kCeiling / peak;
+    left *= limiterGain_;
+    right *= limiterGain_;
+  }
 }
 
 }  // namespace engine

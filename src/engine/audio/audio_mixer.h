@@ -8,6 +8,10 @@
 // The music's gain is the listener volume x its own level x the duck under adverts, each change
 // smoothed so it never clicks; while that gain is 0 (the game paused or muted) the song holds its
 // place and goes on from there.
+//
+// Loud effects at once, with the music under them, can add up past full scale; a peak limiter on
+// the sum turns the whole mix down at once where a frame would go over and lets it back up over
+// about a tenth of a second, so a pile-up sounds loud instead of crackling.
 #pragma once
 
 #include <atomic>
@@ -76,6 +80,7 @@ class AudioMixer {
   void Apply(Command& c);
   void StartSong(MusicRef track, float fadeSeconds);
   void MixMusic(float* out, int frames);
+  void Limit(float* out, int frames);
 
   std::mutex mutex_;
   std::vector<Command> pending_;  // game side, under mutex_
@@ -88,6 +93,7 @@ class AudioMixer {
   float musicGain_ = 0;  // audio side: the smoothed listener volume x music level
   float duck_ = 1, duckTarget_ = 1, duckStep_ = 0;
   std::atomic<size_t> musicCount_{0};
+  float limiterGain_ = 1;  // audio side
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -80,12 +81,19 @@ const FontAtlas* Font::Atlas(int pixelSize) {
     atlases_[pixelSize] = nullptr;
     return nullptr;
   }
+  // The packer fills rows from the top: the rows below the last glyph are cut off (at large
+  // sizes most of the square), keeping one clear row so filtering never reaches the white rows.
+  int glyphRows = 0;
+  for (const auto& p : packed) glyphRows = std::max(glyphRows, int(p.y1));
+  glyphRows = std::min(glyphRows + 1, side);
   // Glyphs above, a few opaque rows below for flat quads.
   constexpr int kWhiteRows = 4;
-  std::vector<std::uint8_t> rgba((coverage.size() + size_t(side) * kWhiteRows) * 4, 255);
-  for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
-  atlas->pixels_ = PixelImage::Make(side, side + kWhiteRows, std::move(rgba));
-  atlas->whiteUv_ = {0.5f, (float(side) + kWhiteRows * 0.5f) / float(side + kWhiteRows)};
+  const int height = glyphRows + kWhiteRows;
+  const size_t glyphPixels = size_t(side) * size_t(glyphRows);
+  std::vector<std::uint8_t> rgba(size_t(side) * size_t(height) * 4, 255);
+  for (size_t i = 0; i < glyphPixels; ++i) rgba[i * 4 + 3] = coverage[i];
+  atlas->pixels_ = PixelImage::Make(side, height, std::move(rgba));
+  atlas->whiteUv_ = {0.5f, (float(glyphRows) + kWhiteRows * 0.5f) / float(height)};
   atlas->chars_.resize(FontAtlas::kCount);
   for (size_t i = 0; i < packed.size(); ++i) {
     const auto& p = packed[i];

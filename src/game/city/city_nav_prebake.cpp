@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/host/free_heap.h"
 #include "engine/host/host.h"
 #include "engine/nav/navigation.h"
 #include "engine/render/quality_settings.h"
@@ -68,6 +69,8 @@ void CityNavPrebake::Start(const std::string& description) {
     };
     engine::NavMesh mesh = CityNavMesh(drivable, file, job->key, settings, stop);
     if (mesh.IsBaked()) job->mesh = std::move(mesh);
+    // The plan, the triangles and the bake's workers are gone: their arenas hold megabytes.
+    engine::ReleaseFreeHeap();
   });
   engine::Log::Info("City: getting the navigation of " + description + " ready in the background");
 }

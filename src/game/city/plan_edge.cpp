@@ -1,5 +1,7 @@
 // The ground around the city and the edge that keeps a rider in it.
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "game/city/plan_builder.h"
 
@@ -94,9 +96,23 @@ Vec2 PlanBuilder::Bank(Vec2 foot, float height, float run, float far) {
                      : side == 2 ? Vec3(-1, 0, 0)
                                  : Vec3(1, 0, 0);
     const float at = side < 2 ? foot.y : foot.x;
-    Piece p = Slab(out * at + Vec3(0, -0.3f, 0), out * (at + run) + Vec3(0, height, 0), span, 12);
+    const Vec3 from = out * at + Vec3(0, -0.3f, 0), to = out * (at + run) + Vec3(0, height, 0);
+    Piece p = Slab(from, to, span, 12);
     Grassed(p, "Bank");
+    p.visible = false;  // one collider for the side: a bike riding along it meets no seams
     Add(p);
+    // A box's texture covers each face once, so the side is drawn as tiles as wide as the slope is
+    // long: the grass keeps the square grain of the town's lawns instead of streaking along it.
+    const int tiles = std::max(1, int(std::lround(span / glm::length(to - from))));
+    const float width = span / float(tiles);
+    const Vec3 along(out.z, 0, out.x);
+    for (int i = 0; i < tiles; ++i) {
+      const Vec3 shift = along * (width * (float(i) + 0.5f) - span * 0.5f);
+      Piece tile = Slab(from + shift, to + shift, width, 12);
+      Grassed(tile, "Bank Tile");
+      tile.collision = Collision::None;
+      Add(tile);
+    }
   }
   Piece top;
   Grassed(top, "Hilltop");

@@ -1,5 +1,6 @@
-// RideLoadingBar: the bar of the ride's loading screen. It shows how far the ride has come up
-// (GameManager::RideLoadProgress) and never moves back.
+// RideLoadingBar: the bar of the ride's loading screens (the ride's opening and the in-game city
+// switch). It shows how far the ride has come up (GameManager::RideLoadProgress) and never moves
+// back while its screen is up.
 #pragma once
 
 #include "engine/core/component.h"

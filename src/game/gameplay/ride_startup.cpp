@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/host/free_heap.h"
 #include "engine/host/host.h"
 #include "engine/nav/navigation.h"
 #include "engine/store/prefs.h"
@@ -80,8 +81,9 @@ void GameManager::PlayStep() { StartCoroutine(PlayStepRoutine()); }
 Routine GameManager::PlayStepRoutine() {
   Show(LoadingPanel, true);
   ActiveCity();
-  cityUpAt_ = Time::time();
   co_await WaitForSeconds{kSettleSeconds};
+  // What the load built and threw away (texts, plans, scratch) is not needed again.
+  ReleaseFreeHeap();
   Show(LoadingPanel, false);
   Show(GamePlay, true);
   InvokeRepeating("Timer_Start", 1, 1);
@@ -132,6 +134,7 @@ void GameManager::ActiveCity() {
     Show(City[0].object, true);  // a scene that keeps city 0 as an object of its own
   }
   Log::Info("cityNo  " + std::to_string(cityNo));
+  cityUpAt_ = Time::time();  // the loading bar's last stretch starts here, on both covers
 
   switch (cityNo) {
     case 1:

@@ -1,6 +1,6 @@
 // MusicDirector: the song each scene plays, and the duck under adverts.
 //
-// content/music/playlist.json (written by tools/make_sounds.py) names the songs, the songs of each
+// content/music/playlist.json (written by tools/make_music.py) names the songs, the songs of each
 // scene by build index, the cross-fade and the duck. A scene with several songs (the ride) plays
 // the one of the stored city, so each city keeps its own (also when the ride changes city in
 // place); a scene with none fades the music out.

@@ -112,6 +112,7 @@ class AICarHandler : public engine::Component {
   engine::Routine PlaceAtRoadSide(engine::Vec3 sample, std::vector<engine::Vec3>& waypoints);
 
   float reversingBlockedSeconds_ = 0;  // reversing without getting anywhere (vehicle_ai.cpp)
+  float reversingSeconds_ = 0;         // how long the reverse under way has lasted (vehicle_ai.cpp)
 };
 
 class VehicleRefData : public engine::Component {

@@ -23,6 +23,8 @@ constexpr int kMaxProbeSteps = 8;  // enough to leave the longest vehicle's own 
 // A reversing car that makes less way than this (mph) for this long has backed into something.
 constexpr float kBlockedSpeed = 1;
 constexpr float kBlockedSeconds = 3;
+constexpr float kMaxReverseSeconds = 10;
+constexpr float kMaxReverseSpeed = 6;  // mph
 }  // namespace
 
 void AICarHandler::UpdateAIInputs() {
@@ -169,6 +171,14 @@ void AICarHandler::AIInputCalculation(Vec3 SourcePos, Vec3 TargetPos, float& Dis
   } else {
     in.WantToReverseTimer = engine::Mathf::MoveTowards(in.WantToReverseTimer, 0, dt);
   }
+  // Renewed for as long as the car still sees the obstacle, a reverse could go on for good: it
+  // ends after kMaxReverseSeconds in all, and the car tries forward again.
+  reversingSeconds_ = in.WantToReverse ? reversingSeconds_ + dt : 0;
+  if (reversingSeconds_ > kMaxReverseSeconds) {
+    in.WantToReverse = false;
+    in.WantToReverseTimer = -8;
+    reversingSeconds_ = 0;
+  }
   // Nothing ahead looks at what is behind: a car that still sees the obstacle in front would
   // push back against whatever it backed into for good. Blocked behind, it drives forward again
   // (and may back out once more after the usual two seconds), turning its way out of the wedge.
@@ -185,7 +195,7 @@ void AICarHandler::AIInputCalculation(Vec3 SourcePos, Vec3 TargetPos, float& Dis
   in.InputHorizontal =
       std::clamp(e / cfg.MaxSteer + (in.WantToReverse ? 0.f : in.RaycastHorizontalAdjustment), -1.f, 1.f);
   if (in.WantToReverse) {
-    in.InputAcceleration = -0.2f;
+    in.InputAcceleration = in.Speed > -kMaxReverseSpeed ? -0.2f : 0.f;  // backs out at a crawl
     in.InputHorizontal = -in.InputHorizontal;
   } else {
     in.RaycastSpeedAdjustment = std::clamp(in.RaycastSpeedAdjustment, 0.1f, 1.f);
