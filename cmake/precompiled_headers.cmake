@@ -5,7 +5,8 @@
 # parsing its headers, since a precompiled header only serves sources compiled with the same flags.
 # Only unoptimised builds use them: optimising through a precompiled header, GCC 12 reports warnings
 # inside the standard headers' inlined code that it keeps quiet otherwise, and -Werror fails.
-if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+# Nor under ccache, which will not cache a compile that reads one (so it would rebuild everything).
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
   set(_lanesplit_pch_default ON)
 else()
   set(_lanesplit_pch_default OFF)
