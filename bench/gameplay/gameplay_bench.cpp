@@ -114,6 +114,14 @@ void BM_RideFrameMegaCity(benchmark::State& state) {
     state.counters["speed_kmh"] = game::GameManager::Instance->bikeScript->speed;
     state.counters["traffic"] = ride.Traffic();
     state.counters["objects"] = static_cast<double>(ride.e->objectCount());
+    const engine::RenderStats& seen = ride.render->stats();
+    state.counters["renderers"] = seen.renderers;
+    state.counters["seen"] = seen.visibleRenderers;
+    state.counters["loose"] = seen.renderers - seen.indexedRenderers;  // culled one by one
+    if (const game::TrafficLaneManager* m = game::TrafficLaneManager::Instance.get()) {
+      state.counters["placed"] = m->CalcMode0Count + m->CalcMode1Count + m->CalcMode2Count;  // near the rider
+      state.counters["placed_far"] = m->CalcMode2Count;
+    }
   }
   std::filesystem::remove_all(DataFolder());
 }
@@ -216,6 +224,8 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["visible"] = s.visibleRenderers;
+    state.counters["shaded_per_pixel"] =
+        bench::ShadedPerPixel(*ride.render, [&] { ride.e->Frame(1.f / 60); });
     state.counters["triangles"] = s.triangles;
     state.counters["traffic"] = ride.Traffic();
     state.counters["rss_mb"] = ResidentMB();

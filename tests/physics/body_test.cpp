@@ -165,6 +165,35 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsMovesAndPushesOthers) {
   EXPECT_GT(crate->position().x, 2.5f);
 }
 
+// A kinematic body left standing rests in Bullet (traffic queues, parked cars): it still holds up
+// what falls on it, reads no left-over speed, moving its object wakes it to push what is in its way,
+// and it falls once it turns dynamic.
+TEST_F(PhysicsTest, StillKinematicBodyHoldsWhatFallsAndWakesWhenItsObjectMoves) {
+  Ground();
+  auto* platform = Box("Platform", {0, 1, 0}, Vec3(4, 1, 4));
+  auto* k = platform->GetComponent<Rigidbody>();
+  k->SetIsKinematic(true);
+  auto* crate = Box("Crate", {0, 4, 0});
+  Run(1.5f);
+  EXPECT_NEAR(crate->position().y, 2, 0.05f) << "landed on the platform's top";
+  auto* block = Box("Block", {4, 0.5f, 0});
+  for (int i = 0; i < 60; ++i) {
+    platform->SetPosition(platform->position() + Vec3(0.05f, 0, 0));
+    e.Frame(0.02f);
+  }
+  EXPECT_NEAR(k->velocity().x, 2.5f, 0.05f);
+  EXPECT_GT(block->position().x, 5) << "pushed by the platform once it moved";
+  Run(0.1f);
+  EXPECT_EQ(k->velocity(), Vec3(0)) << "a platform that stopped moves nothing";
+  EXPECT_FALSE(k->IsSleeping());
+  auto* lift = Box("Lift", {-6, 3, 0});  // nothing touches it to wake it
+  lift->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  Run(0.5f);
+  lift->GetComponent<Rigidbody>()->SetIsKinematic(false);
+  Run(0.5f);
+  EXPECT_LT(lift->position().y, 2) << "a resting kinematic body turned dynamic falls";
+}
+
 TEST_F(PhysicsTest, MovingADynamicObjectTeleportsItsBody) {
   auto* g = Box("Body", {0, 0, 0});
   auto* rb = g->GetComponent<Rigidbody>();

@@ -123,6 +123,33 @@ TEST_F(StillScene, DestroyedStillRendererLeavesAndItsSlotIsReused) {
   EXPECT_EQ(render->stats().renderers, before);
 }
 
+// Every renderer of an object follows its moves, the first made and the last, also once one of
+// them is gone.
+TEST_F(StillScene, EveryRendererOfAMovedObjectFollowsIt) {
+  MeshRenderer* first = R(target);
+  auto* second = target->AddComponent<MeshRenderer>();
+  auto* third = target->AddComponent<MeshRenderer>();
+  Step();
+  ASSERT_TRUE(second->isVisible() && third->isVisible());
+  target->SetPosition({0, 0, -20});
+  Step();
+  EXPECT_FALSE(first->isVisible() || second->isVisible() || third->isVisible());
+  engine.Destroy(second);
+  Step();
+  target->SetPosition({0, 0, 20});
+  Step();
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_TRUE(third->isVisible());
+  engine.Destroy(third);
+  engine.Destroy(first);
+  Step();
+  EXPECT_EQ(render->stats().visibleRenderers, 0);
+  target->SetPosition({0, 0, 22});
+  Box({0, 0, 20}, 0, "fresh")->AddComponent<MeshRenderer>();  // slots freed above are taken again
+  Step();
+  EXPECT_EQ(render->stats().visibleRenderers, 2);
+}
+
 TEST(RenderCache, RenderersOutliveTheirRenderSystem) {
   Engine e;
   auto* rs = e.AddSystem<RenderSystem>(e);

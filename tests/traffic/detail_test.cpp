@@ -1,9 +1,61 @@
 // Level of detail: zones and intervals, the ray-cast budget, the ground ray-cast settings and the
 // far modes.
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "traffic_fixture.h"
 
 namespace test {
 namespace {
+
+// A car no camera sees is placed less often, but wherever a camera looks it stands where its lane
+// record says: from the frame after it came into view while it drives, and at the end of its lane
+// once it stopped there. Slow frames out of view leave it no further behind than two frames.
+// The parameter shifts the frames the car is placed on.
+class UnseenCar : public TrafficTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnseenCar, StandsAtItsRecordWhenSeenAndOnceStopped) {
+  Run(GetParam() / 60.f);
+  Ground();
+  TrafficLaneManager* m = Manager({{{{0, 0, 60}, {0, 0, 135}, {}, {}}}});
+  m->SetActiveMap(0);
+  m->AddMonitoredTransform(Player({0, 0, 0}));
+  e.AddSystem<engine::RenderSystem>(e);
+  auto* cam = e.CreateObject("Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<engine::Camera>();
+  cam->SetPosition({0, 3, -5});
+  cam->SetEulerAngles({0, 180, 0});  // looking away from the lane
+  SpawnUntil(m, 1, 0, 0);
+  AIVehicleLaneData& rec = LaneOf(m, 0, 0).ActiveAIVehicles[0];
+  rec.VehicleProgress = 0;
+  engine::GameObject* car = m->CarObjects[0].VehicleObj.get();
+  LaneBezierHandler* curve = LaneOf(m, 0, 0).Bezier.get();
+  const float step = 15.f / 60 + 0.05f;  // the object follows the record a frame late
+  auto offRecord = [&] {
+    const Vec3 d = car->position() - curve->GetPosition(rec.VehicleProgress, true);
+    return std::hypot(d.x, d.z);
+  };
+  Run(1);
+  ASSERT_EQ(rec.CalculationMode, 1);
+  cam->SetEulerAngles({0, 0, 0});
+  Run(1.f / 60);  // the culling of this frame tells the next one
+  for (int i = 0; i < 30; ++i) {
+    e.Frame(1.f / 60);
+    ASSERT_GT(rec.VehicleSpeed, 0);
+    EXPECT_LE(offRecord(), step) << "frame " << i << " in view";
+  }
+  cam->SetEulerAngles({0, 180, 0});
+  for (int i = 0; i < 20; ++i) {
+    e.Frame(1.f / 20);
+    ASSERT_EQ(rec.CalculationMode, 1);
+    EXPECT_LE(offRecord(), 2 * 15.f / 20 + 0.05f) << "slow frame " << i << " out of view";
+  }
+  Run(6);
+  ASSERT_EQ(rec.VehicleSpeed, 0) << "stopped at the dead end";
+  EXPECT_LE(offRecord(), step) << "stopped out of view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Detail, UnseenCar, ::testing::Range(0, TrafficLaneManager::kUnseenStride));
 
 struct ZoneCase {
   int tier;

@@ -57,6 +57,8 @@ class Collider : public Component {
   // Volume in m³ for the given scale; weights the centre of mass of a body.
   virtual float Volume(Vec3 scale) const = 0;
   virtual bool hasShape() const { return true; }
+  // Whether the shape also follows another component (a MeshFilter's mesh), which tells no one.
+  virtual bool shapeFollowsOthers() const { return false; }
   // Setters of the fields the Bullet object is built from go through here, so the physics world
   // redoes the object at its next sync instead of finding the change by its slow sweep.
   template <class F>

@@ -26,6 +26,7 @@ class MeshCollider : public Collider {
   std::shared_ptr<btCollisionShape> BuildShape(Vec3 scale, PhysicsWorld& world) override;
   ShapeKey Key(Vec3 scale) const override;
   float Volume(Vec3 scale) const override;
+  bool shapeFollowsOthers() const override { return !mesh_; }
 
  private:
   Mesh mesh_;

@@ -142,6 +142,9 @@ void Rigidbody::SetUseGravity(bool on) {
 void Rigidbody::SetIsKinematic(bool on) {
   if (isKinematic_ == on) return;
   isKinematic_ = on;
+  // A kinematic body resting in Bullet (world_sync.cpp) wakes with the rest as it turns dynamic.
+  if (!on && body_->getActivationState() == ISLAND_SLEEPING)
+    body_->forceActivationState(DISABLE_DEACTIVATION);
   motion_->pose = body_->getWorldTransform();  // no jump when it starts following its object
   ApplyMassProperties();
   if (world_) world_->impl().UpdateBodyEntries(this);
@@ -214,7 +217,8 @@ void Rigidbody::Sleep() {
 
 void Rigidbody::WakeUp() { body_->activate(true); }
 
-bool Rigidbody::IsSleeping() const { return body_->getActivationState() == ISLAND_SLEEPING; }
+// A kinematic body rests in Bullet while it stands still (world_sync.cpp): no sleep of its own.
+bool Rigidbody::IsSleeping() const { return !isKinematic_ && body_->getActivationState() == ISLAND_SLEEPING; }
 
 // --- forces -------------------------------------------------------------------------------------
 float Rigidbody::Multiplier(ForceMode mode) const {

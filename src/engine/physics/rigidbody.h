@@ -136,6 +136,10 @@ class Rigidbody : public Component {
   Vec3 preStepVelocity_{0};
   float dampingDt_ = 0;
   int layer_ = -1;
+  // What the last full sync read (PhysicsWorldImpl::SyncIfChanged): the sum of the transform
+  // versions of the body's object and its solids' objects (versions only grow), and its layer.
+  uint64_t syncedVersions_ = 0;
+  int syncedLayer_ = -1;
 };
 
 }  // namespace engine

@@ -147,6 +147,9 @@ struct PhysicsWorldImpl {
   bool SyncCollider(Collider* c);
   bool SyncColliderPose(Collider* c);
   void SyncBody(Rigidbody* rb);
+  // SyncBody, unless nothing it reads changed since it last ran: the step's pass over all bodies.
+  void SyncIfChanged(Rigidbody* rb);
+  void RestKinematic(Rigidbody* rb, bool still);  // still: it did not move since the last step
   void RebuildBody(Rigidbody* rb, bool structural);
   void PlaceBody(Rigidbody* rb, Vec3 pos, Quat rot);  // teleport
   void WriteBack();

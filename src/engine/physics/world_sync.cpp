@@ -90,6 +90,47 @@ void PhysicsWorldImpl::PlaceBody(Rigidbody* rb, Vec3 pos, Quat rot) {
   rb->lastRot_ = rot;
 }
 
+// A kinematic body that stood still since the last step sleeps: Bullet then neither refreshes its
+// box nor works its velocity out from its pose every step (a city of queued or parked cars). It
+// keeps colliding with awake bodies, and its next move wakes it before the step that moves it.
+void PhysicsWorldImpl::RestKinematic(Rigidbody* rb, bool still) {
+  btRigidBody* b = rb->body_.get();
+  if (!still) {
+    if (b->getActivationState() == ISLAND_SLEEPING) b->forceActivationState(DISABLE_DEACTIVATION);
+    return;
+  }
+  if (b->getActivationState() == ISLAND_SLEEPING) return;
+  b->setLinearVelocity(btVector3(0, 0, 0));  // what the last step's move gave it
+  b->setAngularVelocity(btVector3(0, 0, 0));
+  b->forceActivationState(ISLAND_SLEEPING);
+}
+
+namespace {
+uint64_t TransformVersions(const Rigidbody& rb, const std::vector<Collider*>& solids) {
+  uint64_t sum = rb.gameObject()->transformVersion();
+  for (const Collider* c : solids) sum += c->gameObject()->transformVersion();
+  return sum;
+}
+}  // namespace
+
+void PhysicsWorldImpl::SyncIfChanged(Rigidbody* rb) {
+  // Fields of the colliders (size, centre, trigger flag) reach SyncBody through the fresh list.
+  bool same = !rb->shapeDirty_ && !rb->movePosSet_ && !rb->moveRotSet_ &&
+              rb->gameObject()->layer == rb->syncedLayer_ &&
+              TransformVersions(*rb, rb->solids_) == rb->syncedVersions_;
+  for (size_t i = 0; same && i < rb->solids_.size(); ++i) {
+    const Collider* c = rb->solids_[i];
+    same =
+        c->isTrigger() == c->builtTrigger_ && c->gameObject()->layer == c->layer_ && !c->shapeFollowsOthers();
+  }
+  for (size_t i = 0; same && i < rb->triggers_.size(); ++i) {
+    const Collider* t = rb->triggers_[i];
+    same = t->entry_ < 0 || entries[t->entry_].layer == t->gameObject()->layer;
+  }
+  if (!same) return SyncBody(rb);
+  if (rb->isKinematic_) RestKinematic(rb, true);
+}
+
 void PhysicsWorldImpl::SyncBody(Rigidbody* rb) {
   GameObject* g = rb->gameObject();
   // Children whose trigger flag flipped move between the compound and their own object.
@@ -134,6 +175,8 @@ void PhysicsWorldImpl::SyncBody(Rigidbody* rb) {
 
   btRigidBody* b = rb->body_.get();
   if (rb->isKinematic_) {
+    RestKinematic(rb, !structural && !moved && !rb->movePosSet_ && !rb->moveRotSet_ && pos == rb->lastPos_ &&
+                          rot == rb->lastRot_);
     if (structural || moved) PlaceBody(rb, pos, rot);
     Vec3 tp = rb->movePosSet_ ? rb->movePos_ : pos;
     Quat tr = rb->moveRotSet_ ? rb->moveRot_ : rot;
@@ -158,6 +201,8 @@ void PhysicsWorldImpl::SyncBody(Rigidbody* rb) {
       if (teleported) b->activate(true);
     }
   }
+  rb->syncedVersions_ = TransformVersions(*rb, rb->solids_);
+  rb->syncedLayer_ = g->layer;
 }
 
 void PhysicsWorldImpl::RebuildBody(Rigidbody* rb, bool structural) {
@@ -266,7 +311,7 @@ void PhysicsWorldImpl::Sync(bool everything) {
     }
   }
   if (everything)
-    for (size_t i = 0; i < bodies.size(); ++i) SyncBody(bodies[i]);
+    for (size_t i = 0; i < bodies.size(); ++i) SyncIfChanged(bodies[i]);
   moved.clear();
   if (!engine.TakeMoved(moved)) {
     for (size_t i = 0; i < colliders.size(); ++i)

@@ -69,7 +69,23 @@ void RenderScene::MarkDirty(uint32_t slot) {
   dirty_.push_back(slot);
 }
 
+void RenderScene::MarkMoved(const GameObject& object) {
+  const auto it = byObject_.find(&object);
+  if (it == byObject_.end()) return;
+  for (uint32_t slot = it->second; slot != kNoSlot; slot = records_[slot].nextOnObject) MarkDirty(slot);
+}
+
+void RenderScene::Unlist(uint32_t slot) {
+  const auto it = byObject_.find(records_[slot].object);
+  if (it == byObject_.end()) return;
+  uint32_t* link = &it->second;
+  while (*link != kNoSlot && *link != slot) link = &records_[*link].nextOnObject;
+  if (*link == slot) *link = records_[slot].nextOnObject;
+  if (it->second == kNoSlot) byObject_.erase(it);
+}
+
 void RenderScene::Remove(uint32_t slot) {
+  Unlist(slot);
   stillVersion_ += records_[slot].inTree;
   LeaveDynamic(slot);
   records_[slot] = Record{};  // a dirty entry left for it finds a free slot and passes
@@ -90,6 +106,11 @@ void RenderScene::Adopt(Renderer* r) {
   Record& rec = records_[slot];
   rec.renderer = r;
   rec.object = r->gameObject();
+  auto [first, isFirst] = byObject_.try_emplace(rec.object, slot);
+  if (!isFirst) {
+    rec.nextOnObject = first->second;
+    first->second = slot;
+  }
   r->scene_ = this;
   r->sceneSlot_ = slot;
   rec.object->WatchMoves(MoveWatcher::Render);
@@ -103,12 +124,14 @@ void RenderScene::Refresh(uint32_t slot) {
   const bool wasInTree = rec.inTree;
   const MeshData* meshBefore = rec.mesh.get();
   const Mat4 modelBefore = rec.model;
-  const Mesh& mesh = rec.renderer->mesh();
-  if (!rec.renderer->isActiveAndEnabled() || !mesh) {
+  // An object switched off asks for no mesh.
+  const Mesh* drawn = rec.renderer->isActiveAndEnabled() ? &rec.renderer->mesh() : nullptr;
+  if (!drawn || !*drawn) {
     rec.mesh = nullptr;
     rec.inTree = false;
     LeaveDynamic(slot);
   } else {
+    const Mesh& mesh = *drawn;
     rec.mesh = mesh;
     rec.model = rec.object->localToWorldMatrix();
     rec.meshMin = mesh->boundsMin;
@@ -197,7 +220,7 @@ void RenderScene::Update(uint64_t frame) {
   moved_.clear();
   if (engine_.TakeMoved(moved_, MoveWatcher::Render)) {
     for (Handle h : moved_)
-      if (auto* g = static_cast<GameObject*>(Object::Resolve(h))) MarkObject(*g);
+      if (auto* g = static_cast<GameObject*>(Object::Resolve(h))) MarkMoved(*g);
   } else {
     for (uint32_t slot = 0; slot < records_.size(); ++slot)
       if (records_[slot].renderer) MarkDirty(slot);

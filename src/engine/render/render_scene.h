@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -43,7 +44,9 @@ class RenderScene {
     bool inTree = false;               // its leaf is valid: drawn, with the box the tree holds
     bool hasLeaf = false;              // the current tree has a leaf for it
     bool dirty = false;                // waiting in the list of records to refresh
+    uint32_t nextOnObject = kNoSlot;   // the next record of another renderer on the same object
   };
+  static constexpr uint32_t kNoSlot = ~0u;
 
   explicit RenderScene(Engine& engine);
   ~RenderScene();
@@ -84,6 +87,8 @@ class RenderScene {
   void Look(uint32_t slot);  // the turn of looks: refresh when the mesh is not the one kept
   void RebuildIfWorth();
   static void MarkObject(GameObject& object);  // every record of its renderers
+  void MarkMoved(const GameObject& object);    // the same, found through byObject_
+  void Unlist(uint32_t slot);                  // takes the record out of byObject_
 
   Engine& engine_;
   uint64_t frame_ = 0;
@@ -93,6 +98,9 @@ class RenderScene {
   std::vector<uint32_t> dirty_;
   std::vector<uint32_t> dynamic_;
   std::vector<Handle> moved_;
+  // The first record of each object that has renderers (the rest hang on Record::nextOnObject):
+  // a moved object finds its records without a look at each of its components.
+  std::unordered_map<const GameObject*, uint32_t> byObject_;
   std::vector<BoxTree::Entry> entries_;
   BoxTree tree_;
   uint32_t lookNext_ = 0;
@@ -112,11 +120,12 @@ void RenderScene::Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const fl
     }
   const float reach2 = reach * reach, shortest2 = shortest * shortest;
   constexpr uint32_t kDistance = 1u << 6;  // beside the frustum's plane bits
+  // The distance first: in a wide city most records inside the frustum lie beyond their layer's reach.
   auto accept = [&](const Record& r, uint32_t state) {
     const int layer = r.object->layer & 31;
     if (!(mask >> layer & 1u)) return false;
-    if ((state & Frustum::kAllPlanes) && !frustum.Intersects(r.box, state)) return false;
-    return !(state & kDistance) || DistanceSquaredToAabb(r.box, eye) <= cull[layer] * cull[layer];
+    if ((state & kDistance) && DistanceSquaredToAabb(r.box, eye) > cull[layer] * cull[layer]) return false;
+    return !(state & Frustum::kAllPlanes) || frustum.Intersects(r.box, state);
   };
   if (part != Part::Moving)
     tree_.Walk(

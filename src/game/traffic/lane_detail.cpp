@@ -1,8 +1,11 @@
 // Level of detail by distance to the monitored points, and fitting on-lane vehicles to the road
 // surface with ground ray casts rationed per frame.
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "game/traffic/lane_manager.h"
 #include "game/traffic/vehicle.h"
@@ -73,6 +76,7 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
   }
   if (disableFar && obj && !obj->activeSelf()) obj->SetActive(true);
   auto place = [&] {
+    if (static_cast<size_t>(LaneData.VehicleID) < alignLag_.size()) alignLag_[LaneData.VehicleID] = 0;
     AlignToRoad(car, CurLane, LaneData, Position, 1, true);
     if (obj) obj->SetPosition(car.LastTargetPosition);
   };
@@ -99,6 +103,26 @@ float TrafficLaneManager::UpdateAICalculationMode(AIVehicleLaneData& LaneData, T
   return interval;
 }
 
+void TrafficLaneManager::FollowLane(VehicleTrafficData& car, TrafficLaneData& lane, AIVehicleLaneData& rec,
+                                    Vec3 WantedVehiclePosition, float DeltaTime) {
+  const size_t id = static_cast<size_t>(rec.VehicleID);
+  float dt = DeltaTime;
+  if (id < alignLag_.size()) {
+    // The lag is capped in time as well as in frames: slow frames must not let a car jump far.
+    if (sightKnown_ && rec.CalculationMode >= 1 && alignLag_[id] + DeltaTime <= kMaxUnseenLag &&
+        (engine::Time::frameCount() + rec.VehicleID) % kUnseenStride != 0) {
+      const AICarHandler* handler = car.CarHandler.get();
+      const engine::Renderer* body = handler ? handler->VehicleBodyRenderer.get() : nullptr;
+      if (body && !body->isVisible()) {
+        alignLag_[id] += DeltaTime;
+        return;
+      }
+    }
+    dt += std::exchange(alignLag_[id], 0.f);
+  }
+  AlignToRoad(car, lane, rec, WantedVehiclePosition, dt, false);
+}
+
 void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLaneData& CurLane,
                                      AIVehicleLaneData& CurVehicleLaneData, Vec3 WantedVehiclePosition,
                                      float DeltaTime, bool ForceRaycast) {
@@ -110,6 +134,7 @@ void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLane
   const float dt = DeltaTime;
   const float smooth = std::min(dt * 10, 1.f);
   float y = p.y;
+  std::optional<engine::Quat> tilt;  // the up the ground gives, when it gives one
   if (m <= 2) {
     float targetYaw = Yaw(CurLane.Bezier->GetDirection(CurVehicleLaneData.VehicleProgress));
     float newYaw = engine::Mathf::LerpAngle(obj->eulerAngles().y, targetYaw, smooth);
@@ -130,7 +155,7 @@ void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLane
         hitGround = engine::Physics::Raycast(p + Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 30, RoadLayer);
       }
       if (hitGround) {
-        if (car.IsOnRoad) obj->SetUp(hit.normal);
+        if (car.IsOnRoad) tilt = engine::Quaternion::FromToRotation(engine::Vector3::up, hit.normal);
         y = ForceRaycast ? hit.point.y : engine::Mathf::Lerp(car.LastYPoint, hit.point.y, smooth);
         car.TimeSinceLastValidRaycast = 0;
         car.RaycastUpVector = hit.normal;
@@ -140,14 +165,18 @@ void TrafficLaneManager::AlignToRoad(VehicleTrafficData& CurCarData, TrafficLane
         car.TimeSinceLastValidRaycast += dt;
         // A vehicle that never hit the ground has no normal yet; it keeps its tilt.
         if (car.IsOnRoad && glm::dot(car.RaycastUpVector, car.RaycastUpVector) > 1e-12f)
-          obj->SetUp(car.RaycastUpVector);
+          tilt = engine::Quaternion::FromToRotation(engine::Vector3::up, car.RaycastUpVector);
         car.LastYPoint = engine::Mathf::Lerp(car.LastYPoint, car.RaycastYPoint, smooth);
         y = car.LastYPoint;
       }
     }
     if (car.IsOnRoad) {
-      if (NeverRaycast && ForceRaycast) obj->SetUp(Vec3(0, 1, 0));
-      obj->Rotate(Vec3(0, engine::Mathf::DeltaAngle(obj->eulerAngles().y, newYaw), 0), engine::Space::Self);
+      if (NeverRaycast && ForceRaycast)
+        tilt = engine::Quaternion::FromToRotation(engine::Vector3::up, Vec3(0, 1, 0));
+      // The tilt and the turn on top of it go in as one rotation: one move of the object a frame.
+      const engine::Quat from = tilt ? glm::normalize(*tilt) : obj->rotation();
+      const float yaw = engine::Mathf::DeltaAngle(Yaw(from), newYaw);
+      obj->SetRotation(from * engine::Quaternion::Euler(0, yaw, 0));
     }
   }
   if (m == 0) {

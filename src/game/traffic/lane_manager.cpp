@@ -8,6 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/render/system_info.h"
 #include "game/traffic/vehicle.h"
 
@@ -39,6 +41,7 @@ void TrafficLaneManager::Update() {
   float f = CachedGraphicsTier == 0 ? 1.75f : 2.f;
   MaxRaycastsPerFrame = static_cast<int32_t>(
       std::ceil(static_cast<float>(CalcMode0Count + CalcMode1Count + CalcMode2Count) / 5.f * f));
+  sightKnown_ = engine::Camera::main() && gameObject()->engine().GetSystem<engine::RenderSystem>();
   if (UpdateMovementOn != UpdateModes::Update && UpdateCalculationsOn != UpdateModes::Update) return;
   float dt = engine::Time::deltaTime();
   for (int r = 0; r < ActiveMapTrafficData->RoadCount; ++r) {
@@ -294,6 +297,7 @@ void TrafficLaneManager::SpawnRandomTrafficVehicle(int ForceRoad, int ForceLane)
   VehicleTrafficData& car =
       CarObjects.emplace_back(obj, ref->Wheels, ref->HornAudio.get(), rb, ref->CarHandlerScript.get());
   offLane_.push_back(0);
+  alignLag_.push_back(0);
   ref->CarHandlerScript->VehicleID = static_cast<int32_t>(CarObjects.size() - 1);
   rb->SetDetectCollisions(false);
   rb->SetMass(rb->mass() * AveragePlayerMass / 6000);
@@ -316,6 +320,7 @@ engine::Routine TrafficLaneManager::DespawnRoutine() {
   }
   CarObjects.clear();
   offLane_.clear();
+  alignLag_.clear();
   // The vehicles are gone, so the per-mode counts start again too (else the ray-cast budget
   // would keep counting vehicles that no longer exist).
   CalcMode0Count = CalcMode1Count = CalcMode2Count = CalcMode3Count = 0;

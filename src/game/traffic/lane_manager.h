@@ -127,6 +127,18 @@ class TrafficLaneManager : public engine::Component {
   void AlignToRoad(VehicleTrafficData& CurCarData, TrafficLaneData& CurLane,
                    AIVehicleLaneData& CurVehicleLaneData, engine::Vec3 WantedVehiclePosition, float DeltaTime,
                    bool ForceRaycast);
+  // The lane step's per-frame AlignToRoad of a moving near vehicle. One the rider is not close to
+  // and no camera saw last frame is aligned only every kUnseenStride-th frame (and at least every
+  // kMaxUnseenLag seconds), with the time it skipped: its object, parts, culling records and body
+  // then move a quarter as often.
+  void FollowLane(VehicleTrafficData& car, TrafficLaneData& lane, AIVehicleLaneData& rec,
+                  engine::Vec3 WantedVehiclePosition, float DeltaTime);
+  static constexpr int kUnseenStride = 4;
+  static constexpr float kMaxUnseenLag = 0.055f;  // s: three frames at 60 Hz, under a metre at lane speed
+  // A vehicle that stopped with alignment left out still has FollowLane bring its object up to its record.
+  bool AlignPending(int32_t id) const {
+    return static_cast<size_t>(id) < alignLag_.size() && alignLag_[static_cast<size_t>(id)] > 0;
+  }
 
   // The first inconsistency of map MapID ("" when it is sound); SetActiveMap refuses a broken map.
   std::string CheckMap(int MapID);
@@ -194,6 +206,8 @@ class TrafficLaneManager : public engine::Component {
   // The newest houses the active map; older ones live while a map's lists still draw on them.
   std::vector<std::unique_ptr<LaneRecordPool>> recordPools_;
   std::vector<uint8_t> offLane_;  // by VehicleID: 1 when the vehicle may be off its lane
+  std::vector<float> alignLag_;   // by VehicleID: seconds FollowLane left out
+  bool sightKnown_ = false;       // a camera and a render system say what is seen (FollowLane)
 };
 
 // Registers the traffic component types by name (the app and the tests call it at start).

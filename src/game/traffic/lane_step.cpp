@@ -143,8 +143,8 @@ void TrafficLaneManager::UpdateAIMovement(int CurRoad, float DeltaTime) {
         rec.LastBlockageReason = b;
       }
 
-      if (rec.CalculationMode <= 2 && rec.VehicleSpeed > 0)
-        AlignToRoad(CarObjects[rec.VehicleID], lane, rec, target, dt, false);
+      if (rec.CalculationMode <= 2 && (rec.VehicleSpeed > 0 || AlignPending(rec.VehicleID)))
+        FollowLane(CarObjects[rec.VehicleID], lane, rec, target, dt);
 
       rec.VehicleProgress =
           engine::Mathf::MoveTowards(rec.VehicleProgress, 1, rec.VehicleSpeed / length * dt * kLaneSpeed);
