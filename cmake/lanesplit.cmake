@@ -5,6 +5,9 @@ function(lanesplit_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE LANESPLIT_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Every test case starts its binary afresh: without position-independent code it skips tens of
+  # thousands of start-up relocations, which more than halves each start of a sanitizer build.
+  target_link_options(${name} PRIVATE -no-pie)
   if(LANESPLIT_SANITIZE)
     set_target_properties(${name} PROPERTIES
       CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/rerun_on_tracer_crash)
