@@ -111,6 +111,7 @@ void RenderScene::Adopt(Renderer* r) {
     rec.nextOnObject = first->second;
     first->second = slot;
   }
+  rec.layer = rec.object->layer;
   r->scene_ = this;
   r->sceneSlot_ = slot;
   rec.object->WatchMoves(MoveWatcher::Render);
@@ -188,7 +189,7 @@ void RenderScene::RebuildIfWorth() {
     rec.hasLeaf = false;
     if (!rec.renderer || !rec.mesh) continue;
     if (!rec.inTree && frame_ - rec.changedFrame < kStillFrames) continue;
-    entries_.push_back({rec.box, slot});
+    entries_.push_back({rec.box, slot, 1u << (rec.layer & 31)});
   }
   for (const BoxTree::Entry& e : entries_) {
     Record& rec = records_[e.id];
@@ -198,6 +199,14 @@ void RenderScene::RebuildIfWorth() {
   }
   tree_.Build(entries_);
   ++stillVersion_;
+}
+
+void RenderScene::FollowLayers() {
+  for (Record& rec : records_) {
+    if (!rec.renderer || rec.object->layer == rec.layer) continue;
+    rec.layer = rec.object->layer;
+    if (rec.hasLeaf) tree_.AddLayers(uint32_t(&rec - records_.data()), rec.treeBox, 1u << (rec.layer & 31));
+  }
 }
 
 void RenderScene::Update(uint64_t frame) {
@@ -228,6 +237,7 @@ void RenderScene::Update(uint64_t frame) {
   // Refreshing reads only the record itself: nothing it does adds to the list.
   for (uint32_t slot : dirty_) Refresh(slot);
   dirty_.clear();
+  FollowLayers();
 
   for (uint32_t n = std::min<uint32_t>(kLooksPerFrame, uint32_t(records_.size())); n > 0; --n) {
     if (lookNext_ >= records_.size()) lookNext_ = 0;
