@@ -202,6 +202,8 @@ void RenderScene::RebuildIfWorth() {
 }
 
 void RenderScene::FollowLayers() {
+  if (ObjectLayer::writes() == layerWrites_) return;
+  layerWrites_ = ObjectLayer::writes();
   for (Record& rec : records_) {
     if (!rec.renderer || rec.object->layer == rec.layer) continue;
     rec.layer = rec.object->layer;

@@ -6,7 +6,8 @@
 //   - a renderer was made (adopted on the next frame) or destroyed (dropped at once);
 //   - a few records a frame are looked at again in turn, which catches a new name written
 //     straight into MeshFilter::mesh;
-//   - each frame, every record's layer is checked against its object's: the tree prunes by layer.
+//   - after any object's layer was written, every record's layer is checked against its object's:
+//     the tree prunes by layer.
 // Records that stood still a while live in a BoxTree built in one go; the others (moving ones,
 // new ones) are tested one by one until enough of them stand still to be worth a rebuild.
 #pragma once
@@ -109,6 +110,7 @@ class RenderScene {
   BoxTree tree_;
   uint32_t lookNext_ = 0;
   uint64_t stillVersion_ = 1;
+  uint64_t layerWrites_ = 0;  // ObjectLayer::writes() as of the last look at the layers
 };
 
 template <class Visit>
