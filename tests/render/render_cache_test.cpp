@@ -84,6 +84,15 @@ TEST_F(StillScene, MeshChangesGrowTheBox) {
   side->GetComponent<MeshFilter>()->SetMesh(wide);
   Step();
   EXPECT_TRUE(R(side)->isVisible());
+  // A move in the same frame as a new mesh: the box is made from the new mesh, not the one kept.
+  side->GetComponent<MeshFilter>()->SetMesh(nullptr);
+  side->SetPosition({15, 0, 20});
+  Step();
+  EXPECT_FALSE(R(side)->isVisible());
+  side->GetComponent<MeshFilter>()->SetMesh(wide);
+  side->SetPosition({14, 0, 20});
+  Step();
+  EXPECT_TRUE(R(side)->isVisible());
   // The filter going away leaves nothing to draw; a new one draws again.
   Destroy(side->GetComponent<MeshFilter>());
   Step();

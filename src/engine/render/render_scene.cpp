@@ -64,6 +64,7 @@ void RenderScene::MarkObject(GameObject& object) {
 
 void RenderScene::MarkDirty(uint32_t slot) {
   Record& r = records_[slot];
+  r.onlyMoved = false;
   if (r.dirty) return;
   r.dirty = true;
   dirty_.push_back(slot);
@@ -72,7 +73,12 @@ void RenderScene::MarkDirty(uint32_t slot) {
 void RenderScene::MarkMoved(const GameObject& object) {
   const auto it = byObject_.find(&object);
   if (it == byObject_.end()) return;
-  for (uint32_t slot = it->second; slot != kNoSlot; slot = records_[slot].nextOnObject) MarkDirty(slot);
+  for (uint32_t slot = it->second; slot != kNoSlot; slot = records_[slot].nextOnObject) {
+    Record& r = records_[slot];
+    if (r.dirty) continue;
+    r.dirty = r.onlyMoved = true;
+    dirty_.push_back(slot);
+  }
 }
 
 void RenderScene::Unlist(uint32_t slot) {
@@ -125,31 +131,43 @@ void RenderScene::Refresh(uint32_t slot) {
   const bool wasInTree = rec.inTree;
   const MeshData* meshBefore = rec.mesh.get();
   const Mat4 modelBefore = rec.model;
-  // An object switched off asks for no mesh.
-  const Mesh* drawn = rec.renderer->isActiveAndEnabled() ? &rec.renderer->mesh() : nullptr;
-  if (!drawn || !*drawn) {
-    rec.mesh = nullptr;
-    rec.inTree = false;
-    LeaveDynamic(slot);
+  if (rec.onlyMoved) {
+    // A move changes neither the mesh nor the switches (those are announced, or found by the
+    // turn of looks), so the box is made again from the mesh's box as kept.
+    if (rec.mesh) Place(rec, {rec.meshMin, rec.meshMax});
   } else {
-    const Mesh& mesh = *drawn;
-    rec.mesh = mesh;
-    rec.model = rec.object->localToWorldMatrix();
-    rec.meshMin = mesh->boundsMin;
-    rec.meshMax = mesh->boundsMax;
-    const Aabb box = TransformAabb({mesh->boundsMin, mesh->boundsMax}, rec.model);
-    if (box.min != rec.box.min || box.max != rec.box.max) rec.changedFrame = frame_;
-    rec.box = box;
-    // Back in its leaf when it stands where the tree has it (a renderer switched off and on).
-    rec.inTree = rec.hasLeaf && box.min == rec.treeBox.min && box.max == rec.treeBox.max;
-    if (rec.inTree)
+    // An object switched off asks for no mesh.
+    const Mesh* drawn = rec.renderer->isActiveAndEnabled() ? &rec.renderer->mesh() : nullptr;
+    if (!drawn || !*drawn) {
+      rec.mesh = nullptr;
+      rec.inTree = false;
       LeaveDynamic(slot);
-    else
-      EnterDynamic(slot);
+    } else {
+      const Mesh& mesh = *drawn;
+      rec.mesh = mesh;
+      rec.meshMin = mesh->boundsMin;
+      rec.meshMax = mesh->boundsMax;
+      Place(rec, {mesh->boundsMin, mesh->boundsMax});
+    }
   }
+  rec.onlyMoved = false;
   // Told of a move that left it where it was, a still record changes nothing drawn.
   if (wasInTree != rec.inTree || (rec.inTree && (rec.mesh.get() != meshBefore || rec.model != modelBefore)))
     ++stillVersion_;
+}
+
+void RenderScene::Place(Record& rec, const Aabb& localBox) {
+  const uint32_t slot = uint32_t(&rec - records_.data());
+  rec.model = rec.object->localToWorldMatrix();
+  const Aabb box = TransformAabb(localBox, rec.model);
+  if (box.min != rec.box.min || box.max != rec.box.max) rec.changedFrame = frame_;
+  rec.box = box;
+  // Back in its leaf when it stands where the tree has it (a renderer switched off and on).
+  rec.inTree = rec.hasLeaf && box.min == rec.treeBox.min && box.max == rec.treeBox.max;
+  if (rec.inTree)
+    LeaveDynamic(slot);
+  else
+    EnterDynamic(slot);
 }
 
 void RenderScene::EnterDynamic(uint32_t slot) {

@@ -47,6 +47,7 @@ class RenderScene {
     bool inTree = false;               // its leaf is valid: drawn, with the box the tree holds
     bool hasLeaf = false;              // the current tree has a leaf for it
     bool dirty = false;                // waiting in the list of records to refresh
+    bool onlyMoved = false;            // and told of nothing but moves since the last refresh
     uint32_t nextOnObject = kNoSlot;   // the next record of another renderer on the same object
     int layer = 0;                     // its object's layer as of this frame's update
   };
@@ -86,6 +87,7 @@ class RenderScene {
  private:
   void Adopt(Renderer* r);
   void Refresh(uint32_t slot);
+  void Place(Record& rec, const Aabb& localBox);  // its world matrix and box, and where it is culled
   void EnterDynamic(uint32_t slot);
   void LeaveDynamic(uint32_t slot);
   void Look(uint32_t slot);  // the turn of looks: refresh when the mesh is not the one kept
