@@ -6,6 +6,8 @@
 
 #include "city_scene.h"
 #include "engine/core/log.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 
 int main(int argc, char** argv) {
   const std::filesystem::path out = argc > 1 ? argv[1] : "city_shots";
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
   for (int n = 0; n < 4; ++n) {
     bench_city::Preview p(window, data);
     if (!p.Load(n)) return 1;
+    p.render->CountShadedFragments(true);
     for (int view = 0; view < 3; ++view) {
       if (view == 0) p.RiderView();
       if (view == 1) p.EdgeView();
@@ -31,8 +34,9 @@ int main(int argc, char** argv) {
                                             : "_above.png"));
       if (!p.render->Screenshot(file)) return 1;
       const auto& s = p.render->stats();
-      std::printf("%s: %d draw calls, %d visible renderers, %d triangles\n", file.c_str(), s.drawCalls,
-                  s.visibleRenderers, s.triangles);
+      std::printf("%s: %d draw calls, %d visible renderers, %d triangles, %.2f fragments shaded per pixel\n",
+                  file.c_str(), s.drawCalls, s.visibleRenderers, s.triangles,
+                  double(s.shadedFragments) / (double(engine::Screen::width()) * engine::Screen::height()));
     }
   }
   return 0;

@@ -224,6 +224,8 @@ void BM_RideFrameDrawn1280x720(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["visible"] = s.visibleRenderers;
+    state.counters["shaded_per_pixel"] =
+        bench::ShadedPerPixel(*ride.render, [&] { ride.e->Frame(1.f / 60); });
     state.counters["triangles"] = s.triangles;
     state.counters["traffic"] = ride.Traffic();
     state.counters["rss_mb"] = ResidentMB();

@@ -157,6 +157,7 @@ void BM_CityFrame1280x720(benchmark::State& state) {
   ReportStats(state, s);
   state.counters["shadow_ms"] = bench::ShadowPassMilliseconds(*city.render, [&] { city.Step(); });
   state.counters["shadow_casters"] = s.shadowCasters;
+  state.counters["shaded_per_pixel"] = bench::ShadedPerPixel(*city.render, [&] { city.Step(); });
 }
 BENCHMARK(BM_CityFrame1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 
 namespace bench {
 
@@ -24,6 +25,20 @@ double ShadowPassMilliseconds(engine::RenderSystem& render, Frame&& frame, int f
   }
   render.TimeShadowPass(false);
   return total / frames;
+}
+
+// Mean fragments shaded per pixel of the screen (overdraw included) over `frames` calls of
+// `frame`. Unlike the times, it does not change with the machine's load.
+template <class Frame>
+double ShadedPerPixel(engine::RenderSystem& render, Frame&& frame, int frames = 10) {
+  render.CountShadedFragments(true);
+  double total = 0;
+  for (int i = 0; i < frames; ++i) {
+    frame();
+    total += double(render.stats().shadedFragments);
+  }
+  render.CountShadedFragments(false);
+  return total / frames / (double(engine::Screen::width()) * engine::Screen::height());
 }
 
 // CPU seconds of every thread of the process so far.

@@ -17,8 +17,8 @@
 #include "engine/render/texture_cache.h"
 #include "engine/render/window.h"
 #include "scene_fixture.h"
-#include "test_window.h"
 #include "temp_dir.h"
+#include "test_window.h"
 
 namespace {
 using namespace engine;
@@ -355,6 +355,42 @@ TEST_F(GlScene, ManyBoxesFewDrawCalls) {
   engine.Frame(1.f / 60);
   EXPECT_GT(render->stats().visibleRenderers, 400);
   EXPECT_EQ(render->stats().drawCalls, 1);  // one mesh, no texture: one instanced draw
+}
+
+// Drawn front to back, fragments hidden behind what was drawn already fail the depth test
+// before they are shaded, so the fragments shaded come to about the pixels covered. Each scene
+// has one that grouping by mesh alone, or by nearest point alone, draws too early.
+TEST_F(GlScene, HiddenFragmentsAreNotShaded) {
+  const std::vector<std::pair<const char*, std::function<void()>>> scenes = {
+      {"one mesh near and far, another between them",
+       [&] {
+         Box({-3, 2, 6}, {1, 0, 0, 1}, Vec3(0.5f));       // near, off to the side
+         Box({0, 0, 60}, {0, 1, 0, 1}, Vec3(40, 40, 1));  // far wall, same mesh
+         Box({0, 0, 20}, {1, 1, 1, 1}, Vec3(8))->GetComponent<MeshFilter>()->mesh = "sphere";
+       }},
+      {"ground nearer than the building standing on it",
+       [&] {
+         Box({0, -2, 30}, {0, 1, 0, 1}, Vec3(200, 0.1f, 60));  // ground
+         Box({0, 3, 12}, {1, 1, 1, 1}, Vec3(8, 10, 2))->GetComponent<MeshFilter>()->mesh = "sphere";
+       }},
+  };
+  for (const auto& [name, build] : scenes) {
+    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) engine.DestroyImmediate(r->gameObject());
+    build();
+    render->CountShadedFragments(true);
+    engine.Frame(1.f / 60);
+    const long long shaded = render->stats().shadedFragments;
+    Read();
+    int covered = 0, white = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgba p = At(x, y);
+        covered += p.b < 128 || p.r > 128;  // anything but the blue background
+        white += p.r > 128 && p.g > 128;
+      }
+    ASSERT_GT(white, w * h / 20) << name;  // the white one hides a good part of another
+    EXPECT_LE(shaded, covered + covered / 50) << name;
+  }
 }
 
 // The one program builder: a good pair links, a broken stage gives 0 and a log line

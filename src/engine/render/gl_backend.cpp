@@ -29,6 +29,19 @@ namespace engine {
 namespace {
 void Vec3Uniform(int loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// Opaque groups are split by distance from the camera, each band twice as far as the one
+// before: a group holding both a near and a far building would otherwise draw the far one
+// before whatever stands between them, and a software rasteriser shades every fragment that
+// passes the depth test. The few bands keep the draw calls bounded however large the city.
+int DistanceBand(float distance) {
+  constexpr float kFirst = 16;          // metres: the first band's depth
+  if (!(distance >= kFirst)) return 0;  // NaN too
+  return 1 + int(std::min(std::log2(distance / kFirst), 30.f));
+}
+
+// Roads, pavements, lawns: boxes no taller than a kerb.
+bool IsFlat(const Aabb& box) { return box.max.y - box.min.y < 0.5f; }
 }  // namespace
 
 GlBackend::GlBackend(TextureCache& textures) : textures_(textures) {
@@ -75,6 +88,7 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &m.ibo);
   }
   glDeleteBuffers(1, &instanceVbo_);
+  if (shadedQuery_) glDeleteQueries(1, &shadedQuery_);
   glDeleteBuffers(1, &particleVbo_);
   glDeleteVertexArrays(1, &particleVao_);
   DeleteShadowMap(still_);
@@ -347,10 +361,10 @@ void GlBackend::DrawShadowMaps(const ShadowView& shadow, const std::vector<DrawI
   shadowsOn_ = true;
 }
 
-// Opaque renderers grouped by mesh and texture, one instanced call per group, in the order the
-// groups are first met front to back, so the depth test rejects hidden fragments before they are
-// shaded. Blended ones after them, back to front across all of them: a group only joins its
-// neighbours in that order, so overlapping ones blend the far one first.
+// Opaque renderers grouped by mesh, texture and distance band, one instanced call per group, in
+// the order the groups are first met front to back (the ground last), so the depth test rejects
+// hidden fragments before they are shaded. Blended ones after them, back to front across all of them: a group
+// only joins its neighbours in that order, so overlapping ones blend the far one first.
 size_t GlBackend::GroupView(const CameraView& view, const std::vector<DrawItem>& items, size_t& opaque) {
   for (Group& g : groups_) g.instances.clear();
   groupIndex_.clear();
@@ -376,17 +390,24 @@ size_t GlBackend::GroupView(const CameraView& view, const std::vector<DrawItem>&
     inst.color[3] = mat.color.a;
     groups_[group].instances.push_back(inst);
   };
-  for (auto [distance, idx] : sorted_) {
-    const DrawItem& it = items[idx];
-    const MeshGpu* mesh = MeshFor(*it.mesh);
-    if (!mesh) continue;
-    if (it.material->transparent()) {
-      blended_.push_back(idx);
-      continue;
+  // Ground (anything lying flat) after what stands on it: it hides next to nothing, while
+  // buildings hide much of it.
+  for (const bool ground : {false, true})
+    for (auto [distance, idx] : sorted_) {
+      const DrawItem& it = items[idx];
+      const bool blended = it.material->transparent();
+      if (blended ? ground : IsFlat(it.box) != ground) continue;
+      const MeshGpu* mesh = MeshFor(*it.mesh);
+      if (!mesh) continue;
+      if (blended) {
+        blended_.push_back(idx);
+        continue;
+      }
+      const unsigned tex = TextureFor(*it.material);
+      // Bands stop at 31: ground never shares a group with what stands on it.
+      const GroupKey key{mesh, tex, false, DistanceBand(distance) + (ground ? 32 : 0)};
+      add(groupIndex_.try_emplace(key, used).first->second, *it.material, it, mesh, tex);
     }
-    const unsigned tex = TextureFor(*it.material);
-    add(groupIndex_.try_emplace(GroupKey{mesh, tex, false}, used).first->second, *it.material, it, mesh, tex);
-  }
   opaque = used;
   for (auto i = blended_.rbegin(); i != blended_.rend(); ++i) {
     const DrawItem& it = items[*i];
@@ -459,6 +480,10 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
   glFrontFace(GL_CW);  // our view matrix mirrors Z, so outward faces wind clockwise on screen
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  if (countShaded_) {
+    if (!shadedQuery_) glGenQueries(1, &shadedQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, shadedQuery_);
+  }
   for (size_t i = 0; i < used; ++i) {
     const Group& g = groups_[i];
     if (i == opaque) {  // the blended ones test depth but leave it as the opaque ones wrote it
@@ -469,6 +494,12 @@ void GlBackend::DrawView(const Engine& engine, const CameraView& view, const std
     glUniform1i(mu_.useTexture, g.texture != 0);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     DrawGroup(i, stats);
+  }
+  if (countShaded_) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 shaded = 0;
+    glGetQueryObjectui64v(shadedQuery_, GL_QUERY_RESULT, &shaded);
+    stats.shadedFragments += (long long)shaded;
   }
   glDepthMask(GL_TRUE);
   DrawParticles(engine, view, stats);

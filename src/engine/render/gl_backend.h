@@ -40,6 +40,9 @@ class GlBackend {
                       RenderStats& stats);
   // The still shadow map drawn last is still there (no failure or resize since).
   bool HasStillShadowMap() const { return stillDrawn_; }
+  // Counts the meshes' fragments that pass the depth test into RenderStats::shadedFragments; each
+  // view then waits for the GL.
+  void CountShadedFragments(bool on) { countShaded_ = on; }
   void Finish();  // waits until the GL has done all it was given
   // Binds the screen and sets the state the overlays start from.
   void BeginOverlay(int screenW, int screenH);
@@ -71,12 +74,13 @@ class GlBackend {
     const void* mesh;
     unsigned texture;
     bool transparent;
+    int band;  // DistanceBand of its members
     bool operator==(const GroupKey&) const = default;
   };
   struct GroupKeyHash {
     size_t operator()(const GroupKey& k) const {
       return std::hash<const void*>()(k.mesh) ^ (size_t(k.texture) * 0x9e3779b97f4a7c15ull) ^
-             size_t(k.transparent);
+             size_t(k.transparent) ^ (size_t(k.band) << 24);
     }
   };
 
@@ -133,6 +137,8 @@ class GlBackend {
   std::vector<uint32_t> blended_;  // the view's transparent items, front to back
   std::vector<float> particleUpload_;
   uint64_t context_ = 0;
+  bool countShaded_ = false;
+  unsigned shadedQuery_ = 0;
 };
 
 }  // namespace engine

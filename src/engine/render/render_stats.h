@@ -14,6 +14,9 @@ struct RenderStats {
   int shadowCasters = 0;          // renderers in the shadow maps (the still map's as last drawn)
   bool stillShadowDrawn = false;  // the still casters' shadow map was drawn again this frame
   double shadowMilliseconds = 0;  // the shadow pass alone, when RenderSystem::TimeShadowPass is on
+  // Fragments of the cameras' meshes that passed the depth test and were shaded, when
+  // RenderSystem::CountShadedFragments is on: against the pixels covered, what overdraw costs.
+  long long shadedFragments = 0;
 };
 
 }  // namespace engine

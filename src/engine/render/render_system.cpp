@@ -40,6 +40,10 @@ RenderSystem::RenderSystem(Engine& engine, Window* window)
 
 RenderSystem::~RenderSystem() = default;
 
+void RenderSystem::CountShadedFragments(bool on) {
+  if (backend_) backend_->CountShadedFragments(on);
+}
+
 int RenderSystem::AddOverlay(Overlay overlay) {
   overlays_.emplace_back(nextOverlay_, std::move(overlay));
   return nextOverlay_++;

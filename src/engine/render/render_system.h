@@ -55,6 +55,8 @@ class RenderSystem : public System {
   // Benchmarks: waits for the GL before and after the shadow pass to time it alone
   // (stats().shadowMilliseconds). Off by default: the waits cost frame time.
   void TimeShadowPass(bool on) { timeShadowPass_ = on; }
+  // Benchmarks and tests: counts stats().shadedFragments, waiting for the GL after each view.
+  void CountShadedFragments(bool on);
 
   // Swap after each frame (default). Off: the caller swaps (Window::Swap).
   void SetAutoSwap(bool on) { autoSwap_ = on; }
