@@ -126,9 +126,10 @@ TEST_F(StillScene, LayerChangeMeetsTheLayerDistanceNextFrame) {
   std::vector<float> d(32, 0.f);
   d[8] = 30;
   camera->SetLayerCullDistances(d);
-  target->layer = 8;  // so that no leaf near the cluster holds another layer
+  target->layer = 8;                 // so that no leaf near the cluster holds another layer
   std::vector<GameObject*> cluster;  // in front at 100 m, out of the reach of layer 8
-  for (int i = 0; i < 40; ++i) cluster.push_back(Box({float(i % 8) - 4, float(i / 8) - 2, 100}, 8, "cluster"));
+  for (int i = 0; i < 40; ++i)
+    cluster.push_back(Box({float(i % 8) - 4, float(i / 8) - 2, 100}, 8, "cluster"));
   Step(40);
   ASSERT_GT(render->stats().indexedRenderers, 240);
   ASSERT_FALSE(R(cluster[16])->isVisible());

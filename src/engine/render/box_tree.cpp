@@ -57,19 +57,22 @@ uint32_t BoxTree::BuildRange(std::vector<Entry>& entries, uint32_t begin, uint32
   return index;
 }
 
-bool BoxTree::AddLayers(uint32_t id, const Aabb& box, uint32_t layers) {
-  return !nodes_.empty() && AddLayersBelow(0, id, box, layers);
+void BoxTree::AddLayers(uint32_t id, const Aabb& box, uint32_t layers) {
+  if (!nodes_.empty()) AddLayersBelow(0, id, box, layers);
 }
 
 // Only subtrees whose box holds `box` can have its leaf; the path is as deep as the walk's.
 bool BoxTree::AddLayersBelow(uint32_t node, uint32_t id, const Aabb& box, uint32_t layers) {
   Node& n = nodes_[node];
-  if (glm::any(glm::lessThan(box.min, n.box.min)) || glm::any(glm::greaterThan(box.max, n.box.max))) return false;
-  bool found = false;
-  if (n.count > 0)
-    found = std::find(ids_.begin() + n.first, ids_.begin() + n.first + n.count, id) != ids_.begin() + n.first + n.count;
-  else
+  if (glm::any(glm::lessThan(box.min, n.box.min)) || glm::any(glm::greaterThan(box.max, n.box.max)))
+    return false;
+  bool found;
+  if (n.count > 0) {
+    const auto first = ids_.begin() + n.first, last = first + n.count;
+    found = std::find(first, last, id) != last;
+  } else {
     found = AddLayersBelow(node + 1, id, box, layers) || AddLayersBelow(n.first, id, box, layers);
+  }
   if (found) n.layers |= layers;
   return found;
 }

@@ -24,8 +24,8 @@ class BoxTree {
   void Clear();
   size_t size() const { return ids_.size(); }
   // Adds `layers` to the mask of the leaf that holds `id` (built with `box`) and of the nodes
-  // above it, so that a walk pruning by layer still reaches it. Returns false when no leaf has it.
-  bool AddLayers(uint32_t id, const Aabb& box, uint32_t layers);
+  // above it, so that a walk pruning by layer still reaches it.
+  void AddLayers(uint32_t id, const Aabb& box, uint32_t layers);
 
   // Visits the ids of every leaf that `enter` lets in on the whole path from the root. Each subtree
   // carries a state word, `start` at the root: `enter(box, layers, state)` returns false to skip

@@ -92,7 +92,7 @@ class RenderScene {
   void LeaveDynamic(uint32_t slot);
   void Look(uint32_t slot);  // the turn of looks: refresh when the mesh is not the one kept
   void RebuildIfWorth();
-  void FollowLayers();  // the records whose object changed layer
+  void FollowLayers();                         // the records whose object changed layer
   static void MarkObject(GameObject& object);  // every record of its renderers
   void MarkMoved(const GameObject& object);    // the same, found through byObject_
   void Unlist(uint32_t slot);                  // takes the record out of byObject_
