@@ -84,6 +84,15 @@ TEST_F(StillScene, MeshChangesGrowTheBox) {
   side->GetComponent<MeshFilter>()->SetMesh(wide);
   Step();
   EXPECT_TRUE(R(side)->isVisible());
+  // A move in the same frame as a new mesh: the box is made from the new mesh, not the one kept.
+  side->GetComponent<MeshFilter>()->SetMesh(nullptr);
+  side->SetPosition({15, 0, 20});
+  Step();
+  EXPECT_FALSE(R(side)->isVisible());
+  side->GetComponent<MeshFilter>()->SetMesh(wide);
+  side->SetPosition({14, 0, 20});
+  Step();
+  EXPECT_TRUE(R(side)->isVisible());
   // The filter going away leaves nothing to draw; a new one draws again.
   Destroy(side->GetComponent<MeshFilter>());
   Step();
@@ -109,6 +118,28 @@ TEST_F(StillScene, LayerChangeMeetsTheCullingMaskNextFrame) {
   target->layer = 0;
   Step();
   EXPECT_TRUE(R(target)->isVisible());
+}
+
+// The tree prunes a subtree by the reach of the layers it holds: a still box that changes to a
+// layer seen farther off, or back, is culled by its new layer in the very next frame.
+TEST_F(StillScene, LayerChangeMeetsTheLayerDistanceNextFrame) {
+  std::vector<float> d(32, 0.f);
+  d[8] = 30;
+  camera->SetLayerCullDistances(d);
+  target->layer = 8;                 // so that no leaf near the cluster holds another layer
+  std::vector<GameObject*> cluster;  // in front at 100 m, out of the reach of layer 8
+  for (int i = 0; i < 40; ++i)
+    cluster.push_back(Box({float(i % 8) - 4, float(i / 8) - 2, 100}, 8, "cluster"));
+  Step(40);
+  ASSERT_GT(render->stats().indexedRenderers, 240);
+  ASSERT_FALSE(R(cluster[16])->isVisible());
+  cluster[16]->layer = 0;  // on the cluster's edge away from the street: its leaf held only layer 8
+  Step();
+  EXPECT_TRUE(R(cluster[16])->isVisible());
+  EXPECT_FALSE(R(cluster[17])->isVisible());
+  cluster[16]->layer = 8;
+  Step();
+  EXPECT_FALSE(R(cluster[16])->isVisible());
 }
 
 TEST_F(StillScene, DestroyedStillRendererLeavesAndItsSlotIsReused) {

@@ -21,6 +21,26 @@ struct TypeInfo;
 
 enum class Space { World, Self };
 
+// An object's layer, read and written as an int. Writes to any object's layer are counted: a
+// cache of layers (the render scene's) looks its objects over again only after one.
+class ObjectLayer {
+ public:
+  ObjectLayer() = default;
+  ObjectLayer(const ObjectLayer& other) : value_(other.value_) { ++writes_; }
+  ObjectLayer& operator=(const ObjectLayer& other) { return *this = other.value_; }
+  ObjectLayer& operator=(int layer) {
+    value_ = layer;
+    ++writes_;
+    return *this;
+  }
+  operator int() const { return value_; }
+  static uint64_t writes() { return writes_; }
+
+ private:
+  int value_ = 0;
+  static inline uint64_t writes_ = 0;
+};
+
 // Who keeps a list of moved objects (Engine::TakeMoved): each has a list of its own.
 enum class MoveWatcher : uint8_t { Physics, Render };
 inline constexpr int kMoveWatcherCount = 2;
@@ -31,7 +51,7 @@ class GameObject final : public Object {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;  // 0..31; names in layers.h
+  ObjectLayer layer;  // 0..31; names in layers.h
 
   Engine& engine() const { return *engine_; }
   bool CompareTag(std::string_view t) const { return tag == t; }

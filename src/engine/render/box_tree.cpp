@@ -27,7 +27,9 @@ uint32_t BoxTree::BuildRange(std::vector<Entry>& entries, uint32_t begin, uint32
   nodes_.emplace_back();
   Aabb box = entries[begin].box;
   Vec3 cmin = box.center(), cmax = cmin;
+  uint32_t layers = entries[begin].layers;
   for (uint32_t i = begin + 1; i < end; ++i) {
+    layers |= entries[i].layers;
     box.min = glm::min(box.min, entries[i].box.min);
     box.max = glm::max(box.max, entries[i].box.max);
     const Vec3 c = entries[i].box.center();
@@ -35,6 +37,7 @@ uint32_t BoxTree::BuildRange(std::vector<Entry>& entries, uint32_t begin, uint32
     cmax = glm::max(cmax, c);
   }
   nodes_[index].box = box;
+  nodes_[index].layers = layers;
   if (end - begin <= kLeafSize || depth >= kMaxDepth) {
     nodes_[index].first = uint32_t(ids_.size());
     nodes_[index].count = end - begin;
@@ -52,6 +55,26 @@ uint32_t BoxTree::BuildRange(std::vector<Entry>& entries, uint32_t begin, uint32
   const uint32_t right = BuildRange(entries, mid, end, depth + 1);
   nodes_[index].first = right;
   return index;
+}
+
+void BoxTree::AddLayers(uint32_t id, const Aabb& box, uint32_t layers) {
+  if (!nodes_.empty()) AddLayersBelow(0, id, box, layers);
+}
+
+// Only subtrees whose box holds `box` can have its leaf; the path is as deep as the walk's.
+bool BoxTree::AddLayersBelow(uint32_t node, uint32_t id, const Aabb& box, uint32_t layers) {
+  Node& n = nodes_[node];
+  if (glm::any(glm::lessThan(box.min, n.box.min)) || glm::any(glm::greaterThan(box.max, n.box.max)))
+    return false;
+  bool found;
+  if (n.count > 0) {
+    const auto first = ids_.begin() + n.first, last = first + n.count;
+    found = std::find(first, last, id) != last;
+  } else {
+    found = AddLayersBelow(node + 1, id, box, layers) || AddLayersBelow(n.first, id, box, layers);
+  }
+  if (found) n.layers |= layers;
+  return found;
 }
 
 }  // namespace engine

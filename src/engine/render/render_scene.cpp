@@ -64,6 +64,7 @@ void RenderScene::MarkObject(GameObject& object) {
 
 void RenderScene::MarkDirty(uint32_t slot) {
   Record& r = records_[slot];
+  r.onlyMoved = false;
   if (r.dirty) return;
   r.dirty = true;
   dirty_.push_back(slot);
@@ -72,7 +73,12 @@ void RenderScene::MarkDirty(uint32_t slot) {
 void RenderScene::MarkMoved(const GameObject& object) {
   const auto it = byObject_.find(&object);
   if (it == byObject_.end()) return;
-  for (uint32_t slot = it->second; slot != kNoSlot; slot = records_[slot].nextOnObject) MarkDirty(slot);
+  for (uint32_t slot = it->second; slot != kNoSlot; slot = records_[slot].nextOnObject) {
+    Record& r = records_[slot];
+    if (r.dirty) continue;
+    r.dirty = r.onlyMoved = true;
+    dirty_.push_back(slot);
+  }
 }
 
 void RenderScene::Unlist(uint32_t slot) {
@@ -111,6 +117,7 @@ void RenderScene::Adopt(Renderer* r) {
     rec.nextOnObject = first->second;
     first->second = slot;
   }
+  rec.layer = rec.object->layer;
   r->scene_ = this;
   r->sceneSlot_ = slot;
   rec.object->WatchMoves(MoveWatcher::Render);
@@ -124,31 +131,43 @@ void RenderScene::Refresh(uint32_t slot) {
   const bool wasInTree = rec.inTree;
   const MeshData* meshBefore = rec.mesh.get();
   const Mat4 modelBefore = rec.model;
-  // An object switched off asks for no mesh.
-  const Mesh* drawn = rec.renderer->isActiveAndEnabled() ? &rec.renderer->mesh() : nullptr;
-  if (!drawn || !*drawn) {
-    rec.mesh = nullptr;
-    rec.inTree = false;
-    LeaveDynamic(slot);
+  if (rec.onlyMoved) {
+    // A move changes neither the mesh nor the switches (those are announced, or found by the
+    // turn of looks), so the box is made again from the mesh's box as kept.
+    if (rec.mesh) Place(rec, {rec.meshMin, rec.meshMax});
   } else {
-    const Mesh& mesh = *drawn;
-    rec.mesh = mesh;
-    rec.model = rec.object->localToWorldMatrix();
-    rec.meshMin = mesh->boundsMin;
-    rec.meshMax = mesh->boundsMax;
-    const Aabb box = TransformAabb({mesh->boundsMin, mesh->boundsMax}, rec.model);
-    if (box.min != rec.box.min || box.max != rec.box.max) rec.changedFrame = frame_;
-    rec.box = box;
-    // Back in its leaf when it stands where the tree has it (a renderer switched off and on).
-    rec.inTree = rec.hasLeaf && box.min == rec.treeBox.min && box.max == rec.treeBox.max;
-    if (rec.inTree)
+    // An object switched off asks for no mesh.
+    const Mesh* drawn = rec.renderer->isActiveAndEnabled() ? &rec.renderer->mesh() : nullptr;
+    if (!drawn || !*drawn) {
+      rec.mesh = nullptr;
+      rec.inTree = false;
       LeaveDynamic(slot);
-    else
-      EnterDynamic(slot);
+    } else {
+      const Mesh& mesh = *drawn;
+      rec.mesh = mesh;
+      rec.meshMin = mesh->boundsMin;
+      rec.meshMax = mesh->boundsMax;
+      Place(rec, {mesh->boundsMin, mesh->boundsMax});
+    }
   }
+  rec.onlyMoved = false;
   // Told of a move that left it where it was, a still record changes nothing drawn.
   if (wasInTree != rec.inTree || (rec.inTree && (rec.mesh.get() != meshBefore || rec.model != modelBefore)))
     ++stillVersion_;
+}
+
+void RenderScene::Place(Record& rec, const Aabb& localBox) {
+  const uint32_t slot = uint32_t(&rec - records_.data());
+  rec.model = rec.object->localToWorldMatrix();
+  const Aabb box = TransformAabb(localBox, rec.model);
+  if (box.min != rec.box.min || box.max != rec.box.max) rec.changedFrame = frame_;
+  rec.box = box;
+  // Back in its leaf when it stands where the tree has it (a renderer switched off and on).
+  rec.inTree = rec.hasLeaf && box.min == rec.treeBox.min && box.max == rec.treeBox.max;
+  if (rec.inTree)
+    LeaveDynamic(slot);
+  else
+    EnterDynamic(slot);
 }
 
 void RenderScene::EnterDynamic(uint32_t slot) {
@@ -188,7 +207,7 @@ void RenderScene::RebuildIfWorth() {
     rec.hasLeaf = false;
     if (!rec.renderer || !rec.mesh) continue;
     if (!rec.inTree && frame_ - rec.changedFrame < kStillFrames) continue;
-    entries_.push_back({rec.box, slot});
+    entries_.push_back({rec.box, slot, 1u << (rec.layer & 31)});
   }
   for (const BoxTree::Entry& e : entries_) {
     Record& rec = records_[e.id];
@@ -198,6 +217,16 @@ void RenderScene::RebuildIfWorth() {
   }
   tree_.Build(entries_);
   ++stillVersion_;
+}
+
+void RenderScene::FollowLayers() {
+  if (ObjectLayer::writes() == layerWrites_) return;
+  layerWrites_ = ObjectLayer::writes();
+  for (Record& rec : records_) {
+    if (!rec.renderer || rec.object->layer == rec.layer) continue;
+    rec.layer = rec.object->layer;
+    if (rec.hasLeaf) tree_.AddLayers(uint32_t(&rec - records_.data()), rec.treeBox, 1u << (rec.layer & 31));
+  }
 }
 
 void RenderScene::Update(uint64_t frame) {
@@ -228,6 +257,7 @@ void RenderScene::Update(uint64_t frame) {
   // Refreshing reads only the record itself: nothing it does adds to the list.
   for (uint32_t slot : dirty_) Refresh(slot);
   dirty_.clear();
+  FollowLayers();
 
   for (uint32_t n = std::min<uint32_t>(kLooksPerFrame, uint32_t(records_.size())); n > 0; --n) {
     if (lookNext_ >= records_.size()) lookNext_ = 0;

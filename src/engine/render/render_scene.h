@@ -5,12 +5,15 @@
 //     renderer was (Renderer::OnEnable / OnDisable), or the object's MeshFilter changed;
 //   - a renderer was made (adopted on the next frame) or destroyed (dropped at once);
 //   - a few records a frame are looked at again in turn, which catches a new name written
-//     straight into MeshFilter::mesh.
+//     straight into MeshFilter::mesh;
+//   - after any object's layer was written, every record's layer is checked against its object's:
+//     the tree prunes by layer.
 // Records that stood still a while live in a BoxTree built in one go; the others (moving ones,
 // new ones) are tested one by one until enough of them stand still to be worth a rebuild.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
@@ -44,7 +47,9 @@ class RenderScene {
     bool inTree = false;               // its leaf is valid: drawn, with the box the tree holds
     bool hasLeaf = false;              // the current tree has a leaf for it
     bool dirty = false;                // waiting in the list of records to refresh
+    bool onlyMoved = false;            // and told of nothing but moves since the last refresh
     uint32_t nextOnObject = kNoSlot;   // the next record of another renderer on the same object
+    int layer = 0;                     // its object's layer as of this frame's update
   };
   static constexpr uint32_t kNoSlot = ~0u;
 
@@ -82,10 +87,12 @@ class RenderScene {
  private:
   void Adopt(Renderer* r);
   void Refresh(uint32_t slot);
+  void Place(Record& rec, const Aabb& localBox);  // its world matrix and box, and where it is culled
   void EnterDynamic(uint32_t slot);
   void LeaveDynamic(uint32_t slot);
   void Look(uint32_t slot);  // the turn of looks: refresh when the mesh is not the one kept
   void RebuildIfWorth();
+  void FollowLayers();                         // the records whose object changed layer
   static void MarkObject(GameObject& object);  // every record of its renderers
   void MarkMoved(const GameObject& object);    // the same, found through byObject_
   void Unlist(uint32_t slot);                  // takes the record out of byObject_
@@ -105,33 +112,37 @@ class RenderScene {
   BoxTree tree_;
   uint32_t lookNext_ = 0;
   uint64_t stillVersion_ = 1;
+  uint64_t layerWrites_ = 0;  // ObjectLayer::writes() as of the last look at the layers
 };
 
 template <class Visit>
 void RenderScene::Cull(const Frustum& frustum, Vec3 eye, uint32_t mask, const float (&cull)[32],
                        Visit&& visit, Part part) const {
-  // Squared distances; a subtree whose farthest corner lies within the shortest distance of
-  // the mask's layers needs no distance test below it.
-  float reach = 0, shortest = std::numeric_limits<float>::infinity();
-  for (int l = 0; l < 32; ++l)
-    if (mask >> l & 1u) {
-      reach = std::max(reach, cull[l]);
-      shortest = std::min(shortest, cull[l]);
-    }
-  const float reach2 = reach * reach, shortest2 = shortest * shortest;
+  float cull2[32];  // squared
+  for (int l = 0; l < 32; ++l) cull2[l] = cull[l] * cull[l];
   constexpr uint32_t kDistance = 1u << 6;  // beside the frustum's plane bits
   // The distance first: in a wide city most records inside the frustum lie beyond their layer's reach.
   auto accept = [&](const Record& r, uint32_t state) {
-    const int layer = r.object->layer & 31;
+    const int layer = r.layer & 31;
     if (!(mask >> layer & 1u)) return false;
-    if ((state & kDistance) && DistanceSquaredToAabb(r.box, eye) > cull[layer] * cull[layer]) return false;
+    if ((state & kDistance) && DistanceSquaredToAabb(r.box, eye) > cull2[layer]) return false;
     return !(state & Frustum::kAllPlanes) || frustum.Intersects(r.box, state);
   };
   if (part != Part::Moving)
     tree_.Walk(
         Frustum::kAllPlanes | kDistance,
-        [&](const Aabb& box, uint32_t& state) {
+        [&](const Aabb& box, uint32_t layers, uint32_t& state) {
+          layers &= mask;
+          if (!layers) return false;
           if (state & kDistance) {
+            // A subtree beyond the reach of all its layers is out; one whose farthest corner lies
+            // within the shortest of them needs no distance test below it.
+            float reach2 = 0, shortest2 = std::numeric_limits<float>::infinity();
+            for (; layers; layers &= layers - 1) {
+              const float d2 = cull2[std::countr_zero(layers)];
+              reach2 = std::max(reach2, d2);
+              shortest2 = std::min(shortest2, d2);
+            }
             if (DistanceSquaredToAabb(box, eye) > reach2) return false;
             if (FarthestSquaredInAabb(box, eye) <= shortest2) state &= ~kDistance;
           }
