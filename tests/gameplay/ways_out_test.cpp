@@ -219,6 +219,34 @@ TEST_F(WaysOut, LeavingTheCityRespawnsAtTheNearestPoint) {
 // stops at the wall: it neither rides over nor sinks through it, and never reaches the
 // out-of-bounds water behind. At top speed a physics step covers about 1.1 m, so where the last
 // step before the wall ends matters: the runs start a fifth of a step apart.
+// In the hill town the same approach meets the bank 17 m on, climbs it and leaves its crest flying.
+TEST_F(WaysOut, TheFastestBikeFlatOutUpTheBankComesBackDownIntoTheTown) {
+  Prefs::SetInt(game::Keys::CityNo, 3);
+  Prefs::SetInt(game::Keys::PlayerNo, 9);
+  Ready();
+  Run(0.5f);
+  const game::city::CityPlan& plan = *gm->City[3].object->GetComponent<game::CityGenerator>()->plan();
+  GameObject* rider = gm->Player.get();
+  auto* body = rider->GetComponent<Rigidbody>();
+  for (float across : {-40.f, 0.f, 55.f}) {
+    SCOPED_TRACE(across);
+    rider->SetPosition({plan.spawn.position.x + across, plan.spawn.position.y + 0.3f, plan.playMax.y - 30});
+    rider->SetEulerAngles({0, 0, 0});
+    body->SetAngularVelocity(Vec3(0));
+    body->SetVelocity(rider->forward() * (bike()->maxSpeed / 3.6f));
+    gm->Accelration(1);
+    float highest = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+      Run(1.f / 60);
+      ASSERT_FALSE(gm->respawingOnce) << "left the ride at z " << rider->position().z;
+      highest = std::max(highest, rider->position().y);
+    }
+    EXPECT_GT(highest, 10.f) << "it never climbed the bank";
+    EXPECT_LT(rider->position().z, plan.playMax.y) << "it is on the hilltop";
+    gm->Accelration(0);
+  }
+}
+
 TEST_F(WaysOut, TheFastestBikeFlatOutStopsAtTheWallAndStaysInTheRide) {
   for (int city : {0, 1}) {
     SCOPED_TRACE(city);

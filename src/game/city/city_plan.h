@@ -15,7 +15,7 @@
 namespace game::city {
 
 // Bumped whenever the same description would generate a different city.
-inline constexpr int kGeneratorVersion = 2;
+inline constexpr int kGeneratorVersion = 3;
 
 enum class Group { Ground, Roads, Blocks, Buildings, Water, Furniture, Ramps, Edge };
 enum class Collision { None, Box, Mesh, Trigger };

@@ -166,6 +166,8 @@ class PlanBuilder {
   // Banks of ground rising from +-foot to `height` over `run` metres, with the hilltop beyond;
   // returns where the hilltop starts.
   Vec2 Bank(Vec2 foot, float height, float run, float far);
+  // An unseen wall from the crest +-crest up to the sky.
+  void CrestWall(Vec2 crest);
   // A "Water" trigger over [lo, hi] (x and z) with its floor below.
   void WaterArea(Vec2 lo, Vec2 hi);
   // Lanes.

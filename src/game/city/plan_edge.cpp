@@ -127,6 +127,17 @@ Vec2 PlanBuilder::Bank(Vec2 foot, float height, float run, float far) {
   return crest;
 }
 
+// A bike flat out up the bank leaves its crest flying; an unseen wall up to the sky there sends it
+// back down the slope instead of over onto the hilltop.
+void PlanBuilder::CrestWall(Vec2 crest) {
+  Piece wall;
+  wall.group = Group::Edge;
+  wall.name = "Crest Wall";
+  wall.visible = false;
+  wall.collision = Collision::Box;
+  Ring(wall, crest, crest + Vec2(kSolidDepth), -1, kSky);
+}
+
 void PlanBuilder::CityEdge() {
   const Vec2 streets(NodeX(NX()) + Half(), NodeZ(NZ()) + Half());
   const Vec2 verge = streets + Vec2(d_.pavementWidth);
@@ -147,7 +158,9 @@ void PlanBuilder::CityEdge() {
       break;
     case Style::Hill:  // the ground rises steeply round the town
       Ring(ground, streets, verge + Vec2(1), -1, 0);
-      beyond = out = Bank(verge, 16, 13, kFar);
+      out = Bank(verge, 16, 13, kFar);
+      CrestWall(out);
+      beyond = out + Vec2(kSolidDepth + kClearance);
       break;
     case Style::LowPoly:
       Ring(ground, streets, far, -1, 0);
