@@ -9,7 +9,9 @@
 #include <random>
 #include <thread>
 
-#include "temp_folder.h"
+#include "temp_dir.h"
+
+using engine::testing::TempDir;
 
 namespace Files = engine::Files;
 using namespace std::chrono_literals;
@@ -35,7 +37,7 @@ int InChild(F body) {
 }  // namespace
 
 TEST(Files, AtomicWriteKilledBeforeRenameKeepsOldContent) {
-  TempFolder dir;
+  TempDir dir;
   const auto file = dir / "progress.db";
   ASSERT_TRUE(Files::WriteAtomic(file, std::string_view("old content")));
 
@@ -53,7 +55,7 @@ TEST(Files, AtomicWriteKilledBeforeRenameKeepsOldContent) {
 
 // Without a hook: a writer killed at random moments leaves one whole version.
 TEST(Files, AtomicWriteKilledAtRandomLeavesAWholeVersion) {
-  TempFolder dir;
+  TempDir dir;
   const auto file = dir / "store.bin";
   const std::string a(300000, 'a'), b(200000, 'b');
   ASSERT_TRUE(Files::WriteAtomic(file, a));
@@ -72,7 +74,7 @@ TEST(Files, AtomicWriteKilledAtRandomLeavesAWholeVersion) {
 }
 
 TEST(Files, ReadErrorsNameTheFile) {
-  TempFolder dir;
+  TempDir dir;
   ASSERT_TRUE(Files::WriteAtomic(dir / "five", std::string_view("12345")));
   struct Case {
     std::filesystem::path path;
@@ -99,7 +101,7 @@ TEST(Files, ReadErrorsNameTheFile) {
 }
 
 TEST(Files, ListsTopLevelFilesAndTheirTimes) {
-  TempFolder dir;
+  TempDir dir;
   ASSERT_TRUE(Files::WriteAtomic(dir / "b_1.png", std::string_view("bb")));
   ASSERT_TRUE(Files::WriteAtomic(dir / "a_0.png", std::string_view("a")));
   ASSERT_TRUE(Files::CreateFolder(dir / "sub" / "deeper"));

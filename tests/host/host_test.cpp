@@ -9,15 +9,16 @@
 #include "engine/host/desktop_host.h"
 #include "engine/host/files.h"
 #include "engine/host/settings.h"
-#include "temp_folder.h"
+#include "temp_dir.h"
 
 using engine::DesktopHost;
 using engine::DesktopHostConfig;
+using engine::testing::TempDir;
 using namespace std::chrono_literals;
 
 namespace {
 // An opener that records its argv (NUL separated, argc first) in its own file per run.
-std::filesystem::path WriteRecorder(const TempFolder& dir) {
+std::filesystem::path WriteRecorder(const TempDir& dir) {
   const auto script = dir / "recorder.sh";
   std::ofstream(script) << "#!/bin/sh\n"
                         << "out='" << (dir / "runs").string() << "'/run.$$\n"
@@ -28,7 +29,7 @@ std::filesystem::path WriteRecorder(const TempFolder& dir) {
   return script;
 }
 
-std::vector<std::vector<std::string>> WaitForRuns(const TempFolder& dir, size_t count) {
+std::vector<std::vector<std::string>> WaitForRuns(const TempDir& dir, size_t count) {
   const auto end = std::chrono::steady_clock::now() + 30s;
   // Only finished records count: the recorder writes a .tmp file, then renames it.
   auto finished = [&] {
@@ -60,7 +61,7 @@ std::vector<std::vector<std::string>> WaitForRuns(const TempFolder& dir, size_t 
 }  // namespace
 
 TEST(DesktopHost, OpensAllowedUrlsAsOneUntouchedArgument) {
-  TempFolder dir;
+  TempDir dir;
   DesktopHostConfig config;
   config.dataFolder = dir / "data";
   config.opener = WriteRecorder(dir).string();
@@ -83,7 +84,7 @@ TEST(DesktopHost, OpensAllowedUrlsAsOneUntouchedArgument) {
 }
 
 TEST(DesktopHost, RefusesOtherSchemesWithoutStartingAnything) {
-  TempFolder dir;
+  TempDir dir;
   DesktopHostConfig config;
   config.dataFolder = dir / "data";
   config.opener = WriteRecorder(dir).string();
@@ -109,7 +110,7 @@ TEST(DesktopHost, RefusesOtherSchemesWithoutStartingAnything) {
 }
 
 TEST(DesktopHost, FoldersFlagsAndOverrides) {
-  TempFolder dir;
+  TempDir dir;
   DesktopHostConfig config;
   config.dataFolder = dir / "data" / "lanesplit";
   DesktopHost host(config);
@@ -152,7 +153,7 @@ TEST(DesktopHost, ConfigFromSettings) {
   ASSERT_TRUE(settings.Set("host.network=offline", error)) << error;
   ASSERT_TRUE(settings.Set("host.memory_mb=3000", error)) << error;
   ASSERT_TRUE(settings.Set("host.store_schemes=market,itms-apps", error)) << error;
-  TempFolder dir;
+  TempDir dir;
   DesktopHost host(DesktopHostConfig::FromSettings(settings, dir / "data"));
   EXPECT_FALSE(host.NetworkReachable());
   EXPECT_EQ(host.SystemMemoryMB(), 3000);

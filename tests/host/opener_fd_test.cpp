@@ -10,13 +10,15 @@
 #include <thread>
 
 #include "engine/host/desktop_host.h"
-#include "temp_folder.h"
+#include "temp_dir.h"
+
+using engine::testing::TempDir;
 
 namespace {
 using namespace std::chrono_literals;
 
 TEST(DesktopHostOpener, ChildGetsOnlyTheStandardStreams) {
-  TempFolder dir;
+  TempDir dir;
   const auto script = dir / "list_fds.sh";
   const auto out = dir / "fds.txt";
   std::ofstream(script) << "#!/bin/sh\nls /proc/$$/fd > '" << out.string() << ".tmp'\nmv '" << out.string()

@@ -5,13 +5,14 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "temp_folder.h"
 #include "source_folder.h"
+#include "temp_dir.h"
 
 using engine::Settings;
+using engine::testing::TempDir;
 
 namespace {
-std::filesystem::path Write(const TempFolder& dir, const std::string& text) {
+std::filesystem::path Write(const TempDir& dir, const std::string& text) {
   const auto file = dir / "settings.json";
   std::ofstream(file) << text;
   return file;
@@ -43,7 +44,7 @@ TEST(Settings, BundledFileLoadsCleanlyAndCoversEveryKey) {
 }
 
 TEST(Settings, NestedAndFlatKeysCommentsOverridesAndWarnings) {
-  TempFolder dir;
+  TempDir dir;
   const auto file = Write(dir, R"({
     // comments are fine
     "quality": {"low_mb": 1000, "medium_mb": 2000},
@@ -86,7 +87,7 @@ TEST(Settings, NestedAndFlatKeysCommentsOverridesAndWarnings) {
 }
 
 TEST(Settings, BadInputNamesTheFileAndTheKey) {
-  TempFolder dir;
+  TempDir dir;
   struct Case {
     const char* name;
     const char* text;  // null: no file at all

@@ -21,16 +21,13 @@
 #include "game/ads/admob_manager.h"
 #include "game/game_setup.h"
 #include "source_folder.h"
+#include "temp_dir.h"
 
 namespace test {
 
-// A new, empty folder under the temporary directory; `prefix` names the suite.
+// A new folder path under the temporary directory, not yet made; `prefix` names the suite.
 inline std::filesystem::path FreshTempFolder(const std::string& prefix) {
-  static int counter = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  return dir;
+  return engine::testing::UniqueTempPath(prefix);
 }
 
 // The back ends the tests run the game on: no window (unless given) and no sound device, the

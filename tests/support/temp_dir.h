@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,13 +12,19 @@
 
 namespace engine::testing {
 
+// A path under the temporary directory no other process or earlier call gets, cleared of anything
+// a dead run left there; `prefix` names the suite.
+inline std::filesystem::path UniqueTempPath(const std::string& prefix) {
+  static std::atomic<int> counter{0};
+  auto path = std::filesystem::temp_directory_path() /
+              (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+  std::filesystem::remove_all(path);
+  return path;
+}
+
 class TempDir {
  public:
-  TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("lanesplit_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
+  explicit TempDir(const std::string& prefix = "lanesplit_test") : path_(UniqueTempPath(prefix)) {
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {
