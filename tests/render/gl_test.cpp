@@ -55,6 +55,16 @@ class GlScene : public ::testing::Test {
     g->AddComponent<MeshRenderer>()->sharedMaterials = {m};
     return g;
   }
+  // A grey plane `size` times the plane mesh, under a dim ambient light so shadows on it read dark.
+  void ShadowGround(float size) {
+    RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
+    auto* ground = engine.CreateObject("ground");
+    ground->SetLocalScale({size, 1, size});
+    ground->AddComponent<MeshFilter>()->mesh = "plane";
+    Material grey;
+    grey.color = {0.8f, 0.8f, 0.8f, 1};
+    ground->AddComponent<MeshRenderer>()->sharedMaterials = {grey};
+  }
   Rgba At(int x, int y) {  // y from the top
     size_t i = (size_t(y) * w + x) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
@@ -153,13 +163,7 @@ TEST_F(GlScene, LightFogAndTexture) {
 // +x side lies in its shadow while the same spot on the -x side stays lit, and a level
 // without shadows lights both alike.
 TEST_F(GlScene, SunShadowFallsBehindTheBox) {
-  RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
-  auto* ground = engine.CreateObject("ground");
-  ground->SetLocalScale({3, 1, 3});
-  ground->AddComponent<MeshFilter>()->mesh = "plane";
-  Material grey;
-  grey.color = {0.8f, 0.8f, 0.8f, 1};
-  ground->AddComponent<MeshRenderer>()->sharedMaterials = {grey};
+  ShadowGround(3);
   Box({0, 1, 0}, {1, 0, 0, 1});
   auto* sun = engine.CreateObject("Sun");
   sun->SetRotation(Quaternion::Euler(60, 90, 0));
@@ -196,13 +200,7 @@ TEST_F(GlScene, SunShadowFallsBehindTheBox) {
 // caster and leaves no trace where it was), the sun turned, the camera gone far. Cases run in
 // order, each on the scene the one before left.
 TEST_F(GlScene, KeptShadowMapFollowsEveryChange) {
-  RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
-  auto* ground = engine.CreateObject("ground");
-  ground->SetLocalScale({3, 1, 3});
-  ground->AddComponent<MeshFilter>()->mesh = "plane";
-  Material grey;
-  grey.color = {0.8f, 0.8f, 0.8f, 1};
-  ground->AddComponent<MeshRenderer>()->sharedMaterials = {grey};
+  ShadowGround(3);
   GameObject* box = Box({0, 1, 0}, {1, 0, 0, 1});
   for (int i = 0; i < 40; ++i) Box({400.f + float(i) * 3, 1, 0}, {1, 1, 1, 1});  // enough for the tree
   auto* sun = engine.CreateObject("Sun");
@@ -277,13 +275,7 @@ TEST_F(GlScene, KeptShadowMapFollowsEveryChange) {
 // caster farther off, outside that part yet inside the still map, must show each change while
 // something moves. Seen from straight above with a wide lens; cases run in order.
 TEST_F(GlScene, FarStillShadowFollowsChangesWhileSomethingMoves) {
-  RenderSettings::Get().ambientLight = {0.3f, 0.3f, 0.3f, 1};
-  auto* ground = engine.CreateObject("ground");
-  ground->SetLocalScale({30, 1, 30});
-  ground->AddComponent<MeshFilter>()->mesh = "plane";
-  Material grey;
-  grey.color = {0.8f, 0.8f, 0.8f, 1};
-  ground->AddComponent<MeshRenderer>()->sharedMaterials = {grey};
+  ShadowGround(30);
   GameObject* mover = Box({0, 3, 0}, {1, 0, 0, 1}, Vec3(6));
   GameObject* tower = Box({0, 4, -70}, {1, 1, 1, 1}, Vec3(8));
   for (int i = 0; i < 40; ++i) Box({400.f + float(i) * 3, 1, 0}, {1, 1, 1, 1});  // enough for the tree
